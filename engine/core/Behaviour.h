@@ -1,0 +1,83 @@
+#pragma once
+// A behaviour: a component with per-frame callbacks, timed sequences and delayed calls.
+
+#include "engine/core/Component.h"
+#include "engine/core/Sequence.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace sneak {
+
+class Collider;
+struct ControllerColliderHit;
+struct Time;
+
+/// Identifies a delayed call by the member function it calls, so it can be cancelled by name.
+using InvokeKey = std::array<unsigned char, 16>;
+
+/// Base class of the game's behaviours.
+///
+/// Frame order (Engine::step): creation step (awake, onEnable) → start() on the first frame the
+/// behaviour is live → fixed steps (fixedUpdate of all, physics step, trigger reports) → update()
+/// → navigation agents advance → sequences and delayed calls resume → lateUpdate() → delayed
+/// destroys → onGui(). Hidden objects and disabled behaviours get none of these calls.
+class Behaviour : public Component {
+public:
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    /// The UI pass, once a frame after drawing state is final.
+    virtual void onGui() {}
+    /// A trigger volume and another collider started or stopped overlapping; `other` is the
+    /// collider of the other object (called on the behaviours of both objects).
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    /// The character controller of this object touched `hit.collider` during a move.
+    virtual void onControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+
+    /// Starts a sequence: its first part runs inside this call; then this behaviour owns it.
+    /// Returns an id for stopSequence (0 when the sequence already finished).
+    uint64_t startSequence(Sequence sequence);
+    void stopSequence(uint64_t id);
+    void stopAllSequences();
+
+    /// Calls `method` of this behaviour after `delay` seconds of scaled game time.
+    template <class T> void invoke(void (T::*method)(), float delay) {
+        scheduleCall(keyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1.0f);
+    }
+    /// Calls `method` after `delay` seconds and then every `interval` seconds.
+    template <class T> void invokeRepeating(void (T::*method)(), float delay, float interval) {
+        scheduleCall(keyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, interval);
+    }
+    /// Cancels every delayed and repeating call of this behaviour.
+    void cancelInvoke();
+    template <class T> void cancelInvoke(void (T::*method)()) { cancelCall(keyOf(method)); }
+    template <class T> bool isInvoking(void (T::*method)()) const { return isCalling(keyOf(method)); }
+
+    /// The engine's clock.
+    const Time& time() const;
+
+protected:
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class Engine;
+    template <class M> static InvokeKey keyOf(M method) {
+        static_assert(sizeof(M) <= sizeof(InvokeKey));
+        InvokeKey key{};
+        std::memcpy(key.data(), &method, sizeof(M));
+        return key;
+    }
+    void scheduleCall(InvokeKey key, std::function<void()> call, float delay, float interval);
+    void cancelCall(InvokeKey key);
+    bool isCalling(InvokeKey key) const;
+
+    bool m_started = false;
+    bool m_callbackListed = false;
+};
+
+} // namespace sneak

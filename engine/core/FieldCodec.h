@@ -1,0 +1,245 @@
+#pragma once
+// How each kind of setting is read from scene JSON. A setting's C++ type picks its codec:
+// bool, int, float, double, std::string, Vec2, Vec3, Color, enums (stored as integers),
+// Ref<GameObject>, Ref<C> for a component type C, TemplateRef, AssetRef<T>, Binding, lists of
+// these (std::vector), and nested settings blocks.
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace sneak {
+
+class Component;
+class Engine;
+class GameObject;
+struct OpDesc;
+
+/// The name of a template in data/templates/ ("Neighbour"); checked when the scene loads.
+struct TemplateRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+};
+
+/// A named asset (an audio clip, ...) loaded through the engine's asset loaders.
+template <class T> struct AssetRef {
+    std::string name;
+    std::shared_ptr<T> asset;
+    T* get() const { return asset.get(); }
+    T* operator->() const { return asset.get(); }
+    explicit operator bool() const { return static_cast<bool>(asset); }
+};
+
+/// A press handler bound in scene data: a public operation of a component.
+struct Binding {
+    Ref<Component> target;
+    const OpDesc* op = nullptr;
+    /// Calls the operation when the target still lives. Returns false otherwise.
+    bool invoke() const;
+};
+
+/// What a codec may ask of the loader: errors, deferred reference resolution, assets.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    /// Records an error about the field being read.
+    virtual void fail(const std::string& message) = 0;
+    /// Resolves an object id ("#id") once every object of the file exists. `done` gets nullptr for
+    /// null; an unknown id is reported as an error naming the field.
+    virtual void resolveObject(const std::string& ref, std::function<void(GameObject*)> done) = 0;
+    /// Checks that a template of that name exists.
+    virtual bool hasTemplate(const std::string& name) = 0;
+    /// Loads an asset of the given type, or null with an error recorded.
+    virtual std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name) = 0;
+    /// Finds the public operation `op` of the registered type `typeName`, or null with an error.
+    virtual const OpDesc* findOp(const std::string& typeName, const std::string& op) = 0;
+    /// Component of registered type `typeName` on `object`, or of C++ type `cppType` when the name
+    /// is empty.
+    virtual Component* componentOn(GameObject& object, const std::string& typeName, std::type_index cppType) = 0;
+};
+
+/// One setting of a registered type or nested block.
+struct FieldDesc {
+    std::string name;
+    std::string kind;
+    std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
+};
+
+template <class T, class Enable = void> struct FieldCodec;
+
+namespace codec_detail {
+const char* typeName(const nlohmann::json& v);
+bool readNumber(const nlohmann::json& v, double& out, LoadContext& ctx);
+bool readFloats(const nlohmann::json& v, float* out, int n, LoadContext& ctx, const char* what);
+void readObjectRef(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx);
+void readComponentRef(std::function<void(Component*)> assign, std::type_index cppType, const nlohmann::json& v,
+                      LoadContext& ctx);
+void readBinding(Binding& out, const nlohmann::json& v, LoadContext& ctx);
+} // namespace codec_detail
+
+template <> struct FieldCodec<bool> {
+    static const char* kind() { return "bool"; }
+    static void read(bool& out, const nlohmann::json& v, LoadContext& ctx) {
+        if (!v.is_boolean()) return ctx.fail(std::string("expected true or false, got ") + codec_detail::typeName(v));
+        out = v.get<bool>();
+    }
+};
+template <> struct FieldCodec<int> {
+    static const char* kind() { return "int"; }
+    static void read(int& out, const nlohmann::json& v, LoadContext& ctx) {
+        if (!v.is_number_integer() && !(v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>())))
+            return ctx.fail(std::string("expected an integer, got ") + codec_detail::typeName(v));
+        double d = v.get<double>();
+        if (d < -2147483648.0 || d > 2147483647.0) return ctx.fail("integer out of range");
+        out = static_cast<int>(d);
+    }
+};
+template <> struct FieldCodec<float> {
+    static const char* kind() { return "float"; }
+    static void read(float& out, const nlohmann::json& v, LoadContext& ctx) {
+        double d;
+        if (codec_detail::readNumber(v, d, ctx)) out = static_cast<float>(d);
+    }
+};
+template <> struct FieldCodec<double> {
+    static const char* kind() { return "float"; }
+    static void read(double& out, const nlohmann::json& v, LoadContext& ctx) { codec_detail::readNumber(v, out, ctx); }
+};
+template <> struct FieldCodec<std::string> {
+    static const char* kind() { return "string"; }
+    static void read(std::string& out, const nlohmann::json& v, LoadContext& ctx) {
+        if (!v.is_string()) return ctx.fail(std::string("expected a string, got ") + codec_detail::typeName(v));
+        out = v.get<std::string>();
+    }
+};
+template <> struct FieldCodec<Vec2> {
+    static const char* kind() { return "vector2"; }
+    static void read(Vec2& out, const nlohmann::json& v, LoadContext& ctx) {
+        codec_detail::readFloats(v, &out.x, 2, ctx, "[x, y]");
+    }
+};
+template <> struct FieldCodec<Vec3> {
+    static const char* kind() { return "vector3"; }
+    static void read(Vec3& out, const nlohmann::json& v, LoadContext& ctx) {
+        codec_detail::readFloats(v, &out.x, 3, ctx, "[x, y, z]");
+    }
+};
+template <> struct FieldCodec<Color> {
+    static const char* kind() { return "colour"; }
+    static void read(Color& out, const nlohmann::json& v, LoadContext& ctx);
+};
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* kind() { return "enum (integer)"; }
+    static void read(E& out, const nlohmann::json& v, LoadContext& ctx) {
+        int i = static_cast<int>(out);
+        FieldCodec<int>::read(i, v, ctx);
+        out = static_cast<E>(i);
+    }
+};
+template <> struct FieldCodec<Ref<GameObject>> {
+    static const char* kind() { return "object reference"; }
+    static void read(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx) {
+        codec_detail::readObjectRef(out, v, ctx);
+    }
+};
+template <class C> struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static const char* kind() { return "component reference"; }
+    static void read(Ref<C>& out, const nlohmann::json& v, LoadContext& ctx) {
+        Ref<C>* target = &out;
+        codec_detail::readComponentRef(
+            [target, &ctx](Component* c) {
+                if (!c) return target->reset();
+                C* typed = dynamic_cast<C*>(c);
+                if (!typed) return ctx.fail("the referenced component has the wrong type");
+                target->reset(typed);
+            },
+            typeid(C), v, ctx);
+    }
+};
+template <> struct FieldCodec<TemplateRef> {
+    static const char* kind() { return "template name"; }
+    static void read(TemplateRef& out, const nlohmann::json& v, LoadContext& ctx) {
+        if (v.is_null()) return void(out.name.clear());
+        if (!v.is_string()) return ctx.fail(std::string("expected a template name, got ") + codec_detail::typeName(v));
+        out.name = v.get<std::string>();
+        if (!out.name.empty() && !ctx.hasTemplate(out.name)) ctx.fail("no template named '" + out.name + "'");
+    }
+};
+template <class T> struct FieldCodec<AssetRef<T>> {
+    static const char* kind() { return "asset name"; }
+    static void read(AssetRef<T>& out, const nlohmann::json& v, LoadContext& ctx) {
+        if (v.is_null()) return void(out = {});
+        if (!v.is_string()) return ctx.fail(std::string("expected an asset name, got ") + codec_detail::typeName(v));
+        out.name = v.get<std::string>();
+        out.asset = std::static_pointer_cast<T>(ctx.loadAsset(typeid(T), out.name));
+    }
+};
+template <> struct FieldCodec<Binding> {
+    static const char* kind() { return "operation binding"; }
+    static void read(Binding& out, const nlohmann::json& v, LoadContext& ctx) { codec_detail::readBinding(out, v, ctx); }
+};
+template <class T> struct FieldCodec<std::vector<T>> {
+    static std::string kindName() { return std::string("list of ") + FieldCodec<T>::kind(); }
+    static const char* kind() {
+        static const std::string k = kindName();
+        return k.c_str();
+    }
+    static void read(std::vector<T>& out, const nlohmann::json& v, LoadContext& ctx) {
+        if (!v.is_array()) return ctx.fail(std::string("expected a list, got ") + codec_detail::typeName(v));
+        // Size first: deferred reference fix-ups keep pointers to the elements.
+        out.clear();
+        out.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::read(out[i], v[i], ctx);
+    }
+};
+
+template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*member) {
+    FieldDesc d;
+    d.name = std::move(name);
+    d.kind = FieldCodec<F>::kind();
+    d.read = [member](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+        FieldCodec<F>::read(static_cast<Owner*>(owner)->*member, v, ctx);
+    };
+    return d;
+}
+
+/// Describes the fields of a nested settings block.
+template <class S> class StructBuilder {
+public:
+    template <class F> StructBuilder& field(std::string name, F S::*member) {
+        m_fields.push_back(makeField<S>(std::move(name), member));
+        return *this;
+    }
+    std::vector<FieldDesc>& fields() { return m_fields; }
+
+private:
+    std::vector<FieldDesc> m_fields;
+};
+
+namespace codec_detail {
+void readStruct(void* block, const std::vector<FieldDesc>& fields, const nlohmann::json& v, LoadContext& ctx);
+}
+
+template <class Owner, class S>
+FieldDesc makeNestedField(std::string name, S Owner::*member, std::function<void(StructBuilder<S>&)> describe) {
+    StructBuilder<S> builder;
+    describe(builder);
+    auto fields = std::make_shared<std::vector<FieldDesc>>(std::move(builder.fields()));
+    FieldDesc d;
+    d.name = std::move(name);
+    d.kind = "settings block";
+    d.read = [member, fields](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+        codec_detail::readStruct(&(static_cast<Owner*>(owner)->*member), *fields, v, ctx);
+    };
+    return d;
+}
+
+} // namespace sneak

@@ -1,0 +1,75 @@
+#pragma once
+// Builds scenes and template instances from JSON scene files.
+//
+// A scene file:
+//   {"settings": {...}, "objects": [ OBJECT, ... ]}
+// OBJECT:
+//   {"id": "player", "name": "Player", "tag": "Player", "layer": "Default", "active": true,
+//    "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
+//    "components": [{"type": "DoorControl", "m_Field": value, "enabled": true}, ...],
+//    "children": [ OBJECT, ... ]}
+// or a template instance:
+//   {"template": "Neighbour", "id": ..., "name": ..., "transform": ..., "active": ...,
+//    "components": [...extra components on the root...], "children": [...extra children...],
+//    "overrides": [{"object": "<template id or empty for the root>", "component": "NeighborAI",
+//                   "settings": {"m_Field": value}}]}
+// References name an object by id ("#player") or a component on it
+// ({"ref": "#player", "component": "FirstPersonController"}); inside a template, ids are the
+// template's own first, then the scene's.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sneak {
+
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+
+/// The outcome of a load: every problem found, each one sentence naming the place.
+struct LoadResult {
+    std::vector<std::string> errors;
+    bool ok() const { return errors.empty(); }
+    /// The first problem, or "".
+    std::string message() const { return errors.empty() ? std::string() : errors.front(); }
+};
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : m_engine(engine) {}
+
+    /// Fills `scene` from JSON text. `sourceName` names the file in messages. On error the scene
+    /// may hold a partial set of objects: the caller discards it.
+    LoadResult load(Scene& scene, const std::string& text, const std::string& sourceName);
+    LoadResult load(Scene& scene, const nlohmann::json& doc, const std::string& sourceName);
+
+    /// Builds one instance of the template `name` into `scene` under `parent` (or as a root).
+    /// Returns the root object, or nullptr with `result` holding the errors.
+    GameObject* instantiate(Scene& scene, const std::string& name, Transform* parent, LoadResult& result);
+
+private:
+    Engine& m_engine;
+};
+
+/// Template object trees from data/templates/<name>.json, parsed once and cached.
+class TemplateLibrary {
+public:
+    explicit TemplateLibrary(std::string directory) : m_directory(std::move(directory)) {}
+    /// Adds or replaces a template from JSON (tests, and templates built in code).
+    void add(const std::string& name, nlohmann::json tree);
+    bool has(const std::string& name);
+    /// The template's object tree, or nullptr with `error` set.
+    const nlohmann::json* get(const std::string& name, std::string& error);
+    const std::string& directory() const { return m_directory; }
+    void setDirectory(std::string d) { m_directory = std::move(d); }
+
+private:
+    std::string m_directory;
+    std::vector<std::pair<std::string, nlohmann::json>> m_cache;
+    std::vector<std::string> m_missing;
+};
+
+} // namespace sneak

@@ -1,0 +1,116 @@
+#pragma once
+// The table of component types: scene name, factory, settings and public operations.
+// One table serves the scene loader, button bindings and the scene validator.
+//
+//   registry.add<DoorControl>("DoorControl")
+//       .field("m_OpenSound", &DoorControl::m_OpenSound)
+//       .op("OpenDoor", &DoorControl::OpenDoor)
+//       .validate([](DoorControl& d, Validation& v) { if (!d.x) v.error("x", "is required"); });
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace sneak {
+
+class Validation;
+
+/// One public operation: no arguments, no result.
+struct OpDesc {
+    std::string name;
+    std::function<void(Component&)> call;
+};
+
+/// One registered component type.
+struct TypeDesc {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> factory;
+    std::vector<FieldDesc> fields;
+    std::vector<OpDesc> ops;
+    std::vector<std::function<void(Component&, Validation&)>> validators;
+
+    const FieldDesc* findField(std::string_view field) const;
+    const OpDesc* findOp(std::string_view op) const;
+};
+
+/// Problems found in one component after its scene loaded; each names its field.
+class Validation {
+public:
+    /// Records an error about `field` (may be "" for the component as a whole).
+    void error(std::string field, std::string message) { m_errors.push_back({std::move(field), std::move(message)}); }
+    struct Problem {
+        std::string field;
+        std::string message;
+    };
+    const std::vector<Problem>& problems() const { return m_errors; }
+
+private:
+    std::vector<Problem> m_errors;
+};
+
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeDesc& desc) : m_desc(desc) {}
+
+    /// A setting read from the scene key `name` into `member`.
+    template <class F> TypeBuilder& field(std::string name, F T::*member) {
+        m_desc.fields.push_back(makeField<T>(std::move(name), member));
+        return *this;
+    }
+    /// A nested settings block (a plain struct with its own fields), such as a look object.
+    template <class S>
+    TypeBuilder& nested(std::string name, S T::*member, std::function<void(StructBuilder<S>&)> describe) {
+        m_desc.fields.push_back(makeNestedField<T, S>(std::move(name), member, std::move(describe)));
+        return *this;
+    }
+    /// A public operation callable from button bindings and by name.
+    TypeBuilder& op(std::string name, void (T::*method)()) {
+        m_desc.ops.push_back({std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+        return *this;
+    }
+    /// A check run after the scene loaded and every reference resolved.
+    TypeBuilder& validate(std::function<void(T&, Validation&)> check) {
+        m_desc.validators.push_back([check = std::move(check)](Component& c, Validation& v) { check(static_cast<T&>(c), v); });
+        return *this;
+    }
+
+private:
+    TypeDesc& m_desc;
+};
+
+/// Every registered component type, by scene name and by C++ type.
+class TypeRegistry {
+public:
+    template <class T> TypeBuilder<T> add(std::string name) {
+        auto desc = std::make_unique<TypeDesc>();
+        desc->name = name;
+        desc->cppType = typeid(T);
+        desc->factory = [] { return std::unique_ptr<Component>(new T()); };
+        TypeDesc& ref = insert(std::move(desc));
+        return TypeBuilder<T>(ref);
+    }
+
+    const TypeDesc* find(std::string_view name) const;
+    const TypeDesc* find(std::type_index type) const;
+    template <class T> const TypeDesc* find() const { return find(std::type_index(typeid(T))); }
+    const std::vector<std::unique_ptr<TypeDesc>>& types() const { return m_types; }
+
+    /// Makes a component of a registered type, tagged with its description.
+    std::unique_ptr<Component> create(const TypeDesc& type) const;
+
+private:
+    TypeDesc& insert(std::unique_ptr<TypeDesc> desc);
+    std::vector<std::unique_ptr<TypeDesc>> m_types;
+    std::unordered_map<std::string, TypeDesc*> m_byName;
+    std::unordered_map<std::type_index, TypeDesc*> m_byType;
+};
+
+} // namespace sneak
