@@ -1,0 +1,22 @@
+#pragma once
+// Wires every engine service and engine component type into an Engine, in frame-hook order.
+// The app and the test fixture both start from here, so a game run and a test see the same engine.
+
+#include <string>
+
+namespace sneak {
+
+class Engine;
+
+struct ServiceOptions {
+    /// No window, no GPU, no sound card: the audio renders the loopback device by game time.
+    bool headless = true;
+    /// Preference file; empty keeps the store in memory.
+    std::string prefsPath;
+};
+
+/// Registers the engine's component types and adds its services (input first, physics, navigation,
+/// animation, audio, UI, preferences, ...). Game types are registered separately (game/register.h).
+void installStandardServices(Engine& engine, const ServiceOptions& options);
+
+} // namespace sneak
