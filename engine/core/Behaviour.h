@@ -17,7 +17,8 @@ struct Time;
 /// Identifies a delayed call by the member function it calls, so it can be cancelled by name.
 using InvokeKey = std::array<unsigned char, 16>;
 
-/// Base class of the game's behaviours.
+/// Base class of the game's behaviours. When a behaviour stops being live (disabled, object
+/// hidden, destroyed) the engine ends its sequences; delayed calls end when it is destroyed.
 ///
 /// Frame order (Engine::step): creation step (awake, onEnable) → start() on the first frame the
 /// behaviour is live → fixed steps (fixedUpdate of all, physics step, trigger reports) → update()
@@ -59,10 +60,6 @@ public:
 
     /// The engine's clock.
     const Time& time() const;
-
-protected:
-    void onDisable() override;
-    void onDestroy() override;
 
 private:
     friend class Engine;

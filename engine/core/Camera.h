@@ -42,6 +42,8 @@ public:
     float aspect() const;
     /// Pixel size of what it draws into.
     Vec2 pixelSize() const;
+    /// World to GL eye space (looking along -z). The world is seen with +x to the right of a
+    /// viewer facing +z, so this view mirrors z: front faces wind clockwise in eye space.
     Mat4 viewMatrix() const;
     /// Projection to clip space with depth -1..1 (GL convention).
     Mat4 projectionMatrix() const;

@@ -54,6 +54,8 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class SceneLoader;
+    friend class SceneLoaderImpl;
+    friend class TypeRegistry;
 
     GameObject* m_gameObject = nullptr;
     const TypeDesc* m_type = nullptr;
@@ -62,6 +64,8 @@ private:
     /// onEnable has been called without a matching onDisable.
     bool m_live = false;
     bool m_destroying = false;
+    /// Waiting for the next creation step.
+    bool m_queued = false;
 };
 
 } // namespace sneak

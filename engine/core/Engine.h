@@ -118,6 +118,11 @@ public:
     void destroy(GameObject* object, float delay = 0.0f);
     void destroy(Component* component, float delay = 0.0f);
 
+    /// First active object of that name in the active scene, then in the persistent root.
+    GameObject* findObject(std::string_view name) const;
+    /// First active object with that tag in the active scene, then in the persistent root.
+    GameObject* findWithTag(std::string_view tag) const;
+
     /// The main camera: the first live camera tagged "MainCamera" that draws to the screen.
     Camera* mainCamera() const;
     const std::vector<Camera*>& cameras() const { return m_cameras; }
@@ -137,6 +142,7 @@ private:
     void performPendingLoad();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void unloadScene(Scene& scene);
+    void discardScene(std::unique_ptr<Scene> scene);
     void runStarts();
     void runFixedSteps(float scaledDt);
     template <class F> void forEachLiveBehaviour(F&& f);

@@ -61,9 +61,8 @@ public:
     virtual std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name) = 0;
     /// Finds the public operation `op` of the registered type `typeName`, or null with an error.
     virtual const OpDesc* findOp(const std::string& typeName, const std::string& op) = 0;
-    /// Component of registered type `typeName` on `object`, or of C++ type `cppType` when the name
-    /// is empty.
-    virtual Component* componentOn(GameObject& object, const std::string& typeName, std::type_index cppType) = 0;
+    /// Component of registered type `typeName` on `object`, or null with an error.
+    virtual Component* componentByName(GameObject& object, const std::string& typeName) = 0;
 };
 
 /// One setting of a registered type or nested block.
@@ -75,13 +74,18 @@ struct FieldDesc {
 
 template <class T, class Enable = void> struct FieldCodec;
 
+/// First component of type C on an object (defined after GameObject is complete).
+template <class C> Component* pickComponent(GameObject& object);
+
 namespace codec_detail {
 const char* typeName(const nlohmann::json& v);
 bool readNumber(const nlohmann::json& v, double& out, LoadContext& ctx);
 bool readFloats(const nlohmann::json& v, float* out, int n, LoadContext& ctx, const char* what);
 void readObjectRef(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx);
-void readComponentRef(std::function<void(Component*)> assign, std::type_index cppType, const nlohmann::json& v,
-                      LoadContext& ctx);
+/// Reads "#id" (the first component that `pick` finds on the object) or
+/// {"ref": "#id", "component": "TypeName"}; `assign` gets the component once references resolve.
+void readComponentRef(std::function<void(Component*)> assign, std::function<Component*(GameObject&)> pick,
+                      const nlohmann::json& v, LoadContext& ctx);
 void readBinding(Binding& out, const nlohmann::json& v, LoadContext& ctx);
 } // namespace codec_detail
 
@@ -161,7 +165,7 @@ template <class C> struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<
                 if (!typed) return ctx.fail("the referenced component has the wrong type");
                 target->reset(typed);
             },
-            typeid(C), v, ctx);
+            [](GameObject& o) -> Component* { return pickComponent<C>(o); }, v, ctx);
     }
 };
 template <> struct FieldCodec<TemplateRef> {

@@ -101,7 +101,9 @@ private:
     friend class Scene;
     friend class Engine;
     friend class SceneLoader;
+    friend class SceneLoaderImpl;
     friend class Component;
+    friend class Transform;
     void refreshActiveInHierarchy(bool parentActive);
 
     Scene* m_scene;
@@ -117,5 +119,6 @@ private:
 };
 
 template <class T> T* Component::getComponent() const { return m_gameObject->getComponent<T>(); }
+template <class C> Component* pickComponent(GameObject& object) { return object.getComponent<C>(); }
 
 } // namespace sneak

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,8 @@ public:
 
 private:
     std::string m_directory;
-    std::vector<std::pair<std::string, nlohmann::json>> m_cache;
-    std::vector<std::string> m_missing;
+    // A deque: get() hands out pointers that later additions must not move.
+    std::deque<std::pair<std::string, nlohmann::json>> m_cache;
 };
 
 } // namespace sneak

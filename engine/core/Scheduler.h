@@ -69,11 +69,13 @@ private:
     void compact();
 
     const Time& m_time;
+    /// Coroutines executing right now (nested when a sequence starts another); while > 0 ended
+    /// sequences are only marked, never destroyed under a running frame.
+    int m_depth = 0;
     std::vector<Running> m_sequences;
     std::vector<Call> m_calls;
     uint64_t m_nextId = 1;
     uint64_t m_serial = 0;
-    bool m_resuming = false;
 };
 
 } // namespace sneak

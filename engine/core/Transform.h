@@ -78,6 +78,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Engine;
     void markWorldDirty();
     void updateWorld() const;
     void detachFromParent();

@@ -66,9 +66,9 @@ public:
         return *this;
     }
     /// A nested settings block (a plain struct with its own fields), such as a look object.
-    template <class S>
-    TypeBuilder& nested(std::string name, S T::*member, std::function<void(StructBuilder<S>&)> describe) {
-        m_desc.fields.push_back(makeNestedField<T, S>(std::move(name), member, std::move(describe)));
+    template <class S, class Describe> TypeBuilder& nested(std::string name, S T::*member, Describe describe) {
+        m_desc.fields.push_back(
+            makeNestedField<T, S>(std::move(name), member, std::function<void(StructBuilder<S>&)>(describe)));
         return *this;
     }
     /// A public operation callable from button bindings and by name.

@@ -9,7 +9,6 @@
 #include "engine/core/EngineService.h"
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -39,9 +38,12 @@ public:
     void requestWrite();
     /// Writes now and waits for the file (quit).
     bool flushAndWait();
-    /// Hands a write to the writer at most once a second while dirty. Called once a frame.
+    /// Counts unscaled time for the once-a-second rule.
+    void beginFrame(float unscaledDt) override { m_clock += unscaledDt; }
+    /// Scene loads write the store.
+    void sceneUnloading(Scene& scene) override;
+    /// Hands a write to the writer at most once a second while dirty; reports writer failures.
     void endFrame() override;
-    void setClock(std::function<double()> unscaledNow) { m_now = std::move(unscaledNow); }
 
     const std::string& path() const { return m_path; }
     /// Number of completed file writes, and whether the last one failed.
@@ -73,8 +75,9 @@ private:
     std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
     std::string m_path;
     bool m_dirty = false;
+    double m_clock = 0.0;
     double m_lastHandOff = -1e9;
-    std::function<double()> m_now;
+    bool m_failureReported = false;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -86,8 +89,7 @@ private:
     bool m_writing = false;
     int m_writesCompleted = 0;
     bool m_lastWriteFailed = false;
-    uint64_t m_handedOff = 0;
-    uint64_t m_written = 0;
+    std::string m_lastError;
 };
 
 } // namespace sneak

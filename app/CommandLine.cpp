@@ -1,0 +1,82 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+
+namespace sneak {
+
+std::string commandLineHelp() {
+    return "Usage: sneak [options]\n"
+           "  --help                 show this text\n"
+           "  --scene NAME           start in a scene of the list (\"4\", \"LevelSelect\")\n"
+           "  --headless             no window, no GPU, no sound card; frames of 1/60 s as fast as possible\n"
+           "  --seconds S            stop after S seconds of game time\n"
+           "  --frames N             stop after N frames\n"
+           "  --prefs FILE           keep the preferences in FILE\n"
+           "  --log LEVEL            print the log from LEVEL up: info, warning, error, off\n"
+           "  --validate             load every scene of the list and report every problem\n"
+           "  --screenshot FILE      after --frames N frames, write the window's picture as PNG\n"
+           "  --fullscreen           start in full screen (F11 toggles)\n"
+           "  --debug-draw           draw the debug lines (sight rays, door rays)\n"
+           "  --print-fps            print the frames per second at the end\n"
+           "  --autopilot win|idle   let the test driver play the level\n"
+           "  --switch-page URL      fetch the ad switch page from URL for this run\n"
+           "  --adnet FILE           ad network stand-in configuration\n";
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--headless") cl.headless = true;
+        else if (a == "--validate") cl.validate = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--debug-draw") cl.debugDraw = true;
+        else if (a == "--print-fps") cl.printFps = true;
+        else if (a == "--scene") { if (!value(cl.scene)) return std::nullopt; }
+        else if (a == "--prefs") { if (!value(cl.prefsPath)) return std::nullopt; }
+        else if (a == "--log") { if (!value(cl.logLevel)) return std::nullopt; }
+        else if (a == "--screenshot") { if (!value(cl.screenshot)) return std::nullopt; }
+        else if (a == "--switch-page") { if (!value(cl.switchPage)) return std::nullopt; }
+        else if (a == "--adnet") { if (!value(cl.adnetConfig)) return std::nullopt; }
+        else if (a == "--autopilot") {
+            if (!value(cl.autopilot)) return std::nullopt;
+            if (cl.autopilot != "win" && cl.autopilot != "idle") {
+                error = "--autopilot takes win or idle";
+                return std::nullopt;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            cl.seconds = std::strtod(v.c_str(), &end);
+            if (!end || *end || !(cl.seconds > 0)) {
+                error = "--seconds takes a positive number";
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || n <= 0 || n > 100000000) {
+                error = "--frames takes a positive whole number";
+                return std::nullopt;
+            }
+            cl.frames = static_cast<int>(n);
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+} // namespace sneak

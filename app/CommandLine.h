@@ -1,0 +1,36 @@
+#pragma once
+// The command line of `sneak`.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sneak {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool validate = false;
+    bool fullscreen = false;
+    bool debugDraw = false;
+    bool printFps = false;
+    /// Scene to start in, by name ("4", "LevelSelect"); empty: the first of the list.
+    std::string scene;
+    /// Stop after this much game time (headless) or this many frames; 0 = run until quit.
+    double seconds = 0.0;
+    int frames = 0;
+    std::string prefsPath;
+    std::string logLevel;
+    std::string screenshot;
+    /// "win" or "idle": a test driver plays the level.
+    std::string autopilot;
+    std::string switchPage;
+    std::string adnetConfig;
+};
+
+/// Parses argv. On a bad flag returns nothing and sets `error`.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+/// The text `sneak --help` prints.
+std::string commandLineHelp();
+
+} // namespace sneak

@@ -1,0 +1,44 @@
+#include "app/GameSetup.h"
+
+#include "engine/core/Log.h"
+#include "engine/setup/StandardServices.h"
+#include "game/register.h"
+
+#include <cstdio>
+
+namespace sneak {
+
+std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, const std::string& prefsPath) {
+    (void)cl;
+    auto engine = std::make_unique<Engine>();
+    ServiceOptions options;
+    options.headless = headless;
+    options.prefsPath = prefsPath;
+    installStandardServices(*engine, options);
+    registerGameTypes(engine->registry());
+    return engine;
+}
+
+int validateAllScenes(Engine& engine) {
+    int problems = 0;
+    const auto& names = engine.sceneList().names();
+    if (names.empty()) {
+        std::fprintf(stderr, "the scene list is empty or missing\n");
+        return 1;
+    }
+    for (const std::string& name : names) {
+        LoadResult r = engine.validateSceneFile(name);
+        for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+        problems += static_cast<int>(r.errors.size());
+        std::printf("%-14s %s\n", name.c_str(), r.ok() ? "ok" : "FAILED");
+    }
+    std::printf("%zu scenes, %d problems\n", names.size(), problems);
+    return problems == 0 ? 0 : 1;
+}
+
+std::string startSceneName(Engine& engine, const CommandLine& cl) {
+    if (!cl.scene.empty()) return cl.scene;
+    return engine.sceneList().nameAt(0).value_or("");
+}
+
+} // namespace sneak

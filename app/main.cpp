@@ -1,0 +1,62 @@
+// sneak: the game. Windowed by default; --headless runs frames of 1/60 s as fast as it can.
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "app/Windowed.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace sneak;
+
+namespace {
+
+int runHeadless(const CommandLine& cl) {
+    auto engine = makeGameEngine(cl, true, cl.prefsPath);
+    std::string start = startSceneName(*engine, cl);
+    if (start.empty()) {
+        std::fprintf(stderr, "no scene to start: the scene list is empty\n");
+        return 2;
+    }
+    if (!engine->loadSceneNow(start).ok()) return 2;
+    const float frameTime = 1.0f / 60.0f;
+    long frames = cl.frames > 0 ? cl.frames : 0;
+    if (cl.seconds > 0) frames = static_cast<long>(cl.seconds * 60.0 + 0.5);
+    if (frames == 0) frames = 60L * 60L;
+    for (long i = 0; i < frames && !engine->app().quitRequested(); ++i) engine->step(frameTime);
+    if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = parseCommandLine(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "sneak: %s\n", error.c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    if (!cl->logLevel.empty()) {
+        LogLevel level;
+        if (!parseLogLevel(cl->logLevel, level)) {
+            std::fprintf(stderr, "sneak: --log takes info, warning, error or off\n");
+            return 2;
+        }
+        setConsoleLogLevel(level);
+    }
+    if (cl->validate) {
+        auto engine = makeGameEngine(*cl, true, "");
+        return validateAllScenes(*engine);
+    }
+    if (cl->headless) return runHeadless(*cl);
+    return runWindowed(*cl);
+}

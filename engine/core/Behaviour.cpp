@@ -1,0 +1,31 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace sneak {
+
+uint64_t Behaviour::startSequence(Sequence sequence) {
+    if (!sequence.valid()) return 0;
+    if (!isActiveAndEnabled()) {
+        // An inactive behaviour cannot run sequences; the coroutine is dropped unstarted.
+        logWarning("{}: a sequence was started on an inactive behaviour '{}' and did not run", gameObject().path(),
+                   typeName());
+        return 0;
+    }
+    return engine().scheduler().start(*this, std::move(sequence));
+}
+
+void Behaviour::stopSequence(uint64_t id) { engine().scheduler().stop(id); }
+void Behaviour::stopAllSequences() { engine().scheduler().stopAllOf(*this); }
+
+void Behaviour::scheduleCall(InvokeKey key, std::function<void()> call, float delay, float interval) {
+    engine().scheduler().addCall(this, key, std::move(call), delay, interval);
+}
+void Behaviour::cancelInvoke() { engine().scheduler().cancelCalls(*this); }
+void Behaviour::cancelCall(InvokeKey key) { engine().scheduler().cancelCall(*this, key); }
+bool Behaviour::isCalling(InvokeKey key) const { return engine().scheduler().hasCall(*this, key); }
+
+const Time& Behaviour::time() const { return engine().time(); }
+
+} // namespace sneak

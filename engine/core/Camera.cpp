@@ -1,0 +1,101 @@
+#include "engine/core/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace sneak {
+
+Vec2 Camera::pixelSize() const {
+    // Render textures are square minimap targets of 256 px; the renderer may draw them larger.
+    if (!settings.targetTexture.empty()) return {256.0f, 256.0f};
+    return const_cast<Camera*>(this)->engine().app().screenSize();
+}
+
+float Camera::aspect() const {
+    Vec2 s = pixelSize();
+    return s.y > 0.0f ? s.x / s.y : 1.0f;
+}
+
+Mat4 Camera::viewMatrix() const {
+    // A camera sees +x on its right, +y up and looks along +z; GL's eye space looks along -z with
+    // +x right. Mirroring z maps one onto the other (and flips the winding of front faces, which
+    // the renderer accounts for).
+    const Transform& t = transform();
+    Mat4 world = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+Mat4 Camera::projectionMatrix() const {
+    if (settings.orthographic) {
+        float h = settings.orthographicSize, w = h * aspect();
+        return glm::ortho(-w, w, -h, h, settings.nearClip, settings.farClip);
+    }
+    return glm::perspective(settings.fieldOfView * kDegToRad, aspect(), settings.nearClip, settings.farClip);
+}
+
+Ray Camera::viewportPointToRay(Vec2 viewport) const {
+    const Transform& t = transform();
+    if (settings.orthographic) {
+        float h = settings.orthographicSize, w = h * aspect();
+        Vec3 local((viewport.x * 2.0f - 1.0f) * w, (viewport.y * 2.0f - 1.0f) * h, 0.0f);
+        return {t.position() + t.rotation() * local, t.forward()};
+    }
+    float tanHalf = std::tan(settings.fieldOfView * kDegToRad * 0.5f);
+    Vec3 local((viewport.x * 2.0f - 1.0f) * tanHalf * aspect(), (viewport.y * 2.0f - 1.0f) * tanHalf, 1.0f);
+    return {t.position(), glm::normalize(t.rotation() * local)};
+}
+
+Ray Camera::screenPointToRay(Vec2 screen) const {
+    Vec2 size = pixelSize();
+    return viewportPointToRay({screen.x / size.x, screen.y / size.y});
+}
+
+Vec3 Camera::worldToViewportPoint(Vec3 world) const {
+    const Transform& t = transform();
+    Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+    if (settings.orthographic) {
+        float h = settings.orthographicSize, w = h * aspect();
+        return {(local.x / w + 1.0f) * 0.5f, (local.y / h + 1.0f) * 0.5f, local.z};
+    }
+    float tanHalf = std::tan(settings.fieldOfView * kDegToRad * 0.5f);
+    float z = local.z;
+    if (std::abs(z) < 1e-6f) z = 1e-6f;
+    float x = local.x / (z * tanHalf * aspect());
+    float y = local.y / (z * tanHalf);
+    return {(x + 1.0f) * 0.5f, (y + 1.0f) * 0.5f, local.z};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    Vec3 v = worldToViewportPoint(world);
+    Vec2 size = pixelSize();
+    return {v.x * size.x, v.y * size.y, v.z};
+}
+
+void Camera::onEnable() { engine().addCamera(this); }
+void Camera::onDisable() { engine().removeCamera(this); }
+
+void Camera::registerType(TypeRegistry& registry) {
+    registry.add<Camera>("Camera")
+        .nested("settings", &Camera::settings,
+                [](StructBuilder<CameraSettings>& b) {
+                    b.field("fieldOfView", &CameraSettings::fieldOfView)
+                        .field("nearClip", &CameraSettings::nearClip)
+                        .field("farClip", &CameraSettings::farClip)
+                        .field("orthographic", &CameraSettings::orthographic)
+                        .field("orthographicSize", &CameraSettings::orthographicSize)
+                        .field("depth", &CameraSettings::depth)
+                        .field("targetTexture", &CameraSettings::targetTexture)
+                        .field("background", &CameraSettings::background);
+                })
+        .validate([](Camera& c, Validation& v) {
+            if (!(c.settings.fieldOfView >= 1.0f && c.settings.fieldOfView <= 179.0f))
+                v.error("settings.fieldOfView", "must lie between 1 and 179 degrees");
+            if (!(c.settings.nearClip > 0.0f)) v.error("settings.nearClip", "must be greater than 0");
+            if (!(c.settings.farClip > c.settings.nearClip)) v.error("settings.farClip", "must be greater than nearClip");
+        });
+}
+
+} // namespace sneak

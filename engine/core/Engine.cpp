@@ -1,0 +1,445 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace sneak {
+
+Engine::Engine(EngineConfig config)
+    : m_config(std::move(config)), m_templates(m_config.dataDirectory + "/templates"), m_scheduler(m_time),
+      m_app(std::make_unique<HeadlessAppServices>()) {
+    m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+    m_active = std::make_unique<Scene>(*this, "", -1);
+    std::string error;
+    std::string listPath = m_config.dataDirectory + "/scenes/list.json";
+    if (std::ifstream(listPath).good() && !m_sceneList.loadFile(listPath, error)) logError("{}", error);
+}
+
+Engine::~Engine() {
+    unloadScene(*m_active);
+    unloadScene(*m_persistent);
+    m_scheduler.clear();
+    // Services go last, in reverse order of adding.
+    while (!m_services.empty()) m_services.pop_back();
+}
+
+void Engine::setTimeScale(float scale) { m_time.timeScale = scale < 0.0f ? 0.0f : scale; }
+
+void Engine::setFixedDeltaTime(float dt) {
+    if (dt > 0.0f) m_time.fixedDeltaTime = dt;
+}
+
+// --- component life cycle ---------------------------------------------------------------------
+
+void Engine::componentAdded(Component& component) {
+    component.m_queued = true;
+    m_newComponents.emplace_back(&component);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        m_behaviours.push_back(b);
+        m_behaviourLives.push_back(b->lifeToken());
+    }
+}
+
+void Engine::componentActivationChanged(Component& c) {
+    if (c.m_queued) return; // the creation step decides
+    bool shouldBeLive = c.m_enabled && !c.m_destroying && c.gameObject().activeInHierarchy();
+    if (shouldBeLive && !c.m_live) {
+        if (!c.m_awoken) {
+            c.m_awoken = true;
+            c.awake();
+            shouldBeLive = c.m_enabled && !c.m_destroying && c.gameObject().activeInHierarchy();
+            if (!shouldBeLive) return;
+        }
+        c.m_live = true;
+        c.onEnable();
+    } else if (!shouldBeLive && c.m_live) {
+        c.m_live = false;
+        c.onDisable();
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) m_scheduler.stopAllOf(*b);
+    }
+}
+
+void Engine::runCreationStep() {
+    // Components made while this step runs (by an awake) are handled in the same step.
+    for (size_t i = 0; i < m_newComponents.size(); ++i) {
+        Component* c = m_newComponents[i].get();
+        if (!c) continue;
+        c->m_queued = false;
+        componentActivationChanged(*c);
+    }
+    m_newComponents.clear();
+}
+
+template <class F> void Engine::forEachLiveBehaviour(F&& f) {
+    // Behaviours made during this pass wait for the next one (they have not started yet).
+    size_t count = m_behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!m_behaviourLives[i]->alive) continue;
+        Behaviour* b = m_behaviours[i];
+        if (b->m_live && b->m_started) f(*b);
+    }
+}
+
+void Engine::runStarts() {
+    size_t count = m_behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!m_behaviourLives[i]->alive) continue;
+        Behaviour* b = m_behaviours[i];
+        if (b->m_live && !b->m_started) {
+            b->m_started = true;
+            b->start();
+        }
+    }
+}
+
+void Engine::runFixedSteps(float scaledDt) {
+    const double step = m_time.fixedDeltaTime;
+    m_fixedAccumulator += std::min<double>(scaledDt, m_time.maximumDeltaTime);
+    float frameDelta = m_time.deltaTime;
+    while (m_fixedAccumulator >= step - 1e-9) {
+        m_fixedAccumulator -= step;
+        m_time.fixedTime += step;
+        m_time.inFixedStep = true;
+        m_time.deltaTime = m_time.fixedDeltaTime;
+        forEachLiveBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+        for (auto& s : m_services) s->fixedStep(m_time.fixedDeltaTime);
+        m_time.inFixedStep = false;
+    }
+    m_time.deltaTime = frameDelta;
+}
+
+// --- the frame --------------------------------------------------------------------------------
+
+void Engine::step(float dt) {
+    if (!(dt >= 0.0f)) dt = 0.0f;
+    m_time.unscaledDeltaTime = dt;
+    m_time.unscaledTime += dt;
+    ++m_time.frameCount;
+    m_debugDraw.clear();
+
+    for (auto& s : m_services) s->beginFrame(dt);
+    if (m_pendingLoad) performPendingLoad();
+    runCreationStep();
+    runStarts();
+
+    const float scaled = dt * m_time.timeScale;
+    m_time.deltaTime = scaled;
+    m_time.time += scaled;
+    m_time.timeSinceLevelLoad += scaled;
+    runFixedSteps(scaled);
+
+    forEachLiveBehaviour([](Behaviour& b) { b.update(); });
+    for (auto& s : m_services) s->afterUpdate(scaled);
+    m_scheduler.resume();
+    forEachLiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    flushDestroys();
+    for (auto& s : m_services) s->afterLateUpdate(scaled);
+    forEachLiveBehaviour([](Behaviour& b) { b.onGui(); });
+    for (auto& s : m_services) s->guiPass();
+    for (auto& s : m_services) s->endFrame();
+    compactBehaviours();
+}
+
+void Engine::compactBehaviours() {
+    if (!m_behavioursDirty) return;
+    size_t w = 0;
+    for (size_t r = 0; r < m_behaviours.size(); ++r) {
+        if (!m_behaviourLives[r]->alive) continue;
+        m_behaviours[w] = m_behaviours[r];
+        m_behaviourLives[w] = std::move(m_behaviourLives[r]);
+        ++w;
+    }
+    m_behaviours.resize(w);
+    m_behaviourLives.resize(w);
+    m_behavioursDirty = false;
+}
+
+// --- destruction ------------------------------------------------------------------------------
+
+void Engine::destroy(GameObject* object, float delay) {
+    if (!object) return;
+    if (delay > 0.0f) {
+        Ref<GameObject> ref(object);
+        m_scheduler.addEngineCall([this, ref] {
+            if (ref) m_destroyObjects.push_back(ref);
+        }, delay);
+        return;
+    }
+    m_destroyObjects.emplace_back(object);
+}
+
+void Engine::destroy(Component* component, float delay) {
+    if (!component) return;
+    if (delay > 0.0f) {
+        Ref<Component> ref(component);
+        m_scheduler.addEngineCall([this, ref] {
+            if (ref) m_destroyComponents.push_back(ref);
+        }, delay);
+        return;
+    }
+    m_destroyComponents.emplace_back(component);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.m_destroying) return;
+    c.m_destroying = true;
+    c.m_queued = false;
+    if (c.m_live) {
+        c.m_live = false;
+        c.onDisable();
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        m_scheduler.stopAllOf(*b);
+        m_scheduler.cancelCalls(*b);
+        m_behavioursDirty = true;
+    }
+    if (c.m_awoken) c.onDestroy();
+    c.markDestroyed();
+}
+
+void Engine::destroyNow(GameObject& root) {
+    if (root.m_destroying) return;
+    // Children first, deepest last in the list so that parents outlive their children's callbacks.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        subtree.push_back(o);
+        for (Transform* c : o->transform().children()) stack.push_back(&c->gameObject());
+    }
+    for (GameObject* o : subtree) o->m_destroying = true;
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        for (size_t i = 0; i < (*it)->m_components.size(); ++i) destroyComponentNow(*(*it)->m_components[i]);
+    for (GameObject* o : subtree) o->markDestroyed();
+    root.transform().detachFromParent();
+    root.scene().removeDestroyed();
+}
+
+void Engine::flushDestroys() {
+    // A destroy callback may destroy more: loop until nothing is left.
+    while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
+        auto components = std::move(m_destroyComponents);
+        m_destroyComponents.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            GameObject& owner = c->gameObject();
+            destroyComponentNow(*c);
+            auto& list = owner.m_components;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+        }
+        auto objects = std::move(m_destroyObjects);
+        m_destroyObjects.clear();
+        for (auto& ref : objects)
+            if (GameObject* o = ref.get()) destroyNow(*o);
+    }
+}
+
+// --- scenes -----------------------------------------------------------------------------------
+
+std::string Engine::scenePath(const std::string& name) const { return m_config.dataDirectory + "/scenes/" + name + ".json"; }
+
+void Engine::loadScene(const std::string& name) {
+    if (m_sceneList.indexOf(name) < 0) {
+        logError("Scene '{}' couldn't be loaded because it is not in the scene list", name);
+        return;
+    }
+    m_pendingLoad = name;
+}
+
+void Engine::loadScene(int listIndex) {
+    auto name = m_sceneList.nameAt(listIndex);
+    if (!name) {
+        logError("Scene at list position {} couldn't be loaded: the scene list has {} scenes", listIndex,
+                 m_sceneList.count());
+        return;
+    }
+    m_pendingLoad = *name;
+}
+
+void Engine::performPendingLoad() {
+    std::string name = *m_pendingLoad;
+    m_pendingLoad.reset();
+    LoadResult r = loadSceneNow(name);
+    (void)r;
+}
+
+static bool readWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+LoadResult Engine::loadSceneNow(const std::string& name) {
+    LoadResult result;
+    int index = m_sceneList.indexOf(name);
+    if (index < 0) {
+        result.errors.push_back("Scene '" + name + "' couldn't be loaded because it is not in the scene list");
+        logError("{}", result.message());
+        return result;
+    }
+    std::string path = scenePath(name);
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        result.errors.push_back(path + ": cannot read the scene file");
+        logError("{}", result.message());
+        return result;
+    }
+    auto scene = std::make_unique<Scene>(*this, name, index);
+    scene->setSourcePath(path);
+    SceneLoader loader(*this);
+    result = loader.load(*scene, text, path);
+    if (!result.ok()) {
+        for (auto& e : result.errors) logError("{}", e);
+        logError("Scene '{}' was not loaded; the current scene stays", name);
+        discardScene(std::move(scene));
+        return result;
+    }
+    replaceActiveScene(std::move(scene));
+    return result;
+}
+
+LoadResult Engine::loadSceneFromJson(const std::string& text, const std::string& sceneName, int listIndex) {
+    auto scene = std::make_unique<Scene>(*this, sceneName, listIndex);
+    SceneLoader loader(*this);
+    LoadResult result = loader.load(*scene, text, sceneName.empty() ? std::string("<scene>") : sceneName);
+    if (!result.ok()) {
+        for (auto& e : result.errors) logError("{}", e);
+        discardScene(std::move(scene));
+        return result;
+    }
+    replaceActiveScene(std::move(scene));
+    return result;
+}
+
+LoadResult Engine::validateSceneFile(const std::string& name) {
+    LoadResult result;
+    std::string path = scenePath(name);
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        result.errors.push_back(path + ": cannot read the scene file");
+        return result;
+    }
+    auto scene = std::make_unique<Scene>(*this, name, m_sceneList.indexOf(name));
+    SceneLoader loader(*this);
+    result = loader.load(*scene, text, path);
+    discardScene(std::move(scene));
+    return result;
+}
+
+void Engine::discardScene(std::unique_ptr<Scene> scene) {
+    // The objects were never woken: drop their queued creation and free them without callbacks.
+    for (auto& ref : m_newComponents)
+        if (Component* c = ref.get(); c && &c->scene() == scene.get()) ref.reset();
+    unloadScene(*scene);
+    compactBehaviours();
+}
+
+void Engine::replaceActiveScene(std::unique_ptr<Scene> scene) {
+    for (auto& s : m_services) s->sceneUnloading(*m_active);
+    unloadScene(*m_active);
+    m_active = std::move(scene);
+    m_time.timeSinceLevelLoad = 0.0;
+    runCreationStep();
+    for (auto& s : m_services) s->sceneReady(*m_active);
+    compactBehaviours();
+}
+
+void Engine::unloadScene(Scene& scene) {
+    for (auto& ref : m_destroyObjects)
+        if (GameObject* o = ref.get(); o && &o->scene() == &scene) ref.reset();
+    std::vector<GameObject*> roots = scene.roots();
+    for (GameObject* r : roots) destroyNow(*r);
+    scene.m_objects.clear();
+    m_behavioursDirty = true;
+}
+
+void Engine::keepAcrossLoads(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (&root.scene() == m_persistent.get()) return;
+    m_persistent->adoptTree(root.scene(), root);
+}
+
+GameObject* Engine::findObject(std::string_view name) const {
+    if (GameObject* o = m_active->find(name)) return o;
+    return m_persistent->find(name);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    if (GameObject* o = m_active->findWithTag(tag)) return o;
+    return m_persistent->findWithTag(tag);
+}
+
+// --- objects ----------------------------------------------------------------------------------
+
+GameObject* Engine::instantiate(const std::string& templateName, Transform* parent) {
+    SceneLoader loader(*this);
+    LoadResult result;
+    Scene& target = parent ? parent->gameObject().scene() : *m_active;
+    GameObject* root = loader.instantiate(target, templateName, parent, result);
+    if (!result.ok()) {
+        for (auto& e : result.errors) logError("{}", e);
+        if (root) destroyNow(*root);
+        for (auto& ref : m_newComponents)
+            if (ref && !ref->gameObject().isAlive()) ref.reset();
+        return nullptr;
+    }
+    root->setName(templateName + "(Clone)");
+    runCreationStep();
+    return root;
+}
+
+GameObject* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, Transform* parent) {
+    // The pose is set before the creation step so that awake sees it.
+    SceneLoader loader(*this);
+    LoadResult result;
+    Scene& target = parent ? parent->gameObject().scene() : *m_active;
+    GameObject* root = loader.instantiate(target, templateName, parent, result);
+    if (!result.ok()) {
+        for (auto& e : result.errors) logError("{}", e);
+        if (root) destroyNow(*root);
+        return nullptr;
+    }
+    root->setName(templateName + "(Clone)");
+    root->transform().setPositionAndRotation(position, rotation);
+    runCreationStep();
+    return root;
+}
+
+bool Engine::callOperation(Component& component, const std::string& op) {
+    const TypeDesc* type = component.typeDesc();
+    const OpDesc* desc = type ? type->findOp(op) : nullptr;
+    if (!desc) {
+        logError("{}: component '{}' has no operation '{}'", component.gameObject().path(), component.typeName(), op);
+        return false;
+    }
+    desc->call(component);
+    return true;
+}
+
+// --- cameras ----------------------------------------------------------------------------------
+
+Camera* Engine::mainCamera() const {
+    for (Camera* c : m_cameras)
+        if (c->gameObject().compareTag("MainCamera") && c->settings.targetTexture.empty()) return c;
+    return nullptr;
+}
+
+void Engine::addCamera(Camera* camera) {
+    if (std::find(m_cameras.begin(), m_cameras.end(), camera) == m_cameras.end()) m_cameras.push_back(camera);
+}
+
+void Engine::removeCamera(Camera* camera) {
+    m_cameras.erase(std::remove(m_cameras.begin(), m_cameras.end(), camera), m_cameras.end());
+}
+
+} // namespace sneak

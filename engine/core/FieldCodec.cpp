@@ -1,0 +1,159 @@
+#include "engine/core/FieldCodec.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <cmath>
+
+namespace sneak {
+
+bool Binding::invoke() const {
+    Component* c = target.get();
+    if (!c || !op) return false;
+    op->call(*c);
+    return true;
+}
+
+namespace codec_detail {
+
+const char* typeName(const nlohmann::json& v) {
+    switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float: return "a number";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "an unsupported value";
+    }
+}
+
+bool readNumber(const nlohmann::json& v, double& out, LoadContext& ctx) {
+    if (!v.is_number()) {
+        ctx.fail(std::string("expected a number, got ") + typeName(v));
+        return false;
+    }
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 3.0e38) {
+        ctx.fail("number out of range");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+bool readFloats(const nlohmann::json& v, float* out, int n, LoadContext& ctx, const char* what) {
+    if (!v.is_array() || static_cast<int>(v.size()) != n) {
+        ctx.fail(std::string("expected ") + what + ", got " + typeName(v));
+        return false;
+    }
+    float tmp[4];
+    for (int i = 0; i < n; ++i) {
+        double d;
+        if (!readNumber(v[static_cast<size_t>(i)], d, ctx)) return false;
+        tmp[i] = static_cast<float>(d);
+    }
+    for (int i = 0; i < n; ++i) out[i] = tmp[i];
+    return true;
+}
+
+void readObjectRef(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) return out.reset();
+    if (!v.is_string()) return ctx.fail(std::string("expected an object reference \"#id\", got ") + typeName(v));
+    Ref<GameObject>* target = &out;
+    ctx.resolveObject(v.get<std::string>(), [target](GameObject* o) { target->reset(o); });
+}
+
+void readComponentRef(std::function<void(Component*)> assign, std::function<Component*(GameObject&)> pick,
+                      const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) return assign(nullptr);
+    std::string ref, typeName;
+    if (v.is_string()) {
+        ref = v.get<std::string>();
+    } else if (v.is_object() && v.contains("ref") && v["ref"].is_string()) {
+        ref = v["ref"].get<std::string>();
+        if (v.contains("component")) {
+            if (!v["component"].is_string()) return ctx.fail("\"component\" must be a type name");
+            typeName = v["component"].get<std::string>();
+        }
+    } else {
+        return ctx.fail(std::string("expected a component reference, got ") + codec_detail::typeName(v));
+    }
+    LoadContext* c = &ctx;
+    ctx.resolveObject(ref, [assign = std::move(assign), pick = std::move(pick), typeName, c, ref](GameObject* o) {
+        if (!o) return assign(nullptr);
+        Component* found = typeName.empty() ? pick(*o) : c->componentByName(*o, typeName);
+        if (!found) {
+            if (typeName.empty()) c->fail("object '" + ref + "' has no component of the expected type");
+            return;
+        }
+        assign(found);
+    });
+}
+
+void readBinding(Binding& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_object() || !v.contains("ref") || !v.contains("component") || !v.contains("op") ||
+        !v["ref"].is_string() || !v["component"].is_string() || !v["op"].is_string())
+        return ctx.fail("expected {\"ref\": \"#id\", \"component\": \"Type\", \"op\": \"Operation\"}");
+    std::string typeName = v["component"].get<std::string>();
+    const OpDesc* op = ctx.findOp(typeName, v["op"].get<std::string>());
+    if (!op) return;
+    out.op = op;
+    Binding* target = &out;
+    LoadContext* c = &ctx;
+    ctx.resolveObject(v["ref"].get<std::string>(), [target, typeName, c](GameObject* o) {
+        if (!o) return c->fail("a binding needs a target object");
+        if (Component* comp = c->componentByName(*o, typeName)) target->target.reset(comp);
+    });
+}
+
+void readStruct(void* block, const std::vector<FieldDesc>& fields, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_object()) return ctx.fail(std::string("expected a settings block {...}, got ") + typeName(v));
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const FieldDesc* field = nullptr;
+        for (auto& f : fields)
+            if (f.name == it.key()) field = &f;
+        if (!field) {
+            ctx.fail("unknown setting '" + it.key() + "' in the block");
+            continue;
+        }
+        field->read(block, it.value(), ctx);
+    }
+}
+
+} // namespace codec_detail
+
+void FieldCodec<Color>::read(Color& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_string()) {
+        // "#rrggbb" or "#rrggbbaa"
+        std::string s = v.get<std::string>();
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float comps[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i + 1 < s.size(); i += 2) {
+                int hi = hex(s[i + 1]), lo = i + 2 < s.size() ? hex(s[i + 2]) : -1;
+                if (hi < 0 || lo < 0) return ctx.fail("expected a colour \"#rrggbb\"");
+                comps[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            out = {comps[0], comps[1], comps[2], comps[3]};
+            return;
+        }
+        return ctx.fail("expected a colour \"#rrggbb\" or [r, g, b, a]");
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        if (!codec_detail::readFloats(v, c, static_cast<int>(v.size()), ctx, "[r, g, b] or [r, g, b, a]")) return;
+        out = {c[0], c[1], c[2], c[3]};
+        return;
+    }
+    ctx.fail(std::string("expected a colour, got ") + codec_detail::typeName(v));
+}
+
+} // namespace sneak

@@ -1,0 +1,480 @@
+#include "engine/core/SceneLoader.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+
+#include <cctype>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace sneak {
+namespace {
+
+using nlohmann::json;
+
+/// The ids one file (or one template instance) defines. Look-ups try `order` in turn.
+struct Scope {
+    std::unordered_map<std::string, GameObject*> ids;
+    Scope* parent = nullptr;
+    GameObject* find(const std::string& id) const {
+        for (const Scope* s = this; s; s = s->parent)
+            if (auto it = s->ids.find(id); it != s->ids.end()) return it->second;
+        return nullptr;
+    }
+};
+
+/// Where in the file a message points.
+struct Place {
+    std::string objectPath;
+    std::string objectId;
+    std::string component;
+    std::string field;
+};
+
+} // namespace
+
+class SceneLoaderImpl : public LoadContext {
+public:
+    SceneLoaderImpl(Engine& engine, Scene& scene, std::string source, LoadResult& result)
+        : m_engine(engine), m_scene(scene), m_source(std::move(source)), m_result(result) {}
+
+    // LoadContext
+    void fail(const std::string& message) override { error(m_place, message); }
+    void resolveObject(const std::string& ref, std::function<void(GameObject*)> done) override {
+        m_fixups.push_back({ref, std::move(done), m_place, m_scope});
+    }
+    bool hasTemplate(const std::string& name) override { return m_engine.templates().has(name); }
+    std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name) override {
+        std::string err;
+        auto asset = m_engine.assets().load(type, name, err);
+        if (!asset) fail("cannot load asset '" + name + "': " + err);
+        return asset;
+    }
+    const OpDesc* findOp(const std::string& typeName, const std::string& op) override {
+        const TypeDesc* t = m_engine.registry().find(typeName);
+        if (!t) {
+            fail("unknown component type '" + typeName + "'");
+            return nullptr;
+        }
+        const OpDesc* d = t->findOp(op);
+        if (!d) fail("component type '" + typeName + "' has no public operation '" + op + "'");
+        return d;
+    }
+    Component* componentByName(GameObject& object, const std::string& typeName) override {
+        Component* c = object.getComponentByTypeName(typeName);
+        if (!c) fail("object '" + object.path() + "' has no component '" + typeName + "'");
+        return c;
+    }
+
+    void error(const Place& p, const std::string& message) {
+        std::string s = m_source + ": ";
+        if (!p.objectPath.empty()) {
+            s += "object '" + p.objectPath + "'";
+            if (!p.objectId.empty()) s += " (id '" + p.objectId + "')";
+            s += ", ";
+        }
+        if (!p.component.empty()) s += "component '" + p.component + "', ";
+        if (!p.field.empty()) s += "field '" + p.field + "', ";
+        if (s.size() >= 2 && s.compare(s.size() - 2, 2, ", ") == 0) s.replace(s.size() - 2, 2, ": ");
+        m_result.errors.push_back(s + message);
+    }
+
+    void loadDocument(const json& doc) {
+        if (!doc.is_object()) return error({}, "a scene file must be an object {\"objects\": [...]}");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "settings" && it.key() != "objects" && it.key() != "comment")
+                error({}, "unknown top-level key '" + it.key() + "'");
+        if (doc.contains("settings")) {
+            if (!doc["settings"].is_object()) error({}, "\"settings\" must be an object");
+            else m_scene.settings() = doc["settings"];
+        }
+        if (!doc.contains("objects") || !doc["objects"].is_array())
+            return error({}, "a scene file needs a list \"objects\"");
+        m_scopes.emplace_back();
+        Scope* scope = &m_scopes.back();
+        m_scope = scope;
+        for (auto& o : doc["objects"]) buildObject(o, nullptr, *scope, "");
+        finish();
+    }
+
+    GameObject* instantiateTemplate(const std::string& name, Transform* parent) {
+        m_scopes.emplace_back();
+        Scope* outer = &m_scopes.back();
+        m_scope = outer;
+        GameObject* root = buildTemplate(name, parent, *outer, {}, "");
+        finish();
+        return root;
+    }
+
+private:
+    struct Fixup {
+        std::string ref;
+        std::function<void(GameObject*)> done;
+        Place place;
+        Scope* scope;
+    };
+
+    void finish() {
+        // Fix-ups may add fix-ups (a component reference resolves in two stages): index loop.
+        for (size_t i = 0; i < m_fixups.size(); ++i) {
+            Fixup f = m_fixups[i];
+            m_place = f.place;
+            if (f.ref.size() < 2 || f.ref[0] != '#') {
+                error(f.place, "a reference names an object by id: \"#id\", not \"" + f.ref + "\"");
+                continue;
+            }
+            GameObject* target = f.scope ? f.scope->find(f.ref.substr(1)) : nullptr;
+            if (!target) {
+                error(f.place, "no object with id '" + f.ref.substr(1) + "'");
+                continue;
+            }
+            f.done(target);
+        }
+        m_fixups.clear();
+        if (!m_result.ok()) return;
+        for (auto& [component, place] : m_made) {
+            const TypeDesc* type = component->typeDesc();
+            if (!type) continue;
+            for (auto& check : type->validators) {
+                Validation v;
+                check(*component, v);
+                for (auto& p : v.problems()) {
+                    Place at = place;
+                    at.field = p.field;
+                    error(at, p.message);
+                }
+            }
+        }
+    }
+
+    static std::string childPath(const std::string& parentPath, const std::string& name) {
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    }
+
+    void readTransform(GameObject& obj, const json& t) {
+        if (!t.is_object()) return fail("\"transform\" must be an object");
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            const std::string& key = it.key();
+            Vec3 v{0.0f};
+            m_place.field = "transform." + key;
+            if (key != "position" && key != "rotation" && key != "scale") {
+                fail("unknown transform key (position, rotation, scale)");
+                continue;
+            }
+            if (!codec_detail::readFloats(it.value(), &v.x, 3, *this, "[x, y, z]")) continue;
+            if (key == "position") obj.transform().setLocalPosition(v);
+            else if (key == "rotation") obj.transform().setLocalRotation(fromEuler(v));
+            else obj.transform().setLocalScale(v);
+        }
+        m_place.field.clear();
+    }
+
+    bool readHeader(GameObject& obj, const json& j, Scope& scope, bool isTemplateInstance) {
+        static const char* kKeys[] = {"id", "name", "tag", "layer", "active", "transform", "components", "children",
+                                      "template", "overrides", "comment"};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const char* k : kKeys) known |= it.key() == k;
+            if (!known || (!isTemplateInstance && (it.key() == "template" || it.key() == "overrides")))
+                fail("unknown object key '" + it.key() + "'");
+        }
+        if (j.contains("id")) {
+            if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
+                fail("\"id\" must be a non-empty string");
+            } else {
+                std::string id = j["id"].get<std::string>();
+                if (scope.ids.count(id)) fail("duplicate id '" + id + "'");
+                else scope.ids[id] = &obj;
+                obj.m_fileId = id;
+            }
+        }
+        if (j.contains("tag")) {
+            if (j["tag"].is_string()) obj.setTag(j["tag"].get<std::string>());
+            else fail("\"tag\" must be a string");
+        }
+        if (j.contains("layer")) {
+            const json& l = j["layer"];
+            int layer = -1;
+            if (l.is_string()) layer = layerFromName(l.get<std::string>());
+            else if (l.is_number_integer()) layer = l.get<int>();
+            if (layer < 0 || layer > 31) fail("unknown layer " + l.dump());
+            else obj.setLayer(layer);
+        }
+        if (j.contains("active")) {
+            if (j["active"].is_boolean()) obj.m_activeSelf = j["active"].get<bool>();
+            else fail("\"active\" must be true or false");
+        }
+        GameObject* parent = obj.parent();
+        obj.m_activeInHierarchy = obj.m_activeSelf && (!parent || parent->activeInHierarchy());
+        if (j.contains("transform")) readTransform(obj, j["transform"]);
+        return true;
+    }
+
+    void readComponentSettings(Component& c, const TypeDesc& type, const json& settings, bool allowType) {
+        for (auto it = settings.begin(); it != settings.end(); ++it) {
+            const std::string& key = it.key();
+            if (allowType && key == "type") continue;
+            if (key == "comment") continue;
+            m_place.field = key;
+            if (key == "enabled") {
+                if (it.value().is_boolean()) c.m_enabled = it.value().get<bool>();
+                else fail("expected true or false");
+                continue;
+            }
+            const FieldDesc* f = type.findField(key);
+            if (!f) {
+                fail("unknown setting of " + type.name);
+                continue;
+            }
+            f->read(&c, it.value(), *this);
+        }
+        m_place.field.clear();
+    }
+
+    void buildComponents(GameObject& obj, const json& list) {
+        if (!list.is_array()) return fail("\"components\" must be a list");
+        for (auto& cj : list) {
+            m_place.component.clear();
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                fail("a component needs {\"type\": \"Name\", ...}");
+                continue;
+            }
+            std::string typeName = cj["type"].get<std::string>();
+            m_place.component = typeName;
+            const TypeDesc* type = m_engine.registry().find(typeName);
+            if (!type) {
+                fail("unknown component type");
+                continue;
+            }
+            std::unique_ptr<Component> made = m_engine.registry().create(*type);
+            Component& c = obj.addComponent(std::move(made));
+            m_made.push_back({&c, m_place});
+            readComponentSettings(c, *type, cj, true);
+        }
+        m_place.component.clear();
+    }
+
+    GameObject* buildObject(const json& j, GameObject* parent, Scope& scope, const std::string& parentPath) {
+        Place saved = m_place;
+        if (!j.is_object()) {
+            m_place = {parentPath, "", "", ""};
+            fail("an object must be {...}");
+            m_place = saved;
+            return nullptr;
+        }
+        if (j.contains("template")) {
+            GameObject* o = buildTemplateInstance(j, parent, scope, parentPath);
+            m_place = saved;
+            return o;
+        }
+        std::string name = "GameObject";
+        if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+        else if (j.contains("id") && j["id"].is_string()) name = j["id"].get<std::string>();
+        GameObject& obj = m_scene.createObject(name, parent);
+        Scope* savedScope = m_scope;
+        m_scope = &scope;
+        m_place = {childPath(parentPath, name), j.value("id", std::string()), "", ""};
+        if (j.contains("name") && !j["name"].is_string()) fail("\"name\" must be a string");
+        readHeader(obj, j, scope, false);
+        if (j.contains("components")) buildComponents(obj, j["components"]);
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) fail("\"children\" must be a list");
+            else
+                for (auto& c : j["children"]) buildObject(c, &obj, scope, m_place.objectPath);
+        }
+        m_scope = savedScope;
+        m_place = saved;
+        return &obj;
+    }
+
+    GameObject* buildTemplate(const std::string& name, Transform* parent, Scope& outer, const json& instance,
+                              const std::string& parentPath) {
+        std::string err;
+        const json* tree = m_engine.templates().get(name, err);
+        if (!tree) {
+            fail(err);
+            return nullptr;
+        }
+        if (++m_templateDepth > 16) {
+            fail("templates nest more than 16 deep (a template that contains itself?)");
+            --m_templateDepth;
+            return nullptr;
+        }
+        m_scopes.emplace_back();
+        Scope* inner = &m_scopes.back();
+        inner->parent = &outer;
+        std::string savedSource = m_source;
+        Place savedPlace = m_place;
+        Scope* savedScope = m_scope;
+        m_source = savedSource + " (template '" + name + "')";
+        m_scope = inner;
+        GameObject* root = buildObject(*tree, parent ? &parent->gameObject() : nullptr, *inner, parentPath);
+        m_source = savedSource;
+        m_place = savedPlace;
+        --m_templateDepth;
+        if (!root) {
+            m_scope = savedScope;
+            return nullptr;
+        }
+        if (!instance.is_null()) applyInstance(*root, instance, outer, *inner, parentPath);
+        m_scope = savedScope;
+        return root;
+    }
+
+    void applyInstance(GameObject& root, const json& j, Scope& outer, Scope& inner, const std::string& parentPath) {
+        if (j.contains("name") && j["name"].is_string()) root.setName(j["name"].get<std::string>());
+        m_place = {childPath(parentPath, root.name()), j.value("id", std::string()), "", ""};
+        // The instance's id, tag, layer, activity and pose belong to the scene's scope.
+        m_scope = &outer;
+        readHeader(root, j, outer, true);
+        if (j.contains("components")) buildComponents(root, j["components"]);
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) fail("\"children\" must be a list");
+            else
+                for (auto& c : j["children"]) buildObject(c, &root, outer, m_place.objectPath);
+        }
+        if (!j.contains("overrides")) return;
+        if (!j["overrides"].is_array()) return fail("\"overrides\" must be a list");
+        // Overrides name scene objects first, then the template's own.
+        Scope combined;
+        combined.ids = outer.ids;
+        for (auto& [k, v] : inner.ids) combined.ids.emplace(k, v);
+        combined.parent = outer.parent;
+        m_scopes.push_back(std::move(combined));
+        m_scope = &m_scopes.back();
+        Place base = m_place;
+        for (auto& o : j["overrides"]) {
+            m_place = base;
+            if (!o.is_object() || !o.contains("component") || !o["component"].is_string() || !o.contains("settings") ||
+                !o["settings"].is_object()) {
+                fail("an override is {\"object\": \"id\", \"component\": \"Type\", \"settings\": {...}}");
+                continue;
+            }
+            GameObject* target = &root;
+            if (o.contains("object") && o["object"].is_string() && !o["object"].get<std::string>().empty()) {
+                std::string id = o["object"].get<std::string>();
+                if (id[0] == '#') id = id.substr(1);
+                auto it = inner.ids.find(id);
+                if (it == inner.ids.end()) {
+                    fail("the template has no object with id '" + id + "'");
+                    continue;
+                }
+                target = it->second;
+            }
+            std::string typeName = o["component"].get<std::string>();
+            m_place.component = typeName;
+            Component* c = target->getComponentByTypeName(typeName);
+            const TypeDesc* type = m_engine.registry().find(typeName);
+            if (!c || !type) {
+                fail("no such component on '" + target->path() + "' to override");
+                continue;
+            }
+            readComponentSettings(*c, *type, o["settings"], false);
+        }
+        m_place = base;
+    }
+
+    GameObject* buildTemplateInstance(const json& j, GameObject* parent, Scope& scope, const std::string& parentPath) {
+        m_place = {parentPath, j.value("id", std::string()), "", ""};
+        if (!j["template"].is_string()) {
+            fail("\"template\" must be a template name");
+            return nullptr;
+        }
+        Scope* saved = m_scope;
+        m_scope = &scope;
+        GameObject* root = buildTemplate(j["template"].get<std::string>(), parent ? &parent->transform() : nullptr, scope,
+                                         j, parentPath);
+        m_scope = saved;
+        return root;
+    }
+
+    Engine& m_engine;
+    Scene& m_scene;
+    std::string m_source;
+    LoadResult& m_result;
+    Place m_place;
+    std::deque<Scope> m_scopes;
+    Scope* m_scope = nullptr;
+    std::vector<Fixup> m_fixups;
+    std::vector<std::pair<Component*, Place>> m_made;
+    int m_templateDepth = 0;
+};
+
+LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::string& sourceName) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        LoadResult r;
+        // Find the failing offset for the message.
+        try {
+            json again = json::parse(text);
+            (void)again;
+        } catch (const json::parse_error& e) {
+            r.errors.push_back(sourceName + ": malformed JSON at byte " + std::to_string(e.byte));
+            return r;
+        } catch (...) {
+        }
+        r.errors.push_back(sourceName + ": malformed JSON");
+        return r;
+    }
+    return load(scene, doc, sourceName);
+}
+
+LoadResult SceneLoader::load(Scene& scene, const nlohmann::json& doc, const std::string& sourceName) {
+    LoadResult result;
+    SceneLoaderImpl loader(m_engine, scene, sourceName, result);
+    loader.loadDocument(doc);
+    return result;
+}
+
+GameObject* SceneLoader::instantiate(Scene& scene, const std::string& name, Transform* parent, LoadResult& result) {
+    SceneLoaderImpl loader(m_engine, scene, "data/templates/" + name + ".json", result);
+    return loader.instantiateTemplate(name, parent);
+}
+
+// --- templates --------------------------------------------------------------------------------
+
+void TemplateLibrary::add(const std::string& name, nlohmann::json tree) {
+    for (auto& [n, t] : m_cache)
+        if (n == name) {
+            t = std::move(tree);
+            return;
+        }
+    m_cache.emplace_back(name, std::move(tree));
+}
+
+bool TemplateLibrary::has(const std::string& name) {
+    std::string err;
+    return get(name, err) != nullptr;
+}
+
+const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error) {
+    for (auto& [n, t] : m_cache)
+        if (n == name) return &t;
+    // Template names are plain file names: nothing that could leave the templates folder.
+    bool plain = !name.empty() && name.size() < 128;
+    for (char c : name) plain &= (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ');
+    if (!plain) {
+        error = "'" + name + "' is not a valid template name";
+        return nullptr;
+    }
+    std::string path = m_directory + "/" + name + ".json";
+    std::ifstream in(path);
+    if (!in) {
+        error = "no template named '" + name + "' (" + path + ")";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json tree = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (tree.is_discarded() || !tree.is_object()) {
+        error = path + ": malformed JSON";
+        return nullptr;
+    }
+    m_cache.emplace_back(name, std::move(tree));
+    return &m_cache.back().second;
+}
+
+} // namespace sneak

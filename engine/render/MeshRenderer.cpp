@@ -1,0 +1,64 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/EnumNames.h"
+#include "engine/render/RenderWorld.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sneak {
+
+Mat4 MeshRenderer::shapeToWorld() const {
+    Mat4 local = glm::scale(glm::translate(Mat4(1.0f), settings.offset), settings.size);
+    return transform().localToWorld() * local;
+}
+
+void MeshRenderer::worldBounds(Vec3& centre, float& radius) const {
+    const Mat4& world = transform().localToWorld();
+    centre = Vec3(world * Vec4(settings.offset, 1.0f));
+    // Every unit mesh fits in a box of half extents (0.5, 1, 0.5) at most (capsule, cylinder).
+    Vec3 half = glm::abs(settings.size) * Vec3(0.5f, 1.0f, 0.5f);
+    float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    radius = glm::length(half) * scale;
+}
+
+void MeshRenderer::onEnable() {
+    m_world = engine().service<RenderWorld>();
+    if (m_world) m_world->add(*this);
+}
+
+void MeshRenderer::onDisable() {
+    if (m_world) m_world->remove(*this);
+    m_world = nullptr;
+}
+
+void MeshRenderer::registerType(TypeRegistry& registry) {
+    registry.add<MeshRenderer>("MeshRenderer")
+        .nested("settings", &MeshRenderer::settings,
+                [](StructBuilder<MeshRendererSettings>& b) {
+                    b.field("mesh", &MeshRendererSettings::mesh)
+                        .field("color", &MeshRendererSettings::color)
+                        .field("pattern", &MeshRendererSettings::pattern)
+                        .field("patternScale", &MeshRendererSettings::patternScale)
+                        .field("patternContrast", &MeshRendererSettings::patternContrast)
+                        .field("castShadows", &MeshRendererSettings::castShadows)
+                        .field("offset", &MeshRendererSettings::offset)
+                        .field("size", &MeshRendererSettings::size);
+                })
+        .validate([](MeshRenderer& r, Validation& v) {
+            const MeshRendererSettings& s = r.settings;
+            if (!(s.patternScale > 0.0f)) v.error("settings.patternScale", "must be greater than 0");
+            if (!(s.patternContrast >= 0.0f && s.patternContrast <= 1.0f))
+                v.error("settings.patternContrast", "must lie between 0 and 1");
+            if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
+                v.error("settings.size", "must be greater than 0 on every axis");
+            if (!isFinite(s.offset)) v.error("settings.offset", "must be a finite position");
+        });
+}
+
+} // namespace sneak

@@ -1,0 +1,66 @@
+#pragma once
+// A shape drawn for its object: one of the meshes made in code, a colour and a surface pattern.
+// Pure data: it loads and runs headless; only the GL renderer draws it.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <cstdint>
+
+namespace sneak {
+
+class RenderWorld;
+
+/// The meshes the renderer makes in code. Each is unit sized, centred on the origin:
+/// box and plane 1 m across, sphere 1 m in diameter, capsule and cylinder 1 m wide and 2 m tall
+/// along +y. `MeshRendererSettings::size` scales them.
+enum class MeshKind : int { Box = 0, Plane = 1, Sphere = 2, Capsule = 3, Cylinder = 4 };
+inline constexpr int kMeshKindCount = 5;
+
+/// Procedural surface patterns computed from the world position, so rooms read apart.
+enum class SurfacePattern : int { None = 0, Checker = 1, Planks = 2, Tiles = 3, Stripes = 4 };
+inline constexpr int kSurfacePatternCount = 5;
+
+struct MeshRendererSettings {
+    /// Which mesh to draw.
+    MeshKind mesh = MeshKind::Box;
+    /// Base colour; alpha is ignored (everything is opaque).
+    Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    /// Pattern laid over the base colour.
+    SurfacePattern pattern = SurfacePattern::None;
+    /// Size of one pattern cell (a checker square, a plank's width, a tile). [Limit: > 0] [Units: m]
+    float patternScale = 1.0f;
+    /// How far the pattern's second shade darkens the base colour. [Limit: 0..1]
+    float patternContrast = 0.3f;
+    /// The shape throws a shadow from the directional light.
+    bool castShadows = true;
+    /// Centre of the shape in the object's local space. [Units: m]
+    Vec3 offset{0.0f, 0.0f, 0.0f};
+    /// Scale of the unit mesh in the object's local space. [Limit: > 0 each] [Units: m]
+    Vec3 size{1.0f, 1.0f, 1.0f};
+};
+
+/// Draws one shape for its GameObject while it is enabled and its object shown.
+class MeshRenderer : public Component {
+public:
+    MeshRendererSettings settings;
+
+    /// Local-to-world matrix of the shape: the object's transform times offset and size.
+    Mat4 shapeToWorld() const;
+    /// Centre and radius of a sphere around the shape in world space, for culling.
+    void worldBounds(Vec3& centre, float& radius) const;
+
+    /// Slot in the render world's list, kept by the RenderWorld; -1 while not listed.
+    int32_t renderSlot = -1;
+
+    static void registerType(class TypeRegistry& registry);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    RenderWorld* m_world = nullptr;
+};
+
+} // namespace sneak

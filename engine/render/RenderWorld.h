@@ -1,0 +1,69 @@
+#pragma once
+// What there is to draw: the live mesh renderers and lights, and the active scene's look (ambient
+// light, fog, shadow range). Pure data and GL-free, so it runs headless; the GL renderer reads it.
+
+#include "engine/core/EngineService.h"
+#include "engine/core/Math.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sneak {
+
+class Light;
+class MeshRenderer;
+
+/// The look of a scene, read from the "render" block of the scene's settings:
+///   "settings": {"render": {"ambient": [r,g,b], "fogColor": [r,g,b], "fogStart": 10, ...}}
+struct SceneLook {
+    /// Light that reaches every surface from above. [Limit: >= 0 each]
+    Color ambientSky{0.42f, 0.45f, 0.52f, 1.0f};
+    /// Light that reaches surfaces facing down (bounce from the floor). [Limit: >= 0 each]
+    Color ambientGround{0.22f, 0.2f, 0.18f, 1.0f};
+    /// Colour distant surfaces fade into.
+    Color fogColor{0.45f, 0.6f, 0.8f, 1.0f};
+    /// Distance where the fog begins. [Limit: >= 0] [Units: m]
+    float fogStart = 25.0f;
+    /// Distance where the fog hides everything. [Limit: > fogStart] [Units: m]
+    float fogEnd = 120.0f;
+    /// No fog at all when false.
+    bool fog = true;
+    /// How far from the view the sun's shadows reach. [Limit: > 0] [Units: m]
+    float shadowDistance = 40.0f;
+};
+
+/// Reads a "render" settings block into `look`. Unknown keys and wrong types are errors; each
+/// message names the key. Keys not given keep their defaults.
+bool parseSceneLook(const nlohmann::json& block, SceneLook& look, std::vector<std::string>& errors);
+
+/// Lists the live MeshRenderers and Lights (they add themselves in onEnable and leave in
+/// onDisable) and keeps the active scene's look. Added to every engine, headless too.
+class RenderWorld : public EngineService {
+public:
+    const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
+    const std::vector<Light*>& lights() const { return m_lights; }
+    const SceneLook& look() const { return m_look; }
+    void setLook(const SceneLook& look) { m_look = look; }
+
+    /// Changes whenever a renderer or light joins or leaves (the renderer rebuilds its lists then).
+    uint64_t membershipStamp() const { return m_stamp; }
+
+    void add(MeshRenderer& renderer);
+    void remove(MeshRenderer& renderer);
+    void add(Light& light);
+    void remove(Light& light);
+
+    /// Reads the scene's look; a bad block is logged as an error naming the scene and the key,
+    /// and the defaults are used.
+    void sceneReady(Scene& scene) override;
+
+private:
+    std::vector<MeshRenderer*> m_renderers;
+    std::vector<Light*> m_lights;
+    SceneLook m_look;
+    uint64_t m_stamp = 1;
+};
+
+} // namespace sneak

@@ -1,0 +1,152 @@
+#pragma once
+// The GL renderer: draws the RenderWorld's shapes through every live camera, with the sun's
+// shadow map, ambient and point lights, fog, render textures for texture cameras (the minimap)
+// and, in the development view, the DebugDraw lines.
+//
+// Shapes are drawn instanced: one draw call per mesh kind and pass, with colour, pattern and the
+// shape's lights as per-instance data. Only the window build makes a Renderer; call everything
+// on the thread that owns the GL context, after Engine::step and before the UI is drawn.
+
+#include "engine/core/Math.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sneak {
+
+class Camera;
+class Engine;
+class Light;
+class RenderWorld;
+
+struct RendererSettings {
+    /// Side of the sun's shadow map. [Limit: 256..8192] [Units: texels]
+    int shadowMapSize = 2048;
+    /// Side of the square textures that texture cameras draw into. [Limit: 16..4096] [Units: px]
+    int renderTextureSize = 512;
+    /// Draw the DebugDraw lines over the screen cameras' views (--debug-draw).
+    bool debugLines = false;
+    /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
+    GlslTarget glsl = GlslTarget::Desktop330;
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int shapesDrawn = 0;
+    int shadowCasters = 0;
+    int cameras = 0;
+};
+
+/// Per-shape data in the instance buffer (attribute locations 2..8 of the lit shader).
+struct InstanceData {
+    float model[16];
+    float color[4];
+    /// Pattern kind, cell size, contrast, unused.
+    float pattern[4];
+    /// Indices of up to four point lights in the frame's light list; −1 ends the list.
+    float lights[4];
+};
+
+class Renderer {
+public:
+    explicit Renderer(RendererSettings settings = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Builds the shaders, meshes and shadow map. Needs a current GL context. False with `error`.
+    bool init(std::string& error);
+
+    /// Draws one frame of `engine` into the default framebuffer of `screen` pixels (and the
+    /// texture cameras into their textures). With no camera the screen is cleared dark.
+    void render(Engine& engine, Vec2 screen);
+
+    /// The colour texture a texture camera named `name` draws into, or 0 before it first drew.
+    GLuint texture(const std::string& name) const;
+    /// Reads the default framebuffer as RGBA rows, top row first (for screenshots).
+    bool readScreen(int width, int height, std::vector<unsigned char>& rgba) const;
+
+    const RenderStats& stats() const { return m_stats; }
+    RendererSettings& settings() { return m_settings; }
+
+private:
+    struct MeshBuffers {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct RenderTarget {
+        GLuint framebuffer = 0;
+        GLuint color = 0;
+        GLuint depth = 0;
+        int size = 0;
+    };
+    /// Instances of one pass, grouped by mesh kind: group k spans [first[k], first[k] + count[k]).
+    struct InstanceList {
+        std::vector<InstanceData> data;
+        std::array<int, kMeshKindCount> first{};
+        std::array<int, kMeshKindCount> count{};
+    };
+    struct PointLightGpu {
+        Vec4 position; // xyz, range
+        Vec4 color;    // rgb × intensity
+    };
+
+    void createMeshes();
+    void createShadowMap();
+    RenderTarget& targetFor(const std::string& name);
+    const Light* findSun() const;
+    void drawShadowMap(const Light& sun, const Camera& view);
+    void gatherPointLights(const Mat4& viewProj);
+    void buildList(InstanceList& list, const Mat4& viewProj, bool castersOnly, bool withLights);
+    void drawList(const InstanceList& list, GLuint buffer);
+    void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
+    void drawDebugLines(Engine& engine, const Mat4& viewProj);
+
+    RendererSettings m_settings;
+    RenderStats m_stats;
+    RenderWorld* m_world = nullptr;
+    GlShader m_lit;
+    GlShader m_shadow;
+    GlShader m_lines;
+    std::array<MeshBuffers, kMeshKindCount> m_meshes{};
+    std::vector<GLuint> m_instanceBuffers;
+    size_t m_nextInstanceBuffer = 0;
+    GLuint m_lineVao = 0;
+    GLuint m_lineBuffer = 0;
+    GLuint m_shadowFramebuffer = 0;
+    GLuint m_shadowTexture = 0;
+    Mat4 m_shadowMatrix{1.0f};
+    std::unordered_map<std::string, RenderTarget> m_targets;
+
+    // Reused every frame so drawing allocates nothing once warm.
+    InstanceList m_casters;
+    InstanceList m_visible;
+    std::vector<Camera*> m_cameraOrder;
+    std::vector<const Light*> m_frameLights;
+    std::vector<PointLightGpu> m_frameLightsGpu;
+    std::vector<float> m_lineVertices;
+    std::array<std::vector<int>, kMeshKindCount> m_buckets;
+
+    struct LitUniforms {
+        GLint viewProj, shadowMatrix, cameraPos, sunDir, sunColor, ambientSky, ambientGround, fogColor, fogRange,
+            shadowOn, shadowFadeStart, shadowFadeEnd, shadowMap, pointPos, pointColor;
+    } m_u{};
+    GLint m_shadowViewProj = -1;
+    GLint m_lineViewProj = -1;
+};
+
+/// The GL view matrix of a camera: our cameras look along +z with +x to the right; GL looks
+/// along −z, so the view mirrors z (and triangles wind the other way on screen).
+Mat4 glViewMatrix(const Camera& camera);
+
+} // namespace sneak

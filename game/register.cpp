@@ -1,0 +1,14 @@
+#include "game/register.h"
+
+#include "engine/core/TypeRegistry.h"
+
+// One line per behaviour type: static self-registration inside static libraries is dropped by
+// the linker, so the list is explicit.
+
+namespace sneak {
+
+void registerGameTypes(TypeRegistry& registry) {
+    (void)registry;
+}
+
+} // namespace sneak
