@@ -1,0 +1,98 @@
+#pragma once
+// A sound emitter on a scene object: one clip at a time, plus overlapping one-shots.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/OpenAlDevice.h"
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace sneak {
+
+class AudioSystem;
+class TypeRegistry;
+
+/// Plays its clip (play, stop, loop) and any number of one-shots of other clips.
+///
+/// Rules the game relies on:
+/// - setClip with the clip the source already holds changes nothing: a playing clip plays on.
+/// - setClip with a different clip stops everything the source plays (its clip and its
+///   one-shots), so isPlaying() is false until the next play().
+/// - A clip that is not looping stops playing once its length (at the source's pitch) has passed.
+/// - Sounds follow unscaled time: a time scale of 0 (a pause panel) does not pause them.
+/// A disabled source, or one on a hidden object, is silent and plays nothing.
+class AudioSource : public Component {
+public:
+    const std::shared_ptr<AudioClip>& clip() const { return m_clip.asset; }
+    void setClip(std::shared_ptr<AudioClip> clip);
+    void setClip(const AssetRef<AudioClip>& clip) { setClip(clip.asset); }
+
+    /// Starts the clip from its beginning (restarting it when it plays). Nothing without a clip.
+    void play();
+    /// Plays `clip` once on top of whatever plays, at volume × `volumeScale`; the source's own
+    /// clip is not changed.
+    void playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
+    void playOneShot(const AssetRef<AudioClip>& clip, float volumeScale = 1.0f) { playOneShot(clip.asset, volumeScale); }
+    /// Stops the clip and every one-shot of this source.
+    void stop();
+    /// True while the clip or any one-shot of this source plays.
+    bool isPlaying() const { return m_playing || m_oneShots > 0; }
+
+    float volume() const { return m_volume; }
+    /// Clamped to 0..1; applies at once, to one-shots in flight too.
+    void setVolume(float volume);
+    float pitch() const { return m_pitch; }
+    /// Clamped to 0.1..4; applies at once.
+    void setPitch(float pitch);
+    bool loop() const { return m_loop; }
+    void setLoop(bool loop);
+    bool spatial() const { return m_spatial; }
+    void setSpatial(bool spatial);
+    bool playOnAwake() const { return m_playOnAwake; }
+    void setPlayOnAwake(bool playOnAwake) { m_playOnAwake = playOnAwake; }
+    float minDistance() const { return m_minDistance; }
+    float maxDistance() const { return m_maxDistance; }
+
+    static void registerType(TypeRegistry& registry);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class AudioSystem;
+    /// Joins the audio system when the source can sound; false when it cannot.
+    bool ensureRegistered();
+    void leaveSystem();
+    VoiceParams voiceParams(float volumeScale) const;
+
+    /// The clip, by asset name in scene data.
+    AssetRef<AudioClip> m_clip;
+    /// [Limit: 0..1]
+    float m_volume = 1.0f;
+    /// Playback rate, 1 the clip's own. [Limit: 0.1..4]
+    float m_pitch = 1.0f;
+    bool m_loop = false;
+    /// Placed at the object's position and heard from the listener's; otherwise heard as is.
+    bool m_spatial = false;
+    /// Plays the clip when the source becomes active (scene start, object shown).
+    bool m_playOnAwake = false;
+    /// Full gain up to this distance from the listener (spatial only). [Limit: > 0] [Units: m]
+    float m_minDistance = 1.0f;
+    /// No further fall-off beyond this distance (spatial only). [Limit: >= minDistance] [Units: m]
+    float m_maxDistance = 50.0f;
+
+    AudioSystem* m_system = nullptr;
+    size_t m_systemIndex = 0;
+    bool m_registered = false;
+    uint32_t m_voice = 0;
+    bool m_playing = false;
+    int m_oneShots = 0;
+    uint64_t m_positionStamp = 0;
+    bool m_warnedSilent = false;
+};
+
+} // namespace sneak

@@ -1,0 +1,71 @@
+#include "engine/audio/AudioTypes.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundRecipe.h"
+#include "engine/audio/WavDecoder.h"
+#include "engine/core/Assets.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace sneak {
+namespace {
+
+/// Clip names come from scene data and become file names: keep them to one plain file name.
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
+    return name.find("..") == std::string::npos;
+}
+
+std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::string& name, std::string& error) {
+    if (!isPlainName(name)) {
+        error = "'" + name + "' is not a valid clip name (letters, digits, '_', '-', '.' and spaces only)";
+        return nullptr;
+    }
+    const std::filesystem::path recipePath = std::filesystem::path(directory) / (name + ".json");
+    const std::filesystem::path wavPath = std::filesystem::path(directory) / (name + ".wav");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(recipePath, ec)) {
+        std::ifstream in(recipePath);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded()) {
+            error = recipePath.string() + ": not valid JSON";
+            return nullptr;
+        }
+        std::string why;
+        auto recipe = SoundRecipe::parse(doc, why);
+        if (!recipe) {
+            error = recipePath.string() + ": " + why;
+            return nullptr;
+        }
+        return recipe->render(name);
+    }
+    if (std::filesystem::is_regular_file(wavPath, ec)) {
+        std::ifstream in(wavPath, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        auto clip = decodeWav(name, bytes, why);
+        if (!clip) error = wavPath.string() + ": " + why;
+        return clip;
+    }
+    error = "no audio clip '" + name + "' (looked for " + recipePath.string() + " and " + wavPath.string() + ")";
+    return nullptr;
+}
+
+} // namespace
+
+void registerAudioTypes(TypeRegistry& registry, Assets& assets, const std::string& audioDirectory) {
+    AudioSource::registerType(registry);
+    AudioListener::registerType(registry);
+    assets.registerLoader<AudioClip>([audioDirectory](const std::string& name, std::string& error) {
+        return loadClip(audioDirectory, name, error);
+    });
+}
+
+} // namespace sneak
