@@ -5,6 +5,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/DebugDraw.h"
 #include "engine/core/EngineService.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/SceneLoader.h"

@@ -33,7 +33,11 @@ spdlog::level::level_enum toSpd(LogLevel level) {
 
 void logMessage(LogLevel level, std::string_view text) {
     if (level == LogLevel::Off) return;
-    if (g_capture) g_capture->m_lines.push_back({level, std::string(text)});
+    // A capture (tests) takes the line instead of the console.
+    if (g_capture) {
+        g_capture->m_lines.push_back({level, std::string(text)});
+        return;
+    }
     consoleLogger().log(toSpd(level), "{}", text);
 }
 

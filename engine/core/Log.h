@@ -38,7 +38,8 @@ struct LogLine {
     std::string text;
 };
 
-/// Records every message written while it lives (all levels, whatever the console level).
+/// Records every message written while it lives (all levels, whatever the console level), in
+/// place of printing it.
 /// Captures nest; the newest sees everything. Main thread only.
 class LogCapture {
 public:

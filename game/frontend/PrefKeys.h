@@ -1,0 +1,36 @@
+#pragma once
+// The seven preference keys of the game, and typed helpers over the store, so that no key string
+// is written twice in the game. Absent keys read 0 / 0.0, which is a fresh installation's state.
+
+#include "engine/prefs/PrefsStore.h"
+
+namespace sneak::prefkeys {
+
+/// 1 once the menu has stored the first-run defaults; 0 before.
+inline constexpr const char* kFirst = "First";
+/// UI language 0..6: English, Russian, Spanish, German, Italian, Chinese, Japanese.
+inline constexpr const char* kLanguage = "Language";
+/// Music volume 0..1 (float).
+inline constexpr const char* kMusic = "Music";
+/// 1: muted; any other value: not muted.
+inline constexpr const char* kMute = "Mute";
+/// 0: swipe scheme ("DualTouchControls"); any other value: joystick scheme ("MobileJoystick1").
+inline constexpr const char* kControlType = "ControlType";
+/// Highest level won, 1..10; 0 none. Never decreases.
+inline constexpr const char* kCompletedLevels = "CompletedLevels";
+/// Nonzero: the guarded ad entries show nothing. Only read by the game.
+inline constexpr const char* kAdsRemoved = "AdsRemoved";
+
+/// Language indices as stored under "Language".
+enum Language : int { English = 0, Russian = 1, Spanish = 2, German = 3, Italian = 4, Chinese = 5, Japanese = 6 };
+inline constexpr int kLanguageCount = 7;
+
+inline bool isJoystickScheme(const PrefsStore& prefs) { return prefs.getInt(kControlType) != 0; }
+inline bool isMuted(const PrefsStore& prefs) { return prefs.getInt(kMute) == 1; }
+
+/// Stores `level` under "CompletedLevels" only when it is greater than the stored value.
+inline void recordCompletedLevel(PrefsStore& prefs, int level) {
+    if (level > prefs.getInt(kCompletedLevels)) prefs.setInt(kCompletedLevels, level);
+}
+
+} // namespace sneak::prefkeys
