@@ -108,7 +108,7 @@ private:
     void drawShadowMap(const Light& sun, const Camera& view);
     void gatherPointLights(const Mat4& viewProj);
     void buildList(InstanceList& list, const Mat4& viewProj, bool castersOnly, bool withLights);
-    void drawList(const InstanceList& list, GLuint buffer);
+    void drawList(const InstanceList& list);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
 

@@ -1,0 +1,508 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Shaders.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace sneak {
+
+namespace {
+
+constexpr GLuint kAttrModel = 2;
+constexpr GLuint kAttrColor = 6;
+constexpr GLuint kAttrPattern = 7;
+constexpr GLuint kAttrLights = 8;
+
+// The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
+struct Frustum {
+    std::array<Vec4, 6> planes;
+
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool touchesSphere(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+void setColor(float* out, Color c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+} // namespace
+
+Mat4 glViewMatrix(const Camera& camera) {
+    const Transform& t = camera.transform();
+    Mat4 world = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+Renderer::Renderer(RendererSettings settings) : m_settings(settings) {}
+
+Renderer::~Renderer() {
+    for (MeshBuffers& m : m_meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+    }
+    if (!m_instanceBuffers.empty())
+        glDeleteBuffers(static_cast<GLsizei>(m_instanceBuffers.size()), m_instanceBuffers.data());
+    glDeleteVertexArrays(1, &m_lineVao);
+    glDeleteBuffers(1, &m_lineBuffer);
+    glDeleteFramebuffers(1, &m_shadowFramebuffer);
+    glDeleteTextures(1, &m_shadowTexture);
+    for (auto& [name, t] : m_targets) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+}
+
+bool Renderer::init(std::string& error) {
+    m_settings.shadowMapSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
+    m_settings.renderTextureSize = std::clamp(m_settings.renderTextureSize, 16, 4096);
+    if (!m_lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, m_settings.glsl, error)) return false;
+    if (!m_shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, m_settings.glsl, error)) return false;
+    if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
+
+    m_u = {m_lit.uniform("uViewProj"),      m_lit.uniform("uShadowMatrix"),   m_lit.uniform("uCameraPos"),
+           m_lit.uniform("uSunDir"),        m_lit.uniform("uSunColor"),       m_lit.uniform("uAmbientSky"),
+           m_lit.uniform("uAmbientGround"), m_lit.uniform("uFogColor"),       m_lit.uniform("uFogRange"),
+           m_lit.uniform("uShadowOn"),      m_lit.uniform("uShadowFadeStart"), m_lit.uniform("uShadowFadeEnd"),
+           m_lit.uniform("uShadowMap"),     m_lit.uniform("uPointPos"),       m_lit.uniform("uPointColor")};
+    m_shadowViewProj = m_shadow.uniform("uLightViewProj");
+    m_lineViewProj = m_lines.uniform("uViewProj");
+
+    createMeshes();
+    createShadowMap();
+    glGenVertexArrays(1, &m_lineVao);
+    glGenBuffers(1, &m_lineBuffer);
+    glBindVertexArray(m_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(status) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::createMeshes() {
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        MeshData data = MeshBuilder::build(static_cast<MeshKind>(k));
+        MeshBuffers& m = m_meshes[static_cast<size_t>(k)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vertices);
+        glGenBuffers(1, &m.indices);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        for (GLuint a = kAttrModel; a <= kAttrLights; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::createShadowMap() {
+    glGenTextures(1, &m_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_settings.shadowMapSize, m_settings.shadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with depth compare gives a 2×2 soft edge for the price of one sample.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
+    RenderTarget& t = m_targets[name];
+    if (t.framebuffer) return t;
+    t.size = m_settings.renderTextureSize;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.size, t.size);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return t;
+}
+
+GLuint Renderer::texture(const std::string& name) const {
+    auto it = m_targets.find(name);
+    return it == m_targets.end() ? 0 : it->second.color;
+}
+
+const Light* Renderer::findSun() const {
+    for (const Light* l : m_world->lights())
+        if (l->settings.kind == LightKind::Directional) return l;
+    return nullptr;
+}
+
+void Renderer::render(Engine& engine, Vec2 screen) {
+    if (!m_world) m_world = engine.service<RenderWorld>();
+    m_stats = {};
+    m_nextInstanceBuffer = 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+
+    m_cameraOrder.assign(engine.cameras().begin(), engine.cameras().end());
+    // Texture cameras first, so the screen (and the UI after it) can show what they drew.
+    std::stable_sort(m_cameraOrder.begin(), m_cameraOrder.end(), [](const Camera* a, const Camera* b) {
+        bool ta = !a->settings.targetTexture.empty(), tb = !b->settings.targetTexture.empty();
+        if (ta != tb) return ta;
+        return a->settings.depth < b->settings.depth;
+    });
+
+    const Light* sun = m_world ? findSun() : nullptr;
+    Camera* view = engine.mainCamera();
+    if (!view)
+        for (Camera* c : m_cameraOrder)
+            if (c->settings.targetTexture.empty()) view = c;
+    bool shadows = m_world && sun && sun->settings.castShadows && view;
+    if (shadows) drawShadowMap(*sun, *view);
+
+    bool screenCleared = false;
+    for (Camera* camera : m_cameraOrder) {
+        if (!m_world) break;
+        bool toTexture = !camera->settings.targetTexture.empty();
+        Vec2 pixels = screen;
+        if (toTexture) {
+            RenderTarget& t = targetFor(camera->settings.targetTexture);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+            pixels = Vec2(static_cast<float>(t.size));
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        // Later screen cameras draw over the first one (clearing only depth).
+        drawCamera(*camera, pixels, toTexture || !screenCleared, shadows, sun, engine);
+        if (!toTexture) screenCleared = true;
+        ++m_stats.cameras;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!screenCleared) {
+        glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
+    const float radius = m_world->look().shadowDistance;
+    Vec3 dir = glm::normalize(sun.direction());
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    // Snap the centre to whole shadow texels in the light's frame, so the map does not shimmer
+    // as the view moves.
+    Mat4 lightRotation = glm::lookAt(Vec3(0.0f), dir, up);
+    Vec3 centre = Vec3(lightRotation * Vec4(view.transform().position(), 1.0f));
+    float texel = 2.0f * radius / static_cast<float>(m_settings.shadowMapSize);
+    centre.x = std::floor(centre.x / texel) * texel;
+    centre.y = std::floor(centre.y / texel) * texel;
+    centre = Vec3(glm::inverse(lightRotation) * Vec4(centre, 1.0f));
+
+    Mat4 lightView = glm::lookAt(centre - dir * (2.0f * radius), centre, up);
+    Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 4.0f * radius);
+    Mat4 lightViewProj = lightProj * lightView;
+    Mat4 bias = glm::scale(glm::translate(Mat4(1.0f), Vec3(0.5f)), Vec3(0.5f));
+    m_shadowMatrix = bias * lightViewProj;
+
+    buildList(m_casters, lightViewProj, true, false);
+    m_stats.shadowCasters = static_cast<int>(m_casters.data.size());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    glViewport(0, 0, m_settings.shadowMapSize, m_settings.shadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Planes and open shapes cast from both sides; the offset keeps lit faces from shadowing
+    // themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    m_shadow.use();
+    glUniformMatrix4fv(m_shadowViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    drawList(m_casters);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::gatherPointLights(const Mat4& viewProj) {
+    Frustum frustum(viewProj);
+    m_frameLights.clear();
+    for (const Light* l : m_world->lights()) {
+        if (l->settings.kind != LightKind::Point || l->settings.intensity <= 0.0f) continue;
+        if (frustum.touchesSphere(l->transform().position(), l->settings.range)) m_frameLights.push_back(l);
+    }
+    if (static_cast<int>(m_frameLights.size()) > shaders::kMaxFramePointLights) {
+        // Keep the brightest (intensity × range) when a view sees more lights than the shader takes.
+        auto brighter = [](const Light* a, const Light* b) {
+            return a->settings.intensity * a->settings.range > b->settings.intensity * b->settings.range;
+        };
+        std::nth_element(m_frameLights.begin(), m_frameLights.begin() + shaders::kMaxFramePointLights,
+                         m_frameLights.end(), brighter);
+        m_frameLights.resize(shaders::kMaxFramePointLights);
+    }
+    m_frameLightsGpu.clear();
+    for (const Light* l : m_frameLights) {
+        Color c = l->settings.color;
+        float k = l->settings.intensity;
+        m_frameLightsGpu.push_back({Vec4(l->transform().position(), l->settings.range), Vec4(c.r * k, c.g * k, c.b * k, 1.0f)});
+    }
+}
+
+void Renderer::buildList(InstanceList& list, const Mat4& viewProj, bool castersOnly, bool withLights) {
+    Frustum frustum(viewProj);
+    const std::vector<MeshRenderer*>& renderers = m_world->renderers();
+    for (auto& b : m_buckets) b.clear();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer& r = *renderers[i];
+        if (castersOnly && !r.settings.castShadows) continue;
+        Vec3 centre;
+        float radius;
+        r.worldBounds(centre, radius);
+        if (!frustum.touchesSphere(centre, radius)) continue;
+        int kind = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
+        m_buckets[static_cast<size_t>(kind)].push_back(static_cast<int>(i));
+    }
+    size_t total = 0;
+    for (auto& b : m_buckets) total += b.size();
+    list.data.resize(total);
+    int at = 0;
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const std::vector<int>& bucket = m_buckets[static_cast<size_t>(k)];
+        list.first[static_cast<size_t>(k)] = at;
+        list.count[static_cast<size_t>(k)] = static_cast<int>(bucket.size());
+        for (int index : bucket) {
+            const MeshRenderer& r = *renderers[static_cast<size_t>(index)];
+            InstanceData& d = list.data[static_cast<size_t>(at++)];
+            Mat4 model = r.shapeToWorld();
+            std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
+            if (castersOnly) continue;
+            setColor(d.color, r.settings.color);
+            d.pattern[0] = static_cast<float>(r.settings.pattern);
+            d.pattern[1] = r.settings.patternScale;
+            d.pattern[2] = r.settings.patternContrast;
+            d.pattern[3] = 0.0f;
+            std::fill(std::begin(d.lights), std::end(d.lights), -1.0f);
+            if (!withLights || m_frameLights.empty()) continue;
+            // The strongest few lights that reach the shape, by strength at its nearest point.
+            Vec3 centre;
+            float radius;
+            r.worldBounds(centre, radius);
+            float strength[shaders::kLightsPerShape] = {};
+            int used = 0;
+            for (size_t li = 0; li < m_frameLightsGpu.size(); ++li) {
+                const Vec4& p = m_frameLightsGpu[li].position;
+                float gap = std::max(0.0f, glm::length(Vec3(p) - centre) - radius);
+                if (gap >= p.w) continue;
+                float s = (1.0f - gap / p.w) * (m_frameLightsGpu[li].color.x + m_frameLightsGpu[li].color.y +
+                                                m_frameLightsGpu[li].color.z);
+                int slot = used < shaders::kLightsPerShape ? used++ : -1;
+                if (slot < 0) {
+                    int weakest = 0;
+                    for (int j = 1; j < shaders::kLightsPerShape; ++j)
+                        if (strength[j] < strength[weakest]) weakest = j;
+                    if (strength[weakest] >= s) continue;
+                    slot = weakest;
+                }
+                strength[slot] = s;
+                d.lights[slot] = static_cast<float>(li);
+            }
+        }
+    }
+}
+
+void Renderer::drawList(const InstanceList& list) {
+    if (list.data.empty()) return;
+    if (m_nextInstanceBuffer == m_instanceBuffers.size()) {
+        GLuint b = 0;
+        glGenBuffers(1, &b);
+        m_instanceBuffers.push_back(b);
+    }
+    GLuint buffer = m_instanceBuffers[m_nextInstanceBuffer++];
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(list.data.size() * sizeof(InstanceData));
+    // Orphan the old store so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.data.data());
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        int count = list.count[static_cast<size_t>(k)];
+        if (count == 0) continue;
+        const MeshBuffers& m = m_meshes[static_cast<size_t>(k)];
+        glBindVertexArray(m.vao);
+        size_t base = static_cast<size_t>(list.first[static_cast<size_t>(k)]) * sizeof(InstanceData);
+        const GLsizei stride = sizeof(InstanceData);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+        glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+        glVertexAttribPointer(kAttrPattern, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, pattern)));
+        glVertexAttribPointer(kAttrLights, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, lights)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+        ++m_stats.drawCalls;
+    }
+}
+
+void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun,
+                          Engine& engine) {
+    glViewport(0, 0, static_cast<GLsizei>(pixels.x), static_cast<GLsizei>(pixels.y));
+    Color bg = camera.settings.background;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+
+    Mat4 viewProj = camera.projectionMatrix() * glViewMatrix(camera);
+    Vec3 eye = camera.transform().position();
+    gatherPointLights(viewProj);
+    buildList(m_visible, viewProj, false, true);
+    m_stats.shapesDrawn += static_cast<int>(m_visible.data.size());
+
+    const SceneLook& look = m_world->look();
+    m_lit.use();
+    glUniformMatrix4fv(m_u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(m_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
+    glUniform3fv(m_u.cameraPos, 1, glm::value_ptr(eye));
+    Vec3 sunDir = sun ? glm::normalize(sun->direction()) : Vec3(0.0f, -1.0f, 0.0f);
+    Vec3 sunColor = sun ? rgb(sun->settings.color) * sun->settings.intensity : Vec3(0.0f);
+    glUniform3fv(m_u.sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(m_u.sunColor, 1, glm::value_ptr(sunColor));
+    Vec3 sky = rgb(look.ambientSky), ground = rgb(look.ambientGround), fog = rgb(look.fogColor);
+    glUniform3fv(m_u.ambientSky, 1, glm::value_ptr(sky));
+    glUniform3fv(m_u.ambientGround, 1, glm::value_ptr(ground));
+    glUniform3fv(m_u.fogColor, 1, glm::value_ptr(fog));
+    if (look.fog) glUniform2f(m_u.fogRange, look.fogStart, look.fogEnd);
+    else glUniform2f(m_u.fogRange, 1e9f, 2e9f);
+    glUniform1f(m_u.shadowOn, sunShadows ? 1.0f : 0.0f);
+    glUniform1f(m_u.shadowFadeStart, look.shadowDistance * 0.8f);
+    glUniform1f(m_u.shadowFadeEnd, look.shadowDistance);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    glUniform1i(m_u.shadowMap, 0);
+    if (!m_frameLightsGpu.empty()) {
+        // Two uniform arrays of vec4: positions (w = range) and colours.
+        static_assert(sizeof(PointLightGpu) == 8 * sizeof(float));
+        GLsizei n = static_cast<GLsizei>(m_frameLightsGpu.size());
+        std::array<Vec4, shaders::kMaxFramePointLights> pos{}, col{};
+        for (GLsizei i = 0; i < n; ++i) {
+            pos[static_cast<size_t>(i)] = m_frameLightsGpu[static_cast<size_t>(i)].position;
+            col[static_cast<size_t>(i)] = m_frameLightsGpu[static_cast<size_t>(i)].color;
+        }
+        glUniform4fv(m_u.pointPos, n, glm::value_ptr(pos[0]));
+        glUniform4fv(m_u.pointColor, n, glm::value_ptr(col[0]));
+    }
+
+    // The view mirrors z, so outward faces wind clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    drawList(m_visible);
+    glFrontFace(GL_CCW);
+
+    if (m_settings.debugLines && camera.settings.targetTexture.empty()) drawDebugLines(engine, viewProj);
+}
+
+void Renderer::drawDebugLines(Engine& engine, const Mat4& viewProj) {
+    const std::vector<DebugLine>& lines = engine.debugDraw().lines();
+    if (lines.empty()) return;
+    m_lineVertices.clear();
+    for (const DebugLine& l : lines) {
+        for (Vec3 p : {l.from, l.to}) {
+            m_lineVertices.insert(m_lineVertices.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+        }
+    }
+    m_lines.use();
+    glUniformMatrix4fv(m_lineViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(m_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lineVertices.size() * sizeof(float)), m_lineVertices.data(),
+                 GL_STREAM_DRAW);
+    // Lines show through walls: they are there to be seen.
+    glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+    glEnable(GL_DEPTH_TEST);
+    ++m_stats.drawCalls;
+}
+
+bool Renderer::readScreen(int width, int height, std::vector<unsigned char>& rgba) const {
+    if (width <= 0 || height <= 0) return false;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows start at the bottom; pictures start at the top.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        unsigned char* a = rgba.data() + static_cast<size_t>(y) * row;
+        unsigned char* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+} // namespace sneak
