@@ -1,0 +1,31 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/TypeRegistry.h"
+
+#include <cmath>
+
+namespace sneak {
+
+float Canvas::scaleFor(Vec2 screen, Vec2 referenceResolution, float matchWidthOrHeight) {
+    if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+        return 1.0f;
+    float match = glm::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float logWidth = std::log2(screen.x / referenceResolution.x);
+    float logHeight = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+void Canvas::registerType(TypeRegistry& registry) {
+    registry.add<Canvas>("Canvas")
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder)
+        .validate([](Canvas& c, Validation& v) {
+            if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f)
+                v.error("referenceResolution", "must be greater than 0 in both directions");
+            if (c.matchWidthOrHeight < 0.0f || c.matchWidthOrHeight > 1.0f)
+                v.error("matchWidthOrHeight", "must lie between 0 and 1");
+        });
+}
+
+} // namespace sneak

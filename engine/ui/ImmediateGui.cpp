@@ -1,0 +1,106 @@
+#include "engine/ui/ImmediateGui.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace sneak {
+
+ImmediateGui::Control& ImmediateGui::record(ControlKind kind, const Rect& rect, std::string_view text) {
+    if (m_currentCount == m_current.size()) m_current.emplace_back();
+    Control& c = m_current[m_currentCount++];
+    c.kind = kind;
+    c.rect = rect;
+    c.text.assign(text);
+    return c;
+}
+
+void ImmediateGui::label(const Rect& rect, std::string_view text) {
+    if (!m_open) {
+        if (!m_warnedOutsidePass) logError("ImmediateGui: label() called outside onGui; nothing is drawn");
+        m_warnedOutsidePass = true;
+        return;
+    }
+    record(ControlKind::Label, rect, text);
+}
+
+bool ImmediateGui::button(const Rect& rect, std::string_view text) {
+    if (!m_open) {
+        if (!m_warnedOutsidePass) logError("ImmediateGui: button() called outside onGui; it never reports a click");
+        m_warnedOutsidePass = true;
+        return false;
+    }
+    record(ControlKind::Button, rect, text);
+    auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                           [&](const Click& c) { return c.rect == rect && c.text == text; });
+    if (it == m_pending.end()) return false;
+    m_pending.erase(it);
+    return true;
+}
+
+bool ImmediateGui::press(std::string_view text) {
+    for (size_t i = 0; i < m_lastCount; ++i) {
+        const Control& c = m_last[i];
+        if (c.kind == ControlKind::Button && c.text == text) {
+            m_queued.push_back({c.rect, c.text});
+            return true;
+        }
+    }
+    return false;
+}
+
+void ImmediateGui::beginPass() {
+    m_open = true;
+    m_currentCount = 0;
+    // Clicks made since the last pass are reported by this one; older ones were dropped.
+    m_pending.clear();
+    std::swap(m_pending, m_queued);
+}
+
+void ImmediateGui::endPass(std::vector<UIDrawItem>& out) {
+    m_open = false;
+    // A click whose button was not drawn this pass is lost, as a press on a vanished control.
+    m_pending.clear();
+    std::swap(m_current, m_last);
+    m_lastCount = m_currentCount;
+    m_currentCount = 0;
+    for (size_t i = 0; i < m_lastCount; ++i) {
+        const Control& c = m_last[i];
+        UIDrawItem& item = out.emplace_back();
+        item.rect = c.rect;
+        item.text = c.text;
+        item.align = TextAlign::MiddleCenter;
+        if (c.kind == ControlKind::Label) {
+            item.kind = UIDrawKind::GuiLabel;
+            item.align = TextAlign::UpperLeft;
+        } else {
+            item.kind = UIDrawKind::GuiButton;
+            item.pressed = isHeld(c.rect, c.text);
+        }
+    }
+}
+
+bool ImmediateGui::isHeld(const Rect& rect, std::string_view text) const {
+    return std::any_of(m_holds.begin(), m_holds.end(), [&](const Hold& h) { return h.rect == rect && h.text == text; });
+}
+
+bool ImmediateGui::pointerDown(PointerId id, Vec2 position) {
+    // Later controls draw on top, so they are tested first.
+    for (size_t i = m_lastCount; i-- > 0;) {
+        const Control& c = m_last[i];
+        if (c.kind == ControlKind::Button && c.rect.contains(position)) {
+            m_holds.push_back({id, c.rect, c.text});
+            return true;
+        }
+    }
+    return false;
+}
+
+void ImmediateGui::pointerUp(PointerId id, Vec2 position) {
+    auto it = std::find_if(m_holds.begin(), m_holds.end(), [&](const Hold& h) { return h.id == id; });
+    if (it == m_holds.end()) return;
+    if (it->rect.contains(position)) m_queued.push_back({it->rect, std::move(it->text)});
+    m_holds.erase(it);
+}
+
+} // namespace sneak

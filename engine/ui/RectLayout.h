@@ -1,0 +1,35 @@
+#pragma once
+// The rectangle of a UI object inside its parent's rectangle.
+
+#include "engine/ui/UIElement.h"
+
+namespace sneak {
+
+class TypeRegistry;
+
+/// Places the object's rectangle relative to the parent's, in reference pixels with the origin at
+/// the top left and +y down. Anchors are fractions of the parent rectangle ((0, 0) its top-left
+/// corner, (1, 1) its bottom-right); when the two anchors coincide the rectangle has `size`, when
+/// they are apart it spans them and `size` is added to the span (0 fills it). `position` moves the
+/// pivot away from its anchor point. An object without a RectLayout fills its parent's rectangle.
+/// The transform's position, rotation and scale play no part in UI layout.
+class RectLayout : public UIElement {
+public:
+    /// Parent-relative corner of the anchor box nearest the top left. [Limit: 0..1 each]
+    Vec2 anchorMin{0.5f, 0.5f};
+    /// Parent-relative corner of the anchor box nearest the bottom right. [Limit: anchorMin..1]
+    Vec2 anchorMax{0.5f, 0.5f};
+    /// The point of the rectangle that `position` places: (0, 0) top left, (1, 1) bottom right.
+    Vec2 pivot{0.5f, 0.5f};
+    /// Offset of the pivot from the anchor point. [Units: reference px, +y down]
+    Vec2 position{0.0f, 0.0f};
+    /// Size, or growth beyond the anchor span when the anchors are apart. [Units: reference px]
+    Vec2 size{100.0f, 100.0f};
+
+    /// The rectangle inside `parent`; both in the same units.
+    Rect place(const Rect& parent) const;
+
+    static void registerType(TypeRegistry& registry);
+};
+
+} // namespace sneak

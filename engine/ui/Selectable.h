@@ -1,0 +1,34 @@
+#pragma once
+// Base of the widgets a player presses: button, slider, toggle.
+
+#include "engine/ui/UIElement.h"
+
+namespace sneak {
+
+class TypeRegistry;
+
+/// Tracks the interactable flag and the pointers holding the control down.
+class Selectable : public UIElement {
+public:
+    /// Takes presses. A control that is not interactable still blocks presses behind it.
+    bool interactable = true;
+
+    bool isInteractable() const { return interactable; }
+    void setInteractable(bool on) { interactable = on; }
+    /// A pointer that went down on it while interactable is still down.
+    bool isPressed() const { return m_holds > 0; }
+
+    bool handlesPointer() const override { return true; }
+    void pointerDown(const PointerEvent& event) override;
+    void pointerUp(const PointerEvent& event, bool releasedOver) override;
+
+protected:
+    void onDisable() override;
+    /// The press began while interactable and its pointer just came up over the control.
+    virtual void clicked() {}
+
+private:
+    int m_holds = 0;
+};
+
+} // namespace sneak
