@@ -6,6 +6,7 @@
 #include "engine/core/DebugDraw.h"
 #include "engine/core/EngineService.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/SceneLoader.h"
@@ -75,6 +76,8 @@ public:
     SceneList& sceneList() { return m_sceneList; }
     DebugDraw& debugDraw() { return m_debugDraw; }
     Scheduler& scheduler() { return m_scheduler; }
+    /// The engine's random generator (seeded, so runs repeat).
+    Random& random() { return m_random; }
     const EngineConfig& config() const { return m_config; }
 
     // --- time ---------------------------------------------------------------------------------
@@ -161,6 +164,7 @@ private:
     SceneList m_sceneList;
     DebugDraw m_debugDraw;
     Scheduler m_scheduler;
+    Random m_random;
     std::unique_ptr<AppServices> m_app;
 
     std::vector<std::unique_ptr<EngineService>> m_services;
