@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/neighbour/Sound.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
 // the linker, so the list is explicit.
@@ -8,7 +9,7 @@
 namespace sneak {
 
 void registerGameTypes(TypeRegistry& registry) {
-    (void)registry;
+    registerSound(registry);
 }
 
 } // namespace sneak
