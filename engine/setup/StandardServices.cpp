@@ -1,5 +1,9 @@
 #include "engine/setup/StandardServices.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
@@ -19,6 +23,15 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     // the window build draws them.
     registerRenderTypes(engine.registry());
     engine.addService(std::make_unique<RenderWorld>());
+
+    // Animation (afterUpdate, after navigation's block): animators pose with scaled time.
+    registerAnimTypes(engine.registry(), engine.assets(), engine.config().dataDirectory + "/animations");
+    engine.addService(std::make_unique<AnimationSystem>());
+
+    // Audio (afterLateUpdate): headless runs and tests never open a sound card; they render the
+    // loopback device by game time.
+    registerAudioTypes(engine.registry(), engine.assets(), engine.config().dataDirectory + "/audio");
+    engine.addService(std::make_unique<AudioSystem>(engine, AudioSystemSettings{options.headless}));
 
     if (options.prefsPath.empty()) engine.addService(std::make_unique<PrefsStore>());
     else engine.addService(std::make_unique<PrefsStore>(options.prefsPath));

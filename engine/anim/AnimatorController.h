@@ -1,0 +1,117 @@
+#pragma once
+// The data of an animation state machine: parameters, clips, states and transitions.
+//
+// Written in data/animations/<name>.json (or inline in a scene's Animator), e.g.
+//
+//   {"parameters": [{"name": "OpenDoor", "type": "bool", "default": false}],
+//    "clips": [{"name": "Opening", "length": 1, "smooth": true, "tracks": [...]}, ...],
+//    "states": [{"name": "Closed"}, {"name": "Opening", "clip": "Opening"}, ...],
+//    "entry": "Closed",
+//    "transitions": [{"from": "Closed", "to": "Opening", "when": "OpenDoor", "blend": 0.1}, ...]}
+//
+// A condition reads "OpenDoor", "!OpenDoor", "WalkSpeed > 0.1", "WalkSpeed < 0.1", "Mode == 2" or
+// "Mode != 2"; "when" takes one condition or a list that must all hold. "from": "*" leaves any
+// state. "exitTime" (normalised time of the state so far) holds a transition back until the
+// state has played that far; "mirrorTime" starts the new state at 1 - the old state's normalised
+// time, so a door that reverses mid-swing moves back from where it is.
+
+#include "engine/anim/TransformClip.h"
+#include "engine/core/FieldCodec.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sneak {
+
+enum class ParameterType { Bool, Float, Int };
+
+struct AnimatorParameter {
+    std::string name;
+    ParameterType type = ParameterType::Float;
+    /// Starting value (bools 0 or 1, ints whole).
+    float defaultValue = 0.0f;
+};
+
+enum class ConditionOp { IsTrue, IsFalse, Greater, Less, Equals, NotEquals };
+
+struct AnimatorCondition {
+    int parameter = -1;
+    ConditionOp op = ConditionOp::IsTrue;
+    float threshold = 0.0f;
+};
+
+struct AnimatorState {
+    std::string name;
+    /// Index into clips, or -1: the animated objects hold their bind-time pose.
+    int clip = -1;
+    /// Playback rate. [Limit: any; negative plays backwards]
+    float speed = 1.0f;
+    /// Float parameter multiplied into the rate, or -1.
+    int speedParameter = -1;
+};
+
+struct AnimatorTransition {
+    /// Source state, or -1 for any state.
+    int from = -1;
+    int to = 0;
+    std::vector<AnimatorCondition> conditions;
+    /// Cross-fade time. [Limit: >= 0] [Units: s]
+    float blend = 0.1f;
+    /// Normalised time the source state must have reached, or a negative number for none.
+    float exitTime = -1.0f;
+    bool mirrorTime = false;
+};
+
+/// Transparent string hashing so look-ups by string_view make no string.
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+/// Immutable once parsed; shared by every Animator using it.
+class AnimatorController {
+public:
+    std::string name;
+    std::vector<AnimatorParameter> parameters;
+    std::vector<TransformClip> clips;
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> transitions;
+    int entryState = 0;
+
+    /// Reads a controller; null with `error` set to a sentence naming the place on a mistake.
+    static std::shared_ptr<AnimatorController> parse(const nlohmann::json& doc, const std::string& name,
+                                                     std::string& error);
+
+    /// Index of the parameter or state of that name, or -1.
+    int findParameter(std::string_view name) const;
+    int findState(std::string_view name) const;
+    /// Transitions to test while in `state`: the any-state ones first, then the state's own.
+    const std::vector<int>& transitionsFrom(int state) const { return m_transitionsFrom[static_cast<size_t>(state)]; }
+
+private:
+    static std::shared_ptr<AnimatorController> parseUnchecked(const nlohmann::json& doc, const std::string& name,
+                                                              std::string& error);
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_parameterIndex;
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_stateIndex;
+    std::vector<std::vector<int>> m_transitionsFrom;
+};
+
+/// An Animator's controller in scene data: an asset name ("AnimatedDoor", loaded from
+/// data/animations/) or the controller written inline as an object.
+struct AnimatorControllerRef {
+    std::string name;
+    std::shared_ptr<const AnimatorController> controller;
+    explicit operator bool() const { return static_cast<bool>(controller); }
+};
+
+template <> struct FieldCodec<AnimatorControllerRef> {
+    static const char* kind() { return "animator controller (asset name or inline object)"; }
+    static void read(AnimatorControllerRef& out, const nlohmann::json& v, LoadContext& ctx);
+};
+
+} // namespace sneak

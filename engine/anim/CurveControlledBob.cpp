@@ -1,0 +1,40 @@
+#include "engine/anim/CurveControlledBob.h"
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sneak {
+
+void CurveControlledBob::describe(StructBuilder<CurveControlledBob>& b) {
+    b.field("horizontalRange", &CurveControlledBob::horizontalRange)
+        .field("verticalRange", &CurveControlledBob::verticalRange)
+        .field("curve", &CurveControlledBob::curve)
+        .field("verticalToHorizontalRatio", &CurveControlledBob::verticalToHorizontalRatio);
+}
+
+void CurveControlledBob::setup(Camera& camera, float baseInterval) {
+    m_camera.reset(&camera);
+    m_origin = camera.transform().localPosition();
+    m_interval = std::max(baseInterval, 1e-3f);
+    m_cycle = 0.0f;
+}
+
+Vec3 CurveControlledBob::doHeadBob(float speed) {
+    Camera* camera = m_camera.get();
+    return doHeadBob(speed, camera ? camera->engine().time().deltaTime : 0.0f);
+}
+
+Vec3 CurveControlledBob::doHeadBob(float speed, float dt) {
+    // One sideways cycle is one stride: two footsteps.
+    m_cycle += speed * dt / (2.0f * m_interval);
+    m_cycle -= std::floor(m_cycle);
+    const float sideways = evaluateCurveLooped(curve, m_cycle) * horizontalRange;
+    const float vertical = evaluateCurveLooped(curve, m_cycle * verticalToHorizontalRatio) * verticalRange;
+    return m_origin + Vec3(sideways, vertical, 0.0f);
+}
+
+} // namespace sneak
