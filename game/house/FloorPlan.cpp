@@ -1,0 +1,145 @@
+#include "game/house/FloorPlan.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sneak {
+namespace {
+
+struct Look {
+    Color color;
+    SurfacePattern pattern;
+    float patternScale;
+    float contrast;
+};
+
+const Look kWood{{0.55f, 0.38f, 0.22f, 1}, SurfacePattern::Planks, 0.25f, 0.25f};
+const Look kTiles{{0.85f, 0.85f, 0.8f, 1}, SurfacePattern::Tiles, 0.5f, 0.2f};
+const Look kCarpet{{0.5f, 0.22f, 0.22f, 1}, SurfacePattern::Checker, 0.5f, 0.1f};
+const Look kGrass{{0.3f, 0.55f, 0.25f, 1}, SurfacePattern::Checker, 2.0f, 0.08f};
+const Look kDrive{{0.47f, 0.47f, 0.5f, 1}, SurfacePattern::Tiles, 1.0f, 0.15f};
+const Look kPlaster{{0.9f, 0.87f, 0.8f, 1}, SurfacePattern::None, 1.0f, 0.0f};
+const Look kBrick{{0.62f, 0.32f, 0.24f, 1}, SurfacePattern::Stripes, 0.15f, 0.25f};
+const Look kFence{{0.5f, 0.36f, 0.2f, 1}, SurfacePattern::Stripes, 0.2f, 0.3f};
+const Look kCeiling{{0.95f, 0.95f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
+
+constexpr const char* kLegend = "#BW=D.,cgr ";
+
+bool isIndoor(char c) { return c == '.' || c == ',' || c == 'c' || c == 'D' || c == '#' || c == 'B' || c == 'W'; }
+
+/// A run of cells [r0, r1) × [c0, c1).
+struct CellRect {
+    int r0, c0, r1, c1;
+};
+
+/// Greedy merge of the cells for which `in` holds into few rectangles.
+template <class Pred> std::vector<CellRect> mergeCells(const std::vector<std::string>& rows, int width, Pred in) {
+    int height = static_cast<int>(rows.size());
+    std::vector<char> used(static_cast<size_t>(width * height), 0);
+    auto at = [&](int r, int c) {
+        if (c >= static_cast<int>(rows[static_cast<size_t>(r)].size())) return ' ';
+        return rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    };
+    auto free = [&](int r, int c) { return !used[static_cast<size_t>(r * width + c)] && in(at(r, c)); };
+    std::vector<CellRect> out;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            if (!free(r, c)) continue;
+            int c1 = c + 1;
+            while (c1 < width && free(r, c1)) ++c1;
+            int r1 = r + 1;
+            while (r1 < height) {
+                bool full = true;
+                for (int k = c; k < c1 && full; ++k) full = free(r1, k);
+                if (!full) break;
+                ++r1;
+            }
+            for (int rr = r; rr < r1; ++rr)
+                for (int k = c; k < c1; ++k) used[static_cast<size_t>(rr * width + k)] = 1;
+            out.push_back({r, c, r1, c1});
+        }
+    return out;
+}
+
+} // namespace
+
+void FloorPlan::awake() { build(); }
+
+void FloorPlan::build() {
+    if (rows.empty() || !(cell > 0.0f)) return;
+    int height = static_cast<int>(rows.size());
+    int width = 0;
+    for (auto& r : rows) width = std::max(width, static_cast<int>(r.size()));
+    Scene& sc = scene();
+
+    auto addBox = [&](const char* name, const CellRect& rect, float y0, float y1, const Look& look) {
+        float x0 = static_cast<float>(rect.c0) * cell, x1 = static_cast<float>(rect.c1) * cell;
+        // Row 0 is the far edge: z grows towards the first row.
+        float z1 = static_cast<float>(height - rect.r0) * cell, z0 = static_cast<float>(height - rect.r1) * cell;
+        GameObject& piece = sc.createObject(name, &gameObject());
+        piece.transform().setLocalPosition({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f});
+        Vec3 size{x1 - x0, y1 - y0, z1 - z0};
+        piece.addComponent<BoxCollider>().setSize(size);
+        auto& mesh = piece.addComponent<MeshRenderer>();
+        mesh.settings.mesh = MeshKind::Box;
+        mesh.settings.size = size;
+        mesh.settings.color = look.color;
+        mesh.settings.pattern = look.pattern;
+        mesh.settings.patternScale = look.patternScale;
+        mesh.settings.patternContrast = look.contrast;
+        ++m_pieces;
+    };
+    auto layer = [&](const char* name, auto pred, float y0, float y1, const Look& look) {
+        for (const CellRect& r : mergeCells(rows, width, pred)) addBox(name, r, y0, y1, look);
+    };
+
+    const float floorBottom = -floorThickness;
+    layer("Floor", [](char c) { return c == '.' || c == 'D'; }, floorBottom, 0.0f, kWood);
+    layer("Floor", [](char c) { return c == ','; }, floorBottom, 0.0f, kTiles);
+    layer("Floor", [](char c) { return c == 'c'; }, floorBottom, 0.0f, kCarpet);
+    layer("Ground", [](char c) { return c == 'g' || c == '='; }, floorBottom, 0.0f, kGrass);
+    layer("Ground", [](char c) { return c == 'r'; }, floorBottom, 0.0f, kDrive);
+    layer("Wall", [](char c) { return c == '#'; }, floorBottom, wallHeight, kPlaster);
+    layer("Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
+    layer("Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
+    layer("Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
+    layer("Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kPlaster);
+    layer("Fence", [](char c) { return c == '='; }, 0.0f, fenceHeight, kFence);
+    if (ceiling) layer("Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);
+}
+
+void FloorPlan::check(const FloorPlan& plan, Validation& v) {
+    if (plan.rows.empty()) v.error("rows", "a floor plan needs at least one row");
+    for (size_t r = 0; r < plan.rows.size(); ++r)
+        for (size_t c = 0; c < plan.rows[r].size(); ++c)
+            if (!std::strchr(kLegend, plan.rows[r][c]) || plan.rows[r][c] == '\0')
+                v.error("rows", "row " + std::to_string(r) + ", column " + std::to_string(c) + ": '" +
+                                    std::string(1, plan.rows[r][c]) + "' is not in the legend (" + kLegend + ")");
+    if (!(plan.cell > 0.0f)) v.error("cell", "must be greater than 0");
+    if (!(plan.floorThickness > 0.0f)) v.error("floorThickness", "must be greater than 0");
+    if (!(plan.doorHeight > 0.0f && plan.doorHeight < plan.wallHeight))
+        v.error("doorHeight", "must lie between 0 and wallHeight");
+    if (!(plan.windowSill >= 0.0f && plan.windowSill < plan.windowTop && plan.windowTop <= plan.wallHeight))
+        v.error("windowSill", "needs 0 <= windowSill < windowTop <= wallHeight");
+    if (!(plan.fenceHeight > 0.0f)) v.error("fenceHeight", "must be greater than 0");
+}
+
+void FloorPlan::registerType(TypeRegistry& registry) {
+    registry.add<FloorPlan>("FloorPlan")
+        .field("rows", &FloorPlan::rows)
+        .field("cell", &FloorPlan::cell)
+        .field("wallHeight", &FloorPlan::wallHeight)
+        .field("doorHeight", &FloorPlan::doorHeight)
+        .field("floorThickness", &FloorPlan::floorThickness)
+        .field("windowSill", &FloorPlan::windowSill)
+        .field("windowTop", &FloorPlan::windowTop)
+        .field("fenceHeight", &FloorPlan::fenceHeight)
+        .field("ceiling", &FloorPlan::ceiling)
+        .validate([](FloorPlan& p, Validation& v) { check(p, v); });
+}
+
+} // namespace sneak

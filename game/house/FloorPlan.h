@@ -1,0 +1,68 @@
+#pragma once
+// A storey of a house written as rows of characters, expanded into floors, walls, door frames,
+// windows and fences when the scene is made. Ten levels stay readable this way.
+//
+//   {"type": "FloorPlan", "cell": 1, "rows": [
+//      "BBBBBWWBBBB",
+//      "B....#,,,,B",
+//      "B....D,,,,B",
+//      "BBBDBBBBBBB",
+//      "ggggggggggg"]}
+//
+// The first row is the far (+z) edge, as on a map seen from above; columns run along +x. Cell
+// (row r, column c) covers x in [c, c+1)·cell and z in [R-1-r, R-r)·cell from the object's
+// position, R being the number of rows. Legend:
+//   '#' inner wall     'B' outer wall     'W' window in an outer wall    '=' garden fence
+//   'D' doorway (an opening with a lintel; the door itself is a scene object)
+//   '.' wooden floor   ',' tiled floor    'c' carpet    'g' grass    'r' driveway
+//   ' ' nothing (no floor)
+// Neighbouring cells of one kind are merged into single boxes, so a storey is a few dozen
+// colliders and draw calls, not hundreds.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace sneak {
+
+class TypeRegistry;
+class Validation;
+
+class FloorPlan : public Behaviour {
+public:
+    /// The plan, one string per row. [Limit: non-empty; characters from the legend]
+    std::vector<std::string> rows;
+    /// Width and depth of one cell. [Limit: > 0] [Units: m]
+    float cell = 1.0f;
+    /// Height of walls above the floor. [Limit: > doorHeight] [Units: m]
+    float wallHeight = 3.0f;
+    /// Height of the opening of a doorway. [Limit: 0 < doorHeight < wallHeight] [Units: m]
+    float doorHeight = 2.3f;
+    /// Thickness of floor slabs (they lie below the plan's height). [Limit: > 0] [Units: m]
+    float floorThickness = 0.2f;
+    /// Bottom and top of a window opening. [Limit: 0 <= sill < top <= wallHeight] [Units: m]
+    float windowSill = 1.0f;
+    float windowTop = 2.2f;
+    /// Height of a garden fence. [Limit: > 0] [Units: m]
+    float fenceHeight = 1.2f;
+    /// Lay a ceiling over the indoor cells at wall height.
+    bool ceiling = false;
+
+    /// Number of boxes the plan was expanded into (after merging).
+    int pieceCount() const { return m_pieces; }
+
+    /// Checks the plan's characters and sizes; problems name the row and column.
+    static void check(const FloorPlan& plan, Validation& v);
+    static void registerType(TypeRegistry& registry);
+
+protected:
+    void awake() override;
+
+private:
+    void build();
+    int m_pieces = 0;
+};
+
+} // namespace sneak
