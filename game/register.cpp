@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/doors/Door.h"
 #include "game/neighbour/Sound.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
@@ -9,6 +10,7 @@
 namespace sneak {
 
 void registerGameTypes(TypeRegistry& registry) {
+    registerDoor(registry);
     registerSound(registry);
 }
 
