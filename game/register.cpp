@@ -1,6 +1,12 @@
 #include "game/register.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/house/FloorPlan.h"
+#include "game/utilities/MinimapCamerafollow.h"
+#include "game/utilities/PlayerMovement.h"
+#include "game/utilities/Random_movement.h"
+#include "game/utilities/demo_scene_control.h"
+#include "game/ads/ADSControl.h"
 #include "game/doors/Door.h"
 #include "game/neighbour/Sound.h"
 
@@ -10,6 +16,13 @@
 namespace sneak {
 
 void registerGameTypes(TypeRegistry& registry) {
+    FloorPlan::registerType(registry);
+    MinimapCamerafollow::registerType(registry);
+    rig::PlayerMovement::registerType(registry);
+    rig::MouseLook::registerType(registry);
+    Random_movement::registerType(registry);
+    demo_scene_control::registerType(registry);
+    ADSControl::registerType(registry);
     registerDoor(registry);
     registerSound(registry);
 }
