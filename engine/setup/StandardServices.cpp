@@ -6,9 +6,15 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/input/CrossPlatformInputManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputTypes.h"
+#include "engine/input/TouchInputManager.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UiTypes.h"
 
 // Each engine module adds its types and its service below, one block each, in frame-hook order:
 // input (beginFrame) → physics (fixedStep) → navigation, animation (afterUpdate) → audio
@@ -18,6 +24,13 @@ namespace sneak {
 
 void installStandardServices(Engine& engine, const ServiceOptions& options) {
     Camera::registerType(engine.registry());
+
+    // Input (beginFrame, first of all): the frame's keys, mouse and touches, then the two virtual
+    // input managers that the on-screen controls feed.
+    registerInputTypes(engine.registry());
+    engine.addService(std::make_unique<Input>());
+    engine.addService(std::make_unique<CrossPlatformInputManager>(engine));
+    engine.addService(std::make_unique<TouchInputManager>());
 
     // Render: the shapes and lights are scene data, listed by the RenderWorld (no frame hooks);
     // the window build draws them.
@@ -32,6 +45,11 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     // loopback device by game time.
     registerAudioTypes(engine.registry(), engine.assets(), engine.config().dataDirectory + "/audio");
     engine.addService(std::make_unique<AudioSystem>(engine, AudioSystemSettings{options.headless}));
+
+    // UI (beginFrame after input: pointer routing; afterLateUpdate/guiPass: the immediate-mode
+    // pass and the draw list).
+    registerUiTypes(engine.registry());
+    engine.addService(std::make_unique<UISystem>(engine)).setPointerSource(engine.service<Input>());
 
     if (options.prefsPath.empty()) engine.addService(std::make_unique<PrefsStore>());
     else engine.addService(std::make_unique<PrefsStore>(options.prefsPath));
