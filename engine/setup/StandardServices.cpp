@@ -1,5 +1,6 @@
 #include "engine/setup/StandardServices.h"
 
+#include "engine/adnet/AdNetworks.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -10,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/TouchInputManager.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
@@ -36,6 +38,11 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     // the window build draws them.
     registerRenderTypes(engine.registry());
     engine.addService(std::make_unique<RenderWorld>());
+
+    // Network (beginFrame): HTTP answers and the stand-in ad networks' answers arrive at the start
+    // of a frame, by unscaled time.
+    engine.addService(std::make_unique<HttpClient>());
+    engine.addService(AdNetworks::makeStandIns(engine, options.adnetConfigPath));
 
     // Animation (afterUpdate, after navigation's block): animators pose with scaled time.
     registerAnimTypes(engine.registry(), engine.assets(), engine.config().dataDirectory + "/animations");

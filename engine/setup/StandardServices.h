@@ -13,6 +13,8 @@ struct ServiceOptions {
     bool headless = true;
     /// Preference file; empty keeps the store in memory.
     std::string prefsPath;
+    /// Configuration of the stand-in ad networks; empty uses data/adnet.json.
+    std::string adnetConfigPath;
 };
 
 /// Registers the engine's component types and adds its services (input first, physics, navigation,

@@ -1,0 +1,60 @@
+#include "engine/adnet/AdNetworks.h"
+
+#include "engine/adnet/StandInKestro.h"
+#include "engine/adnet/StandInZendra.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace sneak {
+
+AdNetworks::AdNetworks(ZendraNetwork& zendra, KestroNetwork& kestro) : m_zendra(&zendra), m_kestro(&kestro) {}
+
+AdNetworks::AdNetworks(Engine& engine, AdNetConfig config, StandInAds::Settings settings)
+    : m_config(std::move(config)) {
+    // A phone pauses the app behind a full-screen ad. The time scale the game had is given back
+    // when the ad closes, unless the game set a new one meanwhile.
+    auto saved = std::make_shared<float>(1.0f);
+    m_standIns = std::make_unique<StandInAds>(settings, [&engine, saved](bool paused) {
+        if (paused) {
+            *saved = engine.timeScale();
+            engine.setTimeScale(0.0f);
+        } else if (engine.timeScale() == 0.0f) {
+            engine.setTimeScale(*saved);
+        }
+    });
+    m_standInZendra = std::make_unique<StandInZendra>(*m_standIns, m_config);
+    m_standInKestro = std::make_unique<StandInKestro>(*m_standIns, m_config);
+    m_zendra = m_standInZendra.get();
+    m_kestro = m_standInKestro.get();
+}
+
+std::unique_ptr<AdNetworks> AdNetworks::makeStandIns(Engine& engine, const std::string& configPath) {
+    std::string path = configPath.empty() ? engine.config().dataDirectory + "/adnet.json" : configPath;
+    AdNetConfig config;
+    std::string error;
+    if (!AdNetConfig::loadFile(path, config, error)) {
+        logError("ad networks: {}; the stand-ins use their defaults", error);
+        config = AdNetConfig{};
+    }
+    // Nothing draws the stand-ins' cards yet, so they close by themselves when their countdown
+    // ends; a UI that draws them and their close button turns this off.
+    StandInAds::Settings settings;
+    settings.closeByThemselves = true;
+    return std::make_unique<AdNetworks>(engine, std::move(config), settings);
+}
+
+AdNetworks::~AdNetworks() {
+    m_standInKestro.reset();
+    m_standInZendra.reset();
+}
+
+void AdNetworks::use(ZendraNetwork& zendra, KestroNetwork& kestro) {
+    m_zendra = &zendra;
+    m_kestro = &kestro;
+}
+
+void AdNetworks::beginFrame(float unscaledDt) {
+    if (m_standIns) m_standIns->tick(unscaledDt);
+}
+
+} // namespace sneak

@@ -1,0 +1,58 @@
+#pragma once
+// The engine service through which the game reaches its two ad networks.
+//
+// A game run uses the local stand-ins (configured by data/adnet.json); tests point the service at
+// recording fakes with use(). The stand-ins are moved on at the start of each frame by unscaled
+// time, so their answers and countdowns go on while the game is paused.
+
+#include "engine/adnet/AdNetConfig.h"
+#include "engine/adnet/KestroNetwork.h"
+#include "engine/adnet/StandInAds.h"
+#include "engine/adnet/ZendraNetwork.h"
+#include "engine/core/EngineService.h"
+
+#include <memory>
+#include <string>
+
+namespace sneak {
+
+class Engine;
+class StandInKestro;
+class StandInZendra;
+
+class AdNetworks : public EngineService {
+public:
+    /// Networks that live elsewhere (recording fakes in tests).
+    AdNetworks(ZendraNetwork& zendra, KestroNetwork& kestro);
+    /// The local stand-ins. While a full-screen ad is up they hold `engine`'s time scale at 0.
+    AdNetworks(Engine& engine, AdNetConfig config, StandInAds::Settings settings = {});
+    ~AdNetworks() override;
+
+    /// The stand-ins configured by the file at `configPath` (empty: data/adnet.json of the
+    /// engine's data folder). A file that cannot be read is logged and the defaults are used.
+    static std::unique_ptr<AdNetworks> makeStandIns(Engine& engine, const std::string& configPath);
+
+    ZendraNetwork& zendra() const { return *m_zendra; }
+    KestroNetwork& kestro() const { return *m_kestro; }
+    /// Points the service at other networks; the stand-ins, if any, go quiet.
+    void use(ZendraNetwork& zendra, KestroNetwork& kestro);
+
+    /// What the stand-ins put on screen, for the renderer and UI; null without stand-ins.
+    StandInAds* standIns() const { return m_standIns.get(); }
+    StandInZendra* standInZendra() const { return m_standInZendra.get(); }
+    StandInKestro* standInKestro() const { return m_standInKestro.get(); }
+    const AdNetConfig& config() const { return m_config; }
+
+    void beginFrame(float unscaledDt) override;
+
+private:
+    AdNetConfig m_config;
+    // Declared first so that it is destroyed last: the networks reach it until they go.
+    std::unique_ptr<StandInAds> m_standIns;
+    std::unique_ptr<StandInZendra> m_standInZendra;
+    std::unique_ptr<StandInKestro> m_standInKestro;
+    ZendraNetwork* m_zendra = nullptr;
+    KestroNetwork* m_kestro = nullptr;
+};
+
+} // namespace sneak

@@ -1,0 +1,123 @@
+#pragma once
+// The ad manager: shows every advertisement of the game through two networks, Zendra first and
+// Kestro as the fallback, and reads a remote switch page once when it is created.
+//
+// One manager is in use at a time (`Instance`); it keeps its scene object across scene loads.
+// A manager created later (its scene loaded again) removes itself on its first frame.
+// The rest of the game calls ShowSimpleAd, ShowRewardAd, ShowBanner and HideBanner, and reads
+// AdsSwitchedOff before asking for an interstitial.
+
+#include "engine/adnet/KestroNetwork.h"
+#include "engine/adnet/ZendraNetwork.h"
+#include "engine/core/Behaviour.h"
+
+#include <memory>
+#include <string>
+
+namespace sneak {
+
+class HttpClient;
+class PrefsStore;
+class TypeRegistry;
+
+class ADSControl : public Behaviour,
+                   public ZendraInitializationListener,
+                   public ZendraLoadListener,
+                   public ZendraShowListener {
+public:
+    /// The manager in use; none until the first manager's first frame.
+    static ADSControl* Instance;
+    /// Address of the remote switch page (https; plain http only to this machine).
+    static std::string SwitchPageAddress;
+    /// True once the switch page said "off": no banners, and callers skip their interstitials.
+    static bool AdsSwitchedOff;
+    /// Replaces SwitchPageAddress for this run (the --switch-page flag).
+    static void SwitchPageOverride(std::string address);
+
+    static void registerType(TypeRegistry& registry);
+
+    /// 1 from HideBanner until the next ShowBanner that gets past the switch test.
+    int BannerHidden = 0;
+    /// Zendra's game identifier.
+    std::string GameId = "4871243";
+
+private:
+    /// Where Zendra shows its banner (0..6: top-left, top-centre, top-right, bottom-left,
+    /// bottom-centre, bottom-right, centre).
+    ZendraBannerPosition _bannerPosition = ZendraBannerPosition::BottomLeft;
+    /// Consecutive load failures of the interstitial placement.
+    int _interstitialRetries = 0;
+    /// Consecutive load failures of the rewarded placement.
+    int _rewardedRetries = 0;
+    /// Kestro banner ad-unit id.
+    std::string _bannerAdUnitId = "kestro-banner-sneak-android";
+    std::unique_ptr<KestroBannerView> _bannerView;
+    /// Kestro interstitial ad-unit id.
+    std::string _interstitialAdUnitId = "kestro-interstitial-sneak-android";
+    std::unique_ptr<KestroInterstitialAd> _interstitialAd;
+
+    static const std::string _interstitialPlacement;
+    static const std::string _rewardedPlacement;
+    static const std::string _bannerPlacement;
+
+public:
+    // Entries for the rest of the game.
+    void ShowSimpleAd();
+    void ShowAd();
+    void ShowRewardedVideo();
+    void ShowRewardAd();
+    void ShowBanner();
+    void HideBanner();
+
+    // Loaders and show steps.
+    void LoadZendraInterAd();
+    void LoadZendraRewardAd();
+    void LoadZendraBanner();
+    void ShowZendraBannerAd();
+    void LoadKestroBanner();
+    void CreateBannerView();
+    void DestroyAd();
+    void LoadInterstitialAd();
+    void ShowInterKestroAd();
+
+    // Zendra's notifications.
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(ZendraInitializationError error, const std::string& message) override;
+    void OnZendraAdsAdLoaded(const std::string& placementId) override;
+    void OnZendraAdsFailedToLoad(const std::string& placementId, ZendraLoadError error,
+                                 const std::string& message) override;
+    void OnZendraAdsShowFailure(const std::string& placementId, ZendraShowError error,
+                                const std::string& message) override;
+    void OnZendraAdsShowStart(const std::string& placementId) override;
+    void OnZendraAdsShowClick(const std::string& placementId) override;
+    void OnZendraAdsShowComplete(const std::string& placementId, ZendraShowCompletionState state) override;
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void onDestroy() override;
+
+private:
+    Sequence FetchSwitchPage();
+
+    void OnBannerLoaded();
+    void OnBannerLoadError(const std::string& message);
+    void HandleInterstitialLoad(std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError* error);
+    void RegisterInterstitialHandlers();
+    void OnInterstitialClosed();
+    void OnInterstitialShowFailed(const KestroAdError& error);
+
+    /// "AdsRemoved" reads nonzero.
+    bool adsRemoved() const;
+    /// Every Kestro request carries the same single keyword.
+    static KestroAdRequest buildRequest();
+
+    ZendraNetwork* m_zendra = nullptr;
+    KestroNetwork* m_kestro = nullptr;
+    HttpClient* m_http = nullptr;
+    PrefsStore* m_prefs = nullptr;
+    bool m_switchPageAsked = false;
+};
+
+} // namespace sneak
