@@ -7,7 +7,11 @@
 #include "game/utilities/Random_movement.h"
 #include "game/utilities/demo_scene_control.h"
 #include "game/ads/ADSControl.h"
+#include "game/doors/AutoOpenDoor.h"
+#include "game/doors/Detection.h"
 #include "game/doors/Door.h"
+#include "game/doors/DoorControl.h"
+#include "game/level/FirstPersonController.h"
 #include "game/neighbour/Sound.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
@@ -24,6 +28,10 @@ void registerGameTypes(TypeRegistry& registry) {
     demo_scene_control::registerType(registry);
     ADSControl::registerType(registry);
     registerDoor(registry);
+    registerDoorControl(registry);
+    registerAutoOpenDoor(registry);
+    registerDetection(registry);
+    FirstPersonController::registerType(registry);
     registerSound(registry);
 }
 

@@ -1,0 +1,306 @@
+#pragma once
+// The player of a level: the level's objectives and outcomes, and first-person movement and look.
+
+#include "engine/anim/CurveControlledBob.h"
+#include "engine/anim/LerpControlledBob.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/physics/CharacterController.h"
+#include "game/level/MouseLook.h"
+
+#include <string>
+#include <vector>
+
+namespace sneak {
+
+class ADSControl;
+class AudioSource;
+class Button;
+class Camera;
+class DoorControl;
+class PhysicsWorld;
+class PrefsStore;
+class Slider;
+class TypeRegistry;
+class Validation;
+
+/// Sits on the player's object of every level scene ("1" to "10"), next to its
+/// CharacterController and AudioSource, with the main camera as a child.
+///
+/// The level side (FirstPersonControllerLevel.cpp): on creation it shows the control set of the
+/// stored scheme, reads the level number from the scene name and marks the tasks the level does
+/// not require; trigger volumes the player walks into pick up items, offer the task buttons and
+/// the door button, and reach home; the task panel pauses game time; winning records progress
+/// under "CompletedLevels"; being caught ends the level. The movement side
+/// (FirstPersonControllerMovement.cpp): the stick walks the character controller, the run button
+/// runs forward while stamina lasts, the jump button jumps, footsteps play on a step cycle, the
+/// camera bobs, loose rigid bodies are pushed, and `m_MouseLook` turns the view.
+///
+/// Scene-object settings are shown or hidden as a whole; any of them may be left out of a level
+/// that does not use it. The scene must hold the control sets "DualTouchControls" and
+/// "MobileJoystick1", be named after its level number (1 to 10), give m_DoorButtonObject a
+/// Button, and put a CharacterController on the player: loading a scene that breaks one of these
+/// fails with a message naming the field.
+class FirstPersonController : public Behaviour {
+    // Fields keep the order in which the level and movement sides declare them; the access label
+    // changes where a state field is private.
+private:
+    /// The swipe control set, found by the name "DualTouchControls" at set-up.
+    Ref<GameObject> m_SwipeControls;
+    /// The joystick control set, found by the name "MobileJoystick1" at set-up.
+    Ref<GameObject> m_JoystickControls;
+
+public:
+    /// Current stamina; below 0 the run button no longer runs. [Units: points]
+    float m_Stamina = 100.0f;
+
+private:
+    /// Stamina ceiling. [Units: points]
+    float m_MaxStamina = 100.0f;
+
+public:
+    /// Stamina display: shows m_Stamina / m_MaxStamina.
+    Ref<Slider> m_StaminaSlider;
+    /// Holder of the stamina display, shown while stamina is below its ceiling.
+    Ref<GameObject> m_StaminaBar;
+    /// Horizontal speed of the current physics step: 3 walking, 5 running. [Units: m/s]
+    float m_MoveSpeed = 3.0f;
+
+private:
+    /// The run button is held.
+    bool m_RunPressed = false;
+
+public:
+    /// On-screen door button, shown while the player is in a door's trigger volume.
+    Ref<GameObject> m_DoorButtonObject;
+
+private:
+    /// The Button of m_DoorButtonObject, taken at set-up.
+    Ref<Button> m_DoorButton;
+    /// The door whose trigger volume the player is in, or none.
+    Ref<DoorControl> m_CurrentDoor;
+
+public:
+    /// The level was won (read by the neighbour).
+    bool m_HasWon = false;
+    /// The level number, parsed from the scene name at set-up. [Limit: 1..10]
+    int m_Level = 1;
+    /// The player was caught (read by the neighbour).
+    bool m_IsCaught = false;
+
+    /// Destroyed 8 s after the level starts.
+    Ref<GameObject> m_IntroObject;
+    /// Hidden at set-up; nothing else touches it.
+    Ref<GameObject> m_StartHiddenPanel;
+    /// Shown at the catch, hidden 2 s later.
+    Ref<GameObject> m_CatchScreen;
+    /// Visible during play, hidden at the catch.
+    Ref<GameObject> m_PlayHud1;
+    /// Hidden at set-up, shown from the catch on.
+    Ref<GameObject> m_CatchView;
+    /// Visible during play, hidden at the catch.
+    Ref<GameObject> m_PlayHud2;
+    Ref<GameObject> m_PlayHud3;
+    Ref<GameObject> m_PlayHud4;
+    /// Game-over panel, shown 2 s after the catch.
+    Ref<GameObject> m_GameOverPanel;
+    /// Task list panel.
+    Ref<GameObject> m_TaskPanel;
+    /// Win panel, shown 4 s after the win.
+    Ref<GameObject> m_WinPanel;
+    /// Burning-car object, shown for the 15 s of a car burn.
+    Ref<GameObject> m_CarFire;
+
+private:
+    /// Car task done, or not required in this level.
+    bool m_CarDone = false;
+    /// Wires task done, or not required in this level.
+    bool m_WiresDone = false;
+
+public:
+    /// Burn-the-car button (bound to BurnTheCar).
+    Ref<GameObject> m_BurnCarButton;
+    /// Cut-the-wires button (bound to CutTheWires).
+    Ref<GameObject> m_CutWiresButton;
+    /// Hint shown at the car while the gas can is missing.
+    Ref<GameObject> m_NeedGasCanHint;
+    /// Hint shown at the wires while the scissors are missing.
+    Ref<GameObject> m_NeedScissorsHint;
+    /// Inventory icons, shown when the item is picked up.
+    Ref<GameObject> m_GasCanIcon;
+    Ref<GameObject> m_ScissorsIcon;
+    Ref<GameObject> m_MoneyIcon;
+
+private:
+    /// The gas can was picked up.
+    bool m_HasGasCan = false;
+    /// The scissors were picked up.
+    bool m_HasScissors = false;
+    /// The money was taken, or is not required in this level.
+    bool m_MoneyDone = false;
+
+public:
+    /// Check marks on the task panel.
+    Ref<GameObject> m_CarTaskMark;
+    Ref<GameObject> m_WiresTaskMark;
+    Ref<GameObject> m_ItemTaskMark;
+
+    // --- movement settings ---------------------------------------------------------------------
+
+    /// Chooses the step factor: 1 when set, else m_RunstepLenghten. Never changed at run time.
+    bool m_IsWalking = false;
+    /// Step factor when m_IsWalking is clear. [Limit: 0..1]
+    float m_RunstepLenghten = 0.7f;
+    /// Upward speed at take-off. [Limit: >= 0] [Units: m/s]
+    float m_JumpSpeed = 6.0f;
+    /// Downward speed kept while grounded, so the character hugs slopes and steps. [Limit: >= 0] [Units: m/s]
+    float m_StickToGroundForce = 10.0f;
+    /// Factor on the world's gravity while airborne. [Limit: >= 0]
+    float m_GravityMultiplier = 2.0f;
+    /// Look control, with its own settings.
+    MouseLook m_MouseLook;
+    /// Camera bobbing (head bob and landing dip) on or off.
+    bool m_UseHeadBob = true;
+    /// Sway of the camera while walking.
+    CurveControlledBob m_HeadBob;
+    /// Dip of the camera after a landing.
+    LerpControlledBob m_JumpBob;
+    /// Step-cycle distance between footsteps; also the head bob's base interval. [Limit: > 0] [Units: m]
+    float m_StepInterval = 5.0f;
+    /// Footstep clips. With two or more the same clip never plays twice in a row; with one it
+    /// plays every step; with none the steps are silent.
+    std::vector<AssetRef<AudioClip>> m_FootstepSounds;
+    /// Take-off sound.
+    AssetRef<AudioClip> m_JumpSound;
+    /// Landing sound.
+    AssetRef<AudioClip> m_LandSound;
+
+private:
+    /// The main camera, found when the scene starts.
+    Ref<Camera> m_PlayerCamera;
+    /// The jump button went down and the jump has not been made yet.
+    bool m_JumpRequested = false;
+    /// x strafe, y forward; length at most 1.
+    Vec2 m_MoveInput{0.0f};
+    /// Velocity handed to the controller each physics step. [Units: m/s]
+    Vec3 m_MoveVelocity{0.0f};
+    /// The controller on the player's object.
+    Ref<CharacterController> m_Controller;
+    /// What the last controller move touched.
+    CollisionFlags m_LastCollisionFlags = CollisionFlags::None;
+    /// Grounded at the end of the previous frame.
+    bool m_WasGrounded = false;
+    /// The camera's local position at the first frame.
+    Vec3 m_CameraRestPosition{0.0f};
+    /// Step-cycle accumulator.
+    float m_StepDistance = 0.0f;
+    /// Step-cycle value at which the next footstep plays.
+    float m_NextStepAt = 0.0f;
+    /// Set at take-off, cleared at landing.
+    bool m_InJump = false;
+    /// The audio source on the player's object.
+    Ref<AudioSource> m_FootAudio;
+
+public:
+    // --- operations the scene's buttons and other behaviours call ------------------------------
+
+    /// Burn-the-car button: the car task is done; wins at once or after a 15 s burn in the
+    /// levels whose objective is the car.
+    void BurnTheCar();
+    /// Cut-the-wires button: the wires task is done; wins level 6 at once.
+    void CutTheWires();
+    /// Door button: opens the current door, or closes it when it is open.
+    void ControlDoor();
+    /// Tasks button: shows the task panel with its marks and stops game time.
+    void OpenTasks();
+    /// Close button of the task panel: game time runs again.
+    void CloseTasks();
+    /// The level is won: records progress and shows the win panel 4 s later.
+    void WinGame();
+    /// The neighbour caught the player: the catch screen, then the game-over panel 2 s later.
+    void GameOver();
+    /// Restart button: loads this level afresh.
+    void RestartGame();
+    /// Next-level button: loads the level after this one; after the last level, the level select.
+    void LoadNextLevel();
+    /// Menu button: loads "LevelSelect".
+    void GoToMenu();
+    /// The repeating interstitial request of a level (80 s after set-up, then every 240 s).
+    void Show();
+    /// Run button pressed and released.
+    void RunButtonDown();
+    void RunButtonUp();
+    /// Plays the landing sound; the next footstep waits half a step.
+    void PlayLandingSound();
+
+    static void registerType(TypeRegistry& registry);
+
+protected:
+    /// The level set-up.
+    void awake() override;
+    /// Schedules the intro's end and starts the movement.
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+    void onControllerColliderHit(const ControllerColliderHit& hit) override;
+
+public:
+    /// The objectives of one level (the table lives with the level side).
+    struct LevelRules;
+
+private:
+    // Level side.
+    void RefreshTaskMarks();
+    Sequence ControlsRefreshSequence();
+    Sequence CarBurnSequence();
+    Sequence WinSequence();
+    Sequence CaughtSequence();
+    /// Shows the control set of the stored scheme and hides the other.
+    void showControlSetOfScheme();
+    /// The win test of entering "Home".
+    void reachHome();
+    /// Asks for an interstitial unless the remote switch turned them off.
+    void requestInterstitial();
+    /// The ad manager in use, or null: a level started without the menu has none (logged once).
+    ADSControl* adManager();
+    /// Problems with the scene data this behaviour needs, one sentence each (`field` names the
+    /// setting, "" for the scene as a whole).
+    void checkSceneData(Validation& problems) const;
+
+    // Movement side.
+    void startMovement();
+    void updateMovement();
+    void TurnView();
+    void ReadMoveInput();
+    void PlayTakeOffSound();
+    void AdvanceStepCycle(float speed);
+    void PlayFootstep();
+    void MoveCameraWithBob(float speed);
+    /// The run button, or on a desktop the left shift key, is held.
+    bool runHeld() const;
+
+    PrefsStore* m_prefs = nullptr;
+    PhysicsWorld* m_physics = nullptr;
+    Input* m_input = nullptr;
+    VirtualInput* m_crossPlatform = nullptr;
+    VirtualInput::Id m_horizontalAxis = VirtualInput::kNone;
+    VirtualInput::Id m_verticalAxis = VirtualInput::kNone;
+    VirtualInput::Id m_jumpButton = VirtualInput::kNone;
+    KeyCode m_runKey = kNoKey;
+    /// The rules of the scene's level; the empty rules when the scene data is broken.
+    const LevelRules* m_rules = nullptr;
+    /// The door button's press handler is added (one per stay in door volumes).
+    bool m_doorHandlerAdded = false;
+    /// The missing ad manager has been logged.
+    bool m_noAdManagerLogged = false;
+    /// Movement runs only once the controller and the camera were found.
+    bool m_canMove = false;
+};
+
+} // namespace sneak

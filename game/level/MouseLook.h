@@ -1,0 +1,72 @@
+#pragma once
+// First-person look: yaw turns the player's object, pitch tilts its camera.
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
+#include "engine/input/VirtualInput.h"
+
+namespace sneak {
+
+class Engine;
+class PrefsStore;
+class Transform;
+struct Time;
+
+/// A settings-and-state object owned by FirstPersonController (its `m_MouseLook`), not a
+/// component. The look input is chosen by the stored control scheme on every update: the same
+/// axis names, "Horizontal1" and "Vertical1", are read from the cross-platform input (joystick
+/// scheme) or from the touch controls (swipe scheme, a twentieth of the sensitivity). The input
+/// is not scaled by the frame time: one unit of axis value turns by the sensitivity per frame.
+/// It never touches the pointer or cursor.
+class MouseLook {
+public:
+    /// Yaw per unit of horizontal look input, per frame. [Units: degrees]
+    float XSensitivity = 25.0f;
+    /// Pitch per unit of vertical look input, per frame. [Units: degrees]
+    float YSensitivity = 16.0f;
+    /// Hold the pitch between MinimumX and MaximumX.
+    bool clampVerticalRotation = true;
+    /// Lowest pitch. [Limit: -180..MaximumX] [Units: degrees]
+    float MinimumX = -90.0f;
+    /// Highest pitch. [Limit: MinimumX..180] [Units: degrees]
+    float MaximumX = 90.0f;
+    /// Ease the transforms towards their targets instead of setting them.
+    bool smooth = false;
+    /// Easing rate: interpolation factor per second of game time. [Limit: >= 0] [Units: 1/s]
+    float smoothTime = 5.0f;
+
+    /// Finds what the look reads: the stored control scheme, the two input managers, the clock.
+    /// Call once before the first ApplyLook; anything missing reads as no look input.
+    void connect(Engine& engine);
+
+    /// Takes the two targets from the transforms' local rotations (scene start).
+    void CaptureStartRotations(const Transform& character, const Transform& camera);
+    /// Turns the targets by this frame's look input and moves the two transforms to them.
+    void ApplyLook(Transform& character, Transform& camera);
+    /// Holds the pitch of `q` between MinimumX and MaximumX. The result has w = 1 and is not of
+    /// unit length: applied to a transform it stands for its normalised form, and the next clamp
+    /// divides by w again, so the scale never builds up.
+    Quat ClampPitch(Quat q) const;
+
+    /// The scene settings, for `.nested("m_MouseLook", &T::m_MouseLook, MouseLook::describe)`.
+    static void describe(StructBuilder<MouseLook>& b);
+
+    /// The targets, for tests and debugging views.
+    Quat characterTarget() const { return m_CharacterTargetRot; }
+    Quat cameraTarget() const { return m_CameraTargetRot; }
+
+private:
+    Quat m_CharacterTargetRot = identityQuat();
+    Quat m_CameraTargetRot = identityQuat();
+
+    const PrefsStore* m_prefs = nullptr;
+    const VirtualInput* m_crossPlatform = nullptr;
+    const VirtualInput* m_touchControls = nullptr;
+    VirtualInput::Id m_crossX = VirtualInput::kNone;
+    VirtualInput::Id m_crossY = VirtualInput::kNone;
+    VirtualInput::Id m_touchX = VirtualInput::kNone;
+    VirtualInput::Id m_touchY = VirtualInput::kNone;
+    const Time* m_time = nullptr;
+};
+
+} // namespace sneak

@@ -1,0 +1,5 @@
+list(APPEND SNEAK_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/FirstPersonController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerLevel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerMovement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MouseLook.cpp)
