@@ -1,12 +1,22 @@
 #include "app/Windowed.h"
 
-#include <cstdio>
+#include "app/GameSetup.h"
+#include "engine/platform/WindowedRunner.h"
 
 namespace sneak {
 
-int runWindowed(const CommandLine&) {
-    std::fprintf(stderr, "the window is not built yet: use --headless\n");
-    return 2;
+// The window, renderer and event pump live in engine/platform (WindowedRunner); this only maps
+// the command line onto its options and hands it the game's engine.
+int runWindowed(const CommandLine& cl) {
+    WindowedOptions options;
+    options.scene = cl.scene;
+    options.window.fullscreen = cl.fullscreen;
+    options.debugDraw = cl.debugDraw;
+    options.frames = cl.frames;
+    options.screenshot = cl.screenshot;
+    options.printFps = cl.printFps;
+    options.prefsPath = cl.prefsPath;
+    return runWindowedGame(options, [&cl](const std::string& prefsPath) { return makeGameEngine(cl, false, prefsPath); });
 }
 
 } // namespace sneak

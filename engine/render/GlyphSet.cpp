@@ -82,6 +82,12 @@ bool GlyphSet::addSize(float pixels) {
     return true;
 }
 
+void GlyphSet::clearSizes() {
+    if (m_sizes.empty()) return;
+    m_sizes.clear();
+    ++m_generation;
+}
+
 bool GlyphSet::contains(uint32_t codepoint) const {
     return std::binary_search(m_codepoints.begin(), m_codepoints.end(), codepoint);
 }

@@ -21,6 +21,8 @@ public:
     bool addCodepoint(uint32_t codepoint);
     /// Adds a text size in pixels (rounded, clamped to 6..160). True when it is new.
     bool addSize(float pixels);
+    /// Forgets every size (the atlas keeps a few; a window resized many times makes many).
+    void clearSizes();
 
     bool contains(uint32_t codepoint) const;
     /// Sorted, unique code points.

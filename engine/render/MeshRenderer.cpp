@@ -46,6 +46,7 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
                         .field("pattern", &MeshRendererSettings::pattern)
                         .field("patternScale", &MeshRendererSettings::patternScale)
                         .field("patternContrast", &MeshRendererSettings::patternContrast)
+                        .field("emission", &MeshRendererSettings::emission)
                         .field("castShadows", &MeshRendererSettings::castShadows)
                         .field("offset", &MeshRendererSettings::offset)
                         .field("size", &MeshRendererSettings::size);
@@ -55,6 +56,7 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
             if (!(s.patternScale > 0.0f)) v.error("settings.patternScale", "must be greater than 0");
             if (!(s.patternContrast >= 0.0f && s.patternContrast <= 1.0f))
                 v.error("settings.patternContrast", "must lie between 0 and 1");
+            if (!(s.emission >= 0.0f)) v.error("settings.emission", "must be 0 or more");
             if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
                 v.error("settings.size", "must be greater than 0 on every axis");
             if (!isFinite(s.offset)) v.error("settings.offset", "must be a finite position");

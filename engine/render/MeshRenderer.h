@@ -32,6 +32,9 @@ struct MeshRendererSettings {
     float patternScale = 1.0f;
     /// How far the pattern's second shade darkens the base colour. [Limit: 0..1]
     float patternContrast = 0.3f;
+    /// Light the surface gives off itself (lamp shades, screens, signs), as a share of its colour
+    /// added whatever lights it. [Limit: >= 0]
+    float emission = 0.0f;
     /// The shape throws a shadow from the directional light.
     bool castShadows = true;
     /// Centre of the shape in the object's local space. [Units: m]

@@ -52,7 +52,7 @@ void RenderWorld::remove(Light& light) { removeFrom(m_lights, light, m_stamp); }
 bool parseSceneLook(const nlohmann::json& block, SceneLook& look, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     if (!block.is_object()) {
-        errors.push_back("must be an object of look settings");
+        errors.push_back(": must be an object of look settings");
         return false;
     }
     for (auto it = block.begin(); it != block.end(); ++it) {
@@ -67,19 +67,19 @@ bool parseSceneLook(const nlohmann::json& block, SceneLook& look, std::vector<st
                         : key == "shadowDistance" ? &look.shadowDistance
                                                   : nullptr;
         if (color) {
-            if (!readColor(v, *color)) errors.push_back(key + ": expected a colour [r, g, b] with components of 0 or more");
+            if (!readColor(v, *color)) errors.push_back("." + key + ": expected a colour [r, g, b] with components of 0 or more");
         } else if (number) {
-            if (!v.is_number() || !(v.get<float>() >= 0.0f)) errors.push_back(key + ": expected a number of 0 or more");
+            if (!v.is_number() || !(v.get<float>() >= 0.0f)) errors.push_back("." + key + ": expected a number of 0 or more");
             else *number = v.get<float>();
         } else if (key == "fog") {
-            if (!v.is_boolean()) errors.push_back("fog: expected true or false");
+            if (!v.is_boolean()) errors.push_back(".fog: expected true or false");
             else look.fog = v.get<bool>();
         } else {
-            errors.push_back(key + ": unknown look setting");
+            errors.push_back("." + key + ": unknown look setting");
         }
     }
-    if (look.fogEnd <= look.fogStart) errors.push_back("fogEnd: must be greater than fogStart");
-    if (!(look.shadowDistance > 0.0f)) errors.push_back("shadowDistance: must be greater than 0");
+    if (look.fogEnd <= look.fogStart) errors.push_back(".fogEnd: must be greater than fogStart");
+    if (!(look.shadowDistance > 0.0f)) errors.push_back(".shadowDistance: must be greater than 0");
     return errors.size() == before;
 }
 
@@ -93,7 +93,7 @@ void RenderWorld::sceneReady(Scene& scene) {
         m_look = look;
         return;
     }
-    for (const std::string& e : errors) logError("Scene '{}': settings.render.{}", scene.name(), e);
+    for (const std::string& e : errors) logError("Scene '{}': settings.render{}", scene.name(), e);
 }
 
 } // namespace sneak

@@ -35,7 +35,8 @@ struct SceneLook {
 };
 
 /// Reads a "render" settings block into `look`. Unknown keys and wrong types are errors; each
-/// message names the key. Keys not given keep their defaults.
+/// message starts with the key's path below the block (".fogEnd: ..."). Keys not given keep
+/// their defaults.
 bool parseSceneLook(const nlohmann::json& block, SceneLook& look, std::vector<std::string>& errors);
 
 /// Lists the live MeshRenderers and Lights (they add themselves in onEnable and leave in

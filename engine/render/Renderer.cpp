@@ -341,7 +341,7 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, bool castersO
             d.pattern[0] = static_cast<float>(r.settings.pattern);
             d.pattern[1] = r.settings.patternScale;
             d.pattern[2] = r.settings.patternContrast;
-            d.pattern[3] = 0.0f;
+            d.pattern[3] = r.settings.emission;
             std::fill(std::begin(d.lights), std::end(d.lights), -1.0f);
             if (!withLights || m_frameLights.empty()) continue;
             // The strongest few lights that reach the shape, by strength at its nearest point.

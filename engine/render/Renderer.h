@@ -49,7 +49,7 @@ struct RenderStats {
 struct InstanceData {
     float model[16];
     float color[4];
-    /// Pattern kind, cell size, contrast, unused.
+    /// Pattern kind, cell size, contrast, emission.
     float pattern[4];
     /// Indices of up to four point lights in the frame's light list; −1 ends the list.
     float lights[4];

@@ -139,7 +139,7 @@ void main() {
         light += uPointColor[index].rgb * (fall * fall) * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
 
-    vec3 color = vColor.rgb * patternShade(vWorld, n, vPattern) * light;
+    vec3 color = vColor.rgb * patternShade(vWorld, n, vPattern) * (light + vPattern.w);
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }

@@ -1,0 +1,51 @@
+#include "engine/render/GlyphSources.h"
+
+#include "engine/render/GlyphSet.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sneak {
+
+void collectTextComponents(const nlohmann::json& tree, GlyphSet& glyphs) {
+    if (tree.is_array()) {
+        for (const nlohmann::json& v : tree) collectTextComponents(v, glyphs);
+        return;
+    }
+    if (!tree.is_object()) return;
+    auto type = tree.find("type");
+    auto text = tree.find("text");
+    if (type != tree.end() && type->is_string() && *type == "Text" && text != tree.end() && text->is_string())
+        glyphs.addText(text->get_ref<const std::string&>());
+    for (const auto& [key, value] : tree.items())
+        if (value.is_structured()) collectTextComponents(value, glyphs);
+}
+
+void collectAllStrings(const nlohmann::json& doc, GlyphSet& glyphs) {
+    if (doc.is_string()) {
+        glyphs.addText(doc.get_ref<const std::string&>());
+        return;
+    }
+    if (doc.is_structured())
+        for (const nlohmann::json& v : doc) collectAllStrings(v, glyphs);
+}
+
+int collectTextComponentsInFolder(const std::string& directory, GlyphSet& glyphs) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(directory, ec);
+    if (ec) return 0;
+    int files = 0;
+    for (const auto& entry : it) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded()) continue;
+        collectTextComponents(doc, glyphs);
+        ++files;
+    }
+    return files;
+}
+
+} // namespace sneak

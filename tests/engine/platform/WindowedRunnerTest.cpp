@@ -1,0 +1,225 @@
+// Runs under a real X server (xvfb-run, see CMakeLists.txt): the window build end to end.
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/WindowedRunner.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
+#include "engine/setup/StandardServices.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace sneak {
+namespace {
+
+std::string tempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("sneak-window-test-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+std::unique_ptr<Engine> makeTestEngine(const std::string& prefsPath) {
+    EngineConfig config;
+    config.dataDirectory = SNEAK_PLATFORM_TEST_DATA;
+    auto engine = std::make_unique<Engine>(config);
+    ServiceOptions options;
+    options.prefsPath = prefsPath;
+    installStandardServices(*engine, options);
+    return engine;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Picture loadPng(const std::string& path) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 4);
+    if (data) {
+        p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+TEST(WindowedRunnerTest, ScreenshotIsTheWindowSizeAndShowsTheBrightBoxInTheRightHalf) {
+    WindowedOptions options;
+    options.scene = "RenderCheck";
+    options.frames = 3;
+    options.screenshot = tempPath("shot.png");
+    options.prefsPath = tempPath("prefs.json");
+    ASSERT_EQ(runWindowedGame(options, makeTestEngine), 0);
+
+    Picture pic = loadPng(options.screenshot);
+    ASSERT_EQ(pic.width, 1280);
+    ASSERT_EQ(pic.height, 720);
+
+    // Not one flat colour: the luminance varies across the picture.
+    double sum = 0, sumSq = 0;
+    int brightLeft = 0, brightRight = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const unsigned char* p = pic.at(x, y);
+            double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            sum += l;
+            sumSq += l * l;
+            // The HUD panel's white text is bright too: look below it.
+            if (y > 120 && p[0] > 235 && p[1] > 235 && p[2] > 235) (x < pic.width / 2 ? brightLeft : brightRight)++;
+        }
+    double n = static_cast<double>(pic.width) * pic.height;
+    double stddev = std::sqrt(sumSq / n - (sum / n) * (sum / n));
+    EXPECT_GT(stddev, 10.0);
+    // The glowing white box stands at +x, which is the right of the view.
+    EXPECT_GT(brightRight, 2000);
+    EXPECT_LT(brightLeft, brightRight / 20);
+
+    // The HUD label draws light text on its dark panel (top left, 20..540 × 20..84 px).
+    int light = 0, dark = 0;
+    for (int y = 24; y < 80; ++y)
+        for (int x = 24; x < 536; ++x) {
+            const unsigned char* p = pic.at(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++light;
+            if (p[0] < 40 && p[1] < 40 && p[2] < 40) ++dark;
+        }
+    EXPECT_GT(light, 300);
+    EXPECT_GT(dark, 5000);
+
+    // SNEAK_KEEP_SCREENSHOT=FILE keeps the picture for a person to look at.
+    if (const char* keep = std::getenv("SNEAK_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(options.screenshot, keep, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(options.screenshot);
+    std::filesystem::remove(options.prefsPath);
+}
+
+TEST(WindowedRunnerTest, StartSceneThatDoesNotLoadEndsWithCodeTwo) {
+    WindowedOptions options;
+    options.scene = "NoSuchScene";
+    options.frames = 1;
+    options.prefsPath = tempPath("prefs-missing.json");
+    EXPECT_EQ(runWindowedGame(options, makeTestEngine), 2);
+    std::filesystem::remove(options.prefsPath);
+}
+
+// A hidden window and its context, for drawing without the runner.
+class GlContextTest : public ::testing::Test {
+protected:
+    bool open(bool gles) {
+        WindowSettings ws;
+        ws.hidden = true;
+        ws.gles = gles;
+        ws.width = 320;
+        ws.height = 240;
+        std::string error;
+        m_window = SdlWindow::open(ws, error);
+        EXPECT_TRUE(m_window) << error;
+        return m_window != nullptr;
+    }
+    void TearDown() override { m_window.reset(); }
+    std::unique_ptr<SdlWindow> m_window;
+};
+
+TEST_F(GlContextTest, ShadersCompileAsGles3ForThePhone) {
+    if (!open(true)) return;
+    const char* pairs[][3] = {{"lit", shaders::kLitVertex, shaders::kLitFragment},
+                              {"shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+                              {"lines", shaders::kLineVertex, shaders::kLineFragment}};
+    for (auto& p : pairs) {
+        GlShader shader;
+        std::string error;
+        EXPECT_TRUE(shader.build(p[0], p[1], p[2], GlslTarget::Es300, error)) << error;
+    }
+    RendererSettings settings;
+    settings.glsl = GlslTarget::Es300;
+    Renderer renderer(settings);
+    std::string error;
+    EXPECT_TRUE(renderer.init(error)) << error;
+}
+
+TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
+    if (!open(false)) return;
+    Renderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 10, -30});
+    cam.addComponent<Camera>();
+    GameObject& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles({50, 20, 0});
+    sun.addComponent<Light>().settings.kind = LightKind::Directional;
+    // 300 boxes, 100 spheres in many colours and patterns, all in view: two mesh kinds.
+    for (int i = 0; i < 400; ++i) {
+        GameObject& o = scene.createObject("Shape");
+        o.transform().setPosition({static_cast<float>(i % 20) - 10.0f, 0.5f, static_cast<float>(i / 20) - 5.0f});
+        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        r.settings.mesh = i < 300 ? MeshKind::Box : MeshKind::Sphere;
+        r.settings.pattern = static_cast<SurfacePattern>(i % kSurfacePatternCount);
+        r.settings.color = {static_cast<float>(i % 7) / 7.0f, 0.5f, 0.5f, 1.0f};
+    }
+    engine.step(1.0f / 60.0f);
+    renderer.render(engine, {1280, 720});
+    EXPECT_EQ(renderer.stats().shapesDrawn, 400);
+    EXPECT_EQ(renderer.stats().shadowCasters, 400);
+    // Two mesh kinds × (shadow pass + view pass).
+    EXPECT_EQ(renderer.stats().drawCalls, 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
+    if (!open(false)) return;
+    Renderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Minimap Camera");
+    cam.transform().setPosition({0, 20, 0});
+    cam.transform().setEulerAngles({90, 0, 0});
+    Camera& camera = cam.addComponent<Camera>();
+    camera.settings.orthographic = true;
+    camera.settings.orthographicSize = 5;
+    camera.settings.targetTexture = "Minimap";
+    camera.settings.background = {0, 0, 1, 1};
+    GameObject& box = scene.createObject("Red");
+    MeshRenderer& r = box.addComponent<MeshRenderer>();
+    r.settings.color = {1, 0, 0, 1};
+    r.settings.emission = 1.0f;
+    r.settings.size = {4, 1, 4};
+    engine.step(1.0f / 60.0f);
+
+    EXPECT_EQ(renderer.texture("Minimap"), 0u);
+    renderer.render(engine, {320, 240});
+    GLuint tex = renderer.texture("Minimap");
+    ASSERT_NE(tex, 0u);
+    std::vector<unsigned char> pixels(512 * 512 * 4);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 512 + x) * 4]; };
+    // The box fills the middle; the edges show the camera's blue background.
+    EXPECT_GT(at(256, 256)[0], 200);
+    EXPECT_LT(at(256, 256)[2], 60);
+    EXPECT_GT(at(5, 5)[2], 200);
+}
+
+} // namespace
+} // namespace sneak
