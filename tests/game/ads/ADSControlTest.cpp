@@ -268,7 +268,7 @@ TEST_F(ADSControlTest, AHiddenBannerStaysHiddenWhenItsLoadEndsUntilShowBanner) {
     EXPECT_TRUE(ads.zendra.bannerVisible);
 }
 
-TEST_F(ADSControlTest, ABannerErrorFallsBackToAFreshKestroView) {
+TEST_F(ADSControlTest, ABannerErrorFallsBackToTheKestroBannerView) {
     ADSControl& m = startManager();
     m.HideBanner();
     m.ShowBanner(); // Zendra has no banner yet: a new Kestro view

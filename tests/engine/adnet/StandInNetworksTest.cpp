@@ -1,0 +1,293 @@
+#include "engine/adnet/AdNetworks.h"
+#include "engine/adnet/StandInKestro.h"
+#include "engine/adnet/StandInZendra.h"
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+namespace sneak {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Records every Zendra notification as a line.
+struct Listener : ZendraInitializationListener, ZendraLoadListener, ZendraShowListener {
+    std::vector<std::string> heard;
+    void OnInitializationComplete() override { heard.push_back("init ok"); }
+    void OnInitializationFailed(ZendraInitializationError e, const std::string&) override {
+        heard.push_back(std::string("init failed ") + zendraErrorName(e));
+    }
+    void OnZendraAdsAdLoaded(const std::string& p) override { heard.push_back("loaded " + p); }
+    void OnZendraAdsFailedToLoad(const std::string& p, ZendraLoadError e, const std::string&) override {
+        heard.push_back("load failed " + p + " " + zendraErrorName(e));
+    }
+    void OnZendraAdsShowFailure(const std::string& p, ZendraShowError e, const std::string&) override {
+        heard.push_back("show failed " + p + " " + zendraErrorName(e));
+    }
+    void OnZendraAdsShowStart(const std::string& p) override { heard.push_back("start " + p); }
+    void OnZendraAdsShowClick(const std::string& p) override { heard.push_back("click " + p); }
+    void OnZendraAdsShowComplete(const std::string& p, ZendraShowCompletionState s) override {
+        heard.push_back("complete " + p + " " + zendraStateName(s));
+    }
+};
+
+// An engine with the stand-ins, stepped at 60 frames a second.
+struct StandIns {
+    explicit StandIns(AdNetConfig config = {}) {
+        networks = &engine.addService(std::make_unique<AdNetworks>(engine, std::move(config)));
+    }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) engine.step(kFrame);
+    }
+    ZendraNetwork& zendra() { return networks->zendra(); }
+    KestroNetwork& kestro() { return networks->kestro(); }
+    StandInAds& screen() { return *networks->standIns(); }
+
+    Engine engine;
+    AdNetworks* networks = nullptr;
+};
+
+AdNetConfig quickConfig() {
+    AdNetConfig c;
+    c.zendra.initializationDelay = 0.5f;
+    c.zendra.defaults = {true, 1.0f, AdShowOutcome::Completed, 3.0f};
+    c.kestro.defaults = {true, 1.0f, AdShowOutcome::Completed, 3.0f};
+    return c;
+}
+
+TEST(StandInZendraTest, AnswersComeLaterNeverInsideTheCallAndLoadsWaitForTheStart) {
+    StandIns s(quickConfig());
+    Listener l;
+    s.zendra().initialize("1234", false, &l);
+    s.zendra().load("Android_Interstitial", &l);
+    EXPECT_TRUE(l.heard.empty());
+    s.seconds(0.45);
+    EXPECT_TRUE(l.heard.empty());
+    s.seconds(0.1);
+    EXPECT_EQ(l.heard, std::vector<std::string>{"init ok"});
+    s.seconds(0.5); // the load's 1 s counts from the call
+    EXPECT_EQ(l.heard, (std::vector<std::string>{"init ok", "loaded Android_Interstitial"}));
+
+    // Even with no delay at all the answer waits for the next frame.
+    AdNetConfig instant = quickConfig();
+    instant.zendra.initializationDelay = 0.0f;
+    StandIns t(instant);
+    Listener m;
+    t.zendra().initialize("", false, &m);
+    EXPECT_TRUE(m.heard.empty());
+    t.engine.step(kFrame);
+    EXPECT_EQ(m.heard, std::vector<std::string>{"init failed INVALID_ARGUMENT"}); // an empty game id
+}
+
+TEST(StandInZendraTest, FillAndShowOutcomesFollowTheConfiguration) {
+    struct Case {
+        bool fill;
+        AdShowOutcome show;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {false, AdShowOutcome::Completed,
+         {"load failed P NO_FILL", "show failed P NOT_READY"}},
+        {true, AdShowOutcome::Failed, {"loaded P", "show failed P VIDEO_PLAYER_ERROR"}},
+        {true, AdShowOutcome::Completed, {"loaded P", "start P", "complete P COMPLETED"}},
+        {true, AdShowOutcome::Skipped, {"loaded P", "start P", "complete P SKIPPED"}},
+    };
+    for (const Case& c : cases) {
+        AdNetConfig config = quickConfig();
+        config.zendra.placements["P"] = {c.fill, 0.2f, c.show, 3.0f};
+        StandIns s(config);
+        Listener l;
+        s.zendra().initialize("1234", false, &l);
+        s.seconds(1);
+        l.heard.clear();
+        s.zendra().load("P", &l);
+        s.seconds(0.5);
+        s.zendra().show("P", &l);
+        s.seconds(4);
+        EXPECT_EQ(l.heard, c.heard);
+        // A shown ad is used up.
+        l.heard.clear();
+        s.zendra().show("P", &l);
+        s.seconds(0.1);
+        EXPECT_EQ(l.heard, std::vector<std::string>{"show failed P NOT_READY"});
+    }
+}
+
+TEST(StandInZendraTest, AFullScreenAdPausesTheGameUntilItClosesByItself) {
+    StandIns s(quickConfig());
+    Listener l;
+    s.zendra().initialize("1234", false, &l);
+    s.zendra().load("Android_Rewarded", &l);
+    s.seconds(2);
+    s.engine.setTimeScale(1.0f);
+    s.zendra().show("Android_Rewarded", &l);
+    const AdCard& card = s.screen().card();
+    EXPECT_TRUE(card.up);
+    EXPECT_EQ(card.label, "Advertisement");
+    EXPECT_EQ(card.title, "Android_Rewarded");
+    EXPECT_FALSE(card.closable);
+    EXPECT_EQ(s.engine.timeScale(), 0.0f);
+    double before = s.engine.time().time;
+    s.seconds(2.9); // unscaled time runs the countdown while game time stands still
+    EXPECT_TRUE(card.up);
+    EXPECT_GT(card.secondsLeft, 0.0f);
+    EXPECT_EQ(s.engine.time().time, before);
+    // A second full-screen ad cannot open over it.
+    s.zendra().show("Android_Interstitial", &l);
+    s.seconds(0.2);
+    EXPECT_FALSE(card.up);
+    EXPECT_EQ(s.engine.timeScale(), 1.0f);
+    s.seconds(0.1);
+    EXPECT_EQ(l.heard, (std::vector<std::string>{"init ok", "loaded Android_Rewarded", "start Android_Rewarded",
+                                                 "show failed Android_Interstitial ALREADY_SHOWING",
+                                                 "complete Android_Rewarded COMPLETED"}));
+}
+
+TEST(StandInZendraTest, AReceiverThatGoesHearsNothingMore) {
+    StandIns s(quickConfig());
+    auto l = std::make_unique<Listener>();
+    s.zendra().initialize("1234", false, l.get());
+    s.zendra().load("Android_Interstitial", l.get());
+    l.reset();
+    s.seconds(2); // would use a freed listener if the answer were still delivered
+    EXPECT_EQ(s.screen().answersPending(), 0u);
+}
+
+TEST(StandInZendraTest, TheBannerShowsAtItsCornerOnceLoadedAndHidesWithoutUnloading) {
+    StandIns s(quickConfig());
+    Listener l;
+    int loaded = 0;
+    s.zendra().initialize("1234", false, &l);
+    s.zendra().setBannerPosition(ZendraBannerPosition::BottomLeft);
+    s.zendra().showBanner("Banner_Android", {});
+    EXPECT_TRUE(s.screen().banners().empty()); // nothing loaded yet
+    s.zendra().loadBanner("Banner_Android", {[&] { ++loaded; }, {}});
+    s.seconds(1.1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(s.zendra().isBannerLoaded());
+    s.zendra().showBanner("Banner_Android", {});
+    ASSERT_EQ(s.screen().banners().size(), 1u);
+    AdRect r = StandInAds::bannerRect(s.screen().banners()[0], Vec2(1280, 720));
+    EXPECT_FLOAT_EQ(r.x, 0.0f);
+    EXPECT_FLOAT_EQ(r.width, 640.0f);
+    EXPECT_FLOAT_EQ(r.y + r.height, 720.0f);
+    s.zendra().setBannerPosition(ZendraBannerPosition::TopRight);
+    r = StandInAds::bannerRect(s.screen().banners()[0], Vec2(1280, 720));
+    EXPECT_FLOAT_EQ(r.x + r.width, 1280.0f);
+    EXPECT_FLOAT_EQ(r.y, 0.0f);
+    s.zendra().hideBanner(false);
+    EXPECT_TRUE(s.screen().banners().empty());
+    EXPECT_TRUE(s.zendra().isBannerLoaded());
+}
+
+TEST(StandInKestroTest, AnInterstitialLoadsLaterShowsOnceAndReportsItsClose) {
+    StandIns s(quickConfig());
+    std::unique_ptr<KestroInterstitialAd> ad;
+    int closed = 0;
+    std::vector<std::string> failed;
+    s.kestro().loadInterstitial("unit", KestroAdRequest{}.addKeyword("k"),
+                                [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError*) { ad = std::move(a); });
+    EXPECT_EQ(ad, nullptr);
+    s.seconds(1.1);
+    ASSERT_NE(ad, nullptr);
+    ASSERT_NE(ad->getResponseInfo(), nullptr);
+    ad->OnAdFullScreenContentClosed += [&] { ++closed; };
+    ad->OnAdFullScreenContentFailed += [&](const KestroAdError& e) { failed.push_back(e.message); };
+    EXPECT_TRUE(ad->canShowAd());
+    ad->show();
+    EXPECT_FALSE(ad->canShowAd());
+    EXPECT_TRUE(s.screen().card().up);
+    EXPECT_EQ(s.screen().card().network, "Kestro");
+    s.seconds(3.2);
+    EXPECT_EQ(closed, 1);
+    ad->show();
+    s.seconds(0.1);
+    EXPECT_EQ(failed, std::vector<std::string>{"The ad has already been shown."});
+
+    // No fill: the handler gets the error instead.
+    AdNetConfig empty = quickConfig();
+    empty.kestro.adUnits["dry"] = {false, 0.5f, AdShowOutcome::Completed, 3.0f};
+    StandIns t(empty);
+    std::string error;
+    t.kestro().loadInterstitial("dry", {}, [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError* e) {
+        EXPECT_EQ(a, nullptr);
+        if (e) error = e->text();
+    });
+    t.seconds(0.6);
+    EXPECT_EQ(error, "Code: 3, Domain: com.kestro.ads, Message: No fill.");
+}
+
+TEST(StandInKestroTest, DroppingAnInterstitialWhileItShowsStillClosesTheCard) {
+    StandIns s(quickConfig());
+    std::unique_ptr<KestroInterstitialAd> ad;
+    int closed = 0;
+    s.kestro().loadInterstitial("unit", {}, [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError*) { ad = std::move(a); });
+    s.seconds(1.1);
+    ASSERT_NE(ad, nullptr);
+    ad->OnAdFullScreenContentClosed += [&] { ++closed; };
+    ad->show();
+    ad.reset();
+    s.seconds(3.5);
+    EXPECT_FALSE(s.screen().card().up);
+    EXPECT_EQ(s.engine.timeScale(), 1.0f);
+    EXPECT_EQ(closed, 0);
+}
+
+TEST(StandInKestroTest, ABannerViewShowsItsStripOnceLoadedUntilDestroyedOrDropped) {
+    StandIns s(quickConfig());
+    auto view = s.kestro().createBannerView("unit", KestroAdSize::banner(), KestroAdPosition::BottomLeft);
+    view->loadAd({});
+    EXPECT_TRUE(s.screen().banners().empty());
+    s.seconds(1.1);
+    ASSERT_EQ(s.screen().banners().size(), 1u);
+    EXPECT_EQ(s.screen().banners()[0].anchor, AdAnchor::BottomLeft);
+    view->destroy();
+    EXPECT_TRUE(s.screen().banners().empty());
+    view->loadAd({});
+    s.seconds(1.1);
+    EXPECT_TRUE(s.screen().banners().empty());
+
+    auto other = s.kestro().createBannerView("unit", KestroAdSize::banner(), KestroAdPosition::Top);
+    other->loadAd({});
+    s.seconds(1.1);
+    EXPECT_EQ(s.screen().banners().size(), 1u);
+    other.reset();
+    EXPECT_TRUE(s.screen().banners().empty());
+}
+
+TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
+    AdNetConfig c;
+    std::string error;
+    ASSERT_TRUE(AdNetConfig::loadFile(std::string(SNEAK_DATA_DIR) + "/adnet.json", c, error)) << error;
+    ASSERT_TRUE(AdNetConfig::parse(R"({"zendra": {"default": {"fill": false, "countdown": 7},
+                                         "placements": {"P": {"show": "skipped"}}}})",
+                                   c, error))
+        << error;
+    const AdPlacementConfig& p = c.zendraPlacement("P");
+    EXPECT_FALSE(p.fill);
+    EXPECT_EQ(p.countdown, 7.0f);
+    EXPECT_EQ(p.show, AdShowOutcome::Skipped);
+    EXPECT_FALSE(c.zendraPlacement("unlisted").fill);
+    EXPECT_TRUE(c.kestroAdUnit("unlisted").fill);
+}
+
+TEST(AdNetConfigTest, MistakesNameTheKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"zendra": {"default": {"fil": true}}})", "zendra.default: unknown key 'fil'"},
+        {R"({"zendra": {"placements": {"P": {"show": "watched"}}}})", "zendra.placements.P.show: expected"},
+        {R"({"kestro": {"adUnits": {"u": {"loadDelay": -1}}}})", "kestro.adUnits.u.loadDelay: expected seconds"},
+        {R"({"kestro": {"initialization": {"delay": "soon"}}})", "kestro.initialization.delay: expected seconds"},
+        {R"({"zendra": {"initialization": {"succeeds": 1}}})", "zendra.initialization.succeeds: expected true or false"},
+        {R"({"ads": {}})", "top level: unknown key 'ads'"},
+        {R"({"zendra": )", "not valid JSON"},
+    };
+    for (auto [text, message] : cases) {
+        AdNetConfig c;
+        std::string error;
+        EXPECT_FALSE(AdNetConfig::parse(text, c, error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+}
+
+} // namespace
+} // namespace sneak
