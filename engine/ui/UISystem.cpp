@@ -168,10 +168,10 @@ void UISystem::beginFrame(float) {
 
 void UISystem::routePointers() {
     std::span<const PointerState> pointers = m_source->pointers();
-    bool anyPress = std::any_of(pointers.begin(), pointers.end(), [](const PointerState& p) { return p.pressed; });
-    // Presses are tested against the screen as it is now: objects shown or hidden since the last
-    // UI pass count.
-    if (anyPress) layout();
+    bool anyChange = std::any_of(pointers.begin(), pointers.end(), [](const PointerState& p) { return p.pressed || p.released; });
+    // Presses and releases are tested against the screen as it is now: objects shown or hidden
+    // since the last UI pass count.
+    if (anyChange) layout();
 
     auto findCapture = [this](PointerId id) {
         return std::find_if(m_captures.begin(), m_captures.end(), [id](const Capture& c) { return c.id == id; });
@@ -234,6 +234,11 @@ void UISystem::routePointers() {
         PointerEvent event{capture.id, capture.pressPosition, Vec2{0.0f}, capture.pressPosition};
         forEachHandler(*target, [&](UIElement& e) { e.pointerUp(event, false); });
     }
+}
+
+void UISystem::sceneUnloading(Scene&) {
+    m_hits.clear();
+    m_drawList.clear();
 }
 
 void UISystem::afterLateUpdate(float) { m_gui.beginPass(); }

@@ -51,6 +51,8 @@ public:
     void beginFrame(float unscaledDt) override;
     void afterLateUpdate(float dt) override;
     void guiPass() override;
+    /// Forgets the layout: it points at the scene's objects.
+    void sceneUnloading(Scene& scene) override;
 
     /// Used by UIElement::onEnable / onDisable.
     void add(UIElement& element);
