@@ -12,6 +12,8 @@
 #include "engine/input/InputTypes.h"
 #include "engine/input/TouchInputManager.h"
 #include "engine/net/HttpClient.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
@@ -33,6 +35,10 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     engine.addService(std::make_unique<Input>());
     engine.addService(std::make_unique<CrossPlatformInputManager>(engine));
     engine.addService(std::make_unique<TouchInputManager>());
+
+    // Physics (fixedStep): collider poses follow their transforms, bodies move, triggers report.
+    registerPhysicsTypes(engine.registry());
+    engine.addService(std::make_unique<PhysicsWorld>());
 
     // Render: the shapes and lights are scene data, listed by the RenderWorld (no frame hooks);
     // the window build draws them.

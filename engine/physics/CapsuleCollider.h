@@ -1,0 +1,33 @@
+#pragma once
+// A capsule-shaped collider.
+
+#include "engine/physics/Collider.h"
+
+namespace sneak {
+
+/// A capsule around `center` along one local axis: `height` is the full length, caps included;
+/// a height below twice the radius gives a sphere.
+class CapsuleCollider : public Collider {
+public:
+    CapsuleCollider() : Collider(Kind::Capsule) {}
+
+    /// [Limit: > 0] [Units: m, local]
+    float radius() const { return m_radius; }
+    void setRadius(float radius);
+    /// Full length along the axis, caps included. [Limit: >= 0] [Units: m, local]
+    float height() const { return m_height; }
+    void setHeight(float height);
+    /// Local axis of the capsule: 0 x, 1 y, 2 z. [Limit: 0..2]
+    int direction() const { return m_direction; }
+    void setDirection(int axis);
+
+    ShapeSize shapeSize() const override;
+
+private:
+    friend void registerPhysicsTypes(TypeRegistry& registry);
+    float m_radius = 0.5f;
+    float m_height = 2.0f;
+    int m_direction = 1;
+};
+
+} // namespace sneak

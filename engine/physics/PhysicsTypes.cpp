@@ -1,0 +1,107 @@
+#include "engine/physics/PhysicsTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace sneak {
+namespace {
+
+std::string show(Vec3 v) { return fmt::format("[{}, {}, {}]", v.x, v.y, v.z); }
+
+void positive(Validation& v, const char* field, float value) {
+    if (!(value > 0.0f) || !std::isfinite(value)) v.error(field, fmt::format("must be greater than 0 (got {})", value));
+}
+
+void notNegative(Validation& v, const char* field, float value) {
+    if (!(value >= 0.0f) || !std::isfinite(value)) v.error(field, fmt::format("must be 0 or more (got {})", value));
+}
+
+} // namespace
+
+template <class T> void addColliderFields(T& builder) {
+    builder.template field<Vec3>("center", &Collider::m_center).template field<bool>("isTrigger", &Collider::m_isTrigger);
+}
+
+namespace {
+void checkCenter(const Collider& c, Validation& v) {
+    if (!isFinite(c.center())) v.error("center", "must be a finite [x, y, z]");
+}
+} // namespace
+
+void registerPhysicsTypes(TypeRegistry& registry) {
+    {
+        auto b = registry.add<BoxCollider>("BoxCollider");
+        addColliderFields(b);
+        b.field("size", &BoxCollider::m_size).validate([](BoxCollider& c, Validation& v) {
+            checkCenter(c, v);
+            const Vec3 s = c.m_size;
+            if (!(s.x > 0.0f && s.y > 0.0f && s.z > 0.0f) || !isFinite(s))
+                v.error("size", "must be greater than 0 on every axis (got " + show(s) + ")");
+        });
+    }
+    {
+        auto b = registry.add<SphereCollider>("SphereCollider");
+        addColliderFields(b);
+        b.field("radius", &SphereCollider::m_radius).validate([](SphereCollider& c, Validation& v) {
+            checkCenter(c, v);
+            positive(v, "radius", c.m_radius);
+        });
+    }
+    {
+        auto b = registry.add<CapsuleCollider>("CapsuleCollider");
+        addColliderFields(b);
+        b.field("radius", &CapsuleCollider::m_radius)
+            .field("height", &CapsuleCollider::m_height)
+            .field("direction", &CapsuleCollider::m_direction)
+            .validate([](CapsuleCollider& c, Validation& v) {
+                checkCenter(c, v);
+                positive(v, "radius", c.m_radius);
+                notNegative(v, "height", c.m_height);
+                if (c.m_direction < 0 || c.m_direction > 2)
+                    v.error("direction", fmt::format("must be 0 (x), 1 (y) or 2 (z) (got {})", c.m_direction));
+            });
+    }
+    registry.add<Rigidbody>("Rigidbody")
+        .field("mass", &Rigidbody::m_mass)
+        .field("drag", &Rigidbody::m_drag)
+        .field("angularDrag", &Rigidbody::m_angularDrag)
+        .field("isKinematic", &Rigidbody::m_isKinematic)
+        .field("useGravity", &Rigidbody::m_useGravity)
+        .field("freezeRotation", &Rigidbody::m_freezeRotation)
+        .validate([](Rigidbody& r, Validation& v) {
+            positive(v, "mass", r.m_mass);
+            notNegative(v, "drag", r.m_drag);
+            notNegative(v, "angularDrag", r.m_angularDrag);
+        });
+    {
+        // The controller's capsule is always upright; it has no trigger flag of its own.
+        auto b = registry.add<CharacterController>("CharacterController");
+        b.field<Vec3>("center", &Collider::m_center)
+            .field("radius", &CharacterController::m_radius)
+            .field("height", &CharacterController::m_height)
+            .field("stepOffset", &CharacterController::m_stepOffset)
+            .field("slopeLimit", &CharacterController::m_slopeLimit)
+            .field("skinWidth", &CharacterController::m_skinWidth)
+            .validate([](CharacterController& c, Validation& v) {
+                checkCenter(c, v);
+                positive(v, "radius", c.m_radius);
+                positive(v, "height", c.m_height);
+                positive(v, "skinWidth", c.m_skinWidth);
+                notNegative(v, "stepOffset", c.m_stepOffset);
+                if (c.m_stepOffset > c.m_height)
+                    v.error("stepOffset", fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));
+                if (!(c.m_slopeLimit >= 0.0f && c.m_slopeLimit <= 90.0f))
+                    v.error("slopeLimit", fmt::format("must be 0 to 90 degrees (got {})", c.m_slopeLimit));
+            });
+    }
+}
+
+} // namespace sneak

@@ -1,0 +1,24 @@
+#pragma once
+// A sphere-shaped collider.
+
+#include "engine/physics/Collider.h"
+
+namespace sneak {
+
+/// A sphere around `center`; its radius grows with the largest axis of the transform's scale.
+class SphereCollider : public Collider {
+public:
+    SphereCollider() : Collider(Kind::Sphere) {}
+
+    /// [Limit: > 0] [Units: m, local]
+    float radius() const { return m_radius; }
+    void setRadius(float radius);
+
+    ShapeSize shapeSize() const override;
+
+private:
+    friend void registerPhysicsTypes(TypeRegistry& registry);
+    float m_radius = 0.5f;
+};
+
+} // namespace sneak

@@ -1,0 +1,57 @@
+#pragma once
+// Which colliders overlap which trigger volumes, step by step, and the enter/leave reports.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sneak {
+
+class Collider;
+class GameObject;
+class PhysicsWorld;
+class Scene;
+
+/// Keeps the pairs (trigger, other collider) that overlapped at the last fixed step. Each step
+/// the overlaps are found again; a new pair reports "entered" and a lost pair "left", to the
+/// behaviours of both objects. A pair counts only when one side moves (a rigid body, a character
+/// controller or a mover): static against static never reports.
+class TriggerTracker {
+public:
+    explicit TriggerTracker(PhysicsWorld& world) : m_world(world) {}
+
+    void addTrigger(Collider& trigger);
+    void removeTrigger(Collider& trigger);
+    /// Finds this step's overlaps and reports the changes.
+    void update();
+    /// Drops every pair of `collider` (which leaves the world); pairs that had entered report
+    /// "left" unless `report` is false.
+    void forget(Collider& collider, bool report);
+    /// Drops, without reports, every pair with a collider of `scene` (the scene unloads).
+    void forgetScene(const Scene& scene);
+    size_t pairCount() const { return m_pairs.size(); }
+
+private:
+    struct Pair {
+        uint64_t keyA;
+        uint64_t keyB;
+        Collider* a;
+        Collider* b;
+        bool entered;
+        bool operator<(const Pair& o) const { return keyA != o.keyA ? keyA < o.keyA : keyB < o.keyB; }
+    };
+    void findPairs();
+    bool movesWith(const Collider& a, const Collider& b) const;
+    Pair* findPair(uint64_t keyA, uint64_t keyB);
+    static void tell(GameObject& target, Collider& other, bool entered);
+
+    PhysicsWorld& m_world;
+    std::vector<Collider*> m_triggers;
+    std::vector<Pair> m_pairs;
+    std::vector<Pair> m_current;
+    std::vector<Pair> m_left;
+    std::vector<Pair> m_entering;
+    std::vector<Collider*> m_candidates;
+};
+
+} // namespace sneak

@@ -1,0 +1,47 @@
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace sneak::testing {
+namespace {
+
+TEST(PhysicsTypesTest, BadColliderSettingsFailTheLoadNamingTheField) {
+    struct Case {
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A box without volume.
+        {R"({"type": "BoxCollider", "size": [1, 0, 1]})",
+         "object 'Thing' (id 'thing'), component 'BoxCollider', field 'size': must be greater than 0 on every axis"},
+        // A negative radius.
+        {R"({"type": "SphereCollider", "radius": -0.5})",
+         "component 'SphereCollider', field 'radius': must be greater than 0 (got -0.5)"},
+        {R"({"type": "CapsuleCollider", "direction": 3})", "field 'direction': must be 0 (x), 1 (y) or 2 (z)"},
+        {R"({"type": "Rigidbody", "mass": 0})", "component 'Rigidbody', field 'mass': must be greater than 0"},
+        {R"({"type": "CharacterController", "slopeLimit": 120})", "field 'slopeLimit': must be 0 to 90 degrees"},
+        // A setting of the wrong kind is the loader's error, with the field named too.
+        {R"({"type": "BoxCollider", "isTrigger": 1})", "field 'isTrigger'"},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        std::string text = std::string(R"({"objects": [{"id": "thing", "name": "Thing", "components": [)") +
+                           c.component + "]}]}";
+        LoadResult r = f.engine().loadSceneFromJson(text, "Bad");
+        ASSERT_FALSE(r.ok()) << c.component;
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
+TEST(PhysicsTypesTest, SceneSettingsOfTheWrongKindAreReportedAndTheDefaultsKept) {
+    SceneFixture f;
+    ASSERT_TRUE(f.loadJson(R"({"settings": {"physics": {"queriesHitTriggers": "yes", "gravity": [0, -5, 0]}},
+                               "objects": []})"));
+    auto& physics = *f.engine().service<PhysicsWorld>();
+    EXPECT_FALSE(physics.queriesHitTriggers());
+    EXPECT_EQ(physics.gravity(), Vec3(0, -5, 0));
+    EXPECT_EQ(f.log().countContaining("settings.physics.queriesHitTriggers must be true or false"), 1);
+}
+
+} // namespace
+} // namespace sneak::testing
