@@ -2,7 +2,6 @@
 
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/register.h"
 #include "tests/engine/net/LocalHttpServer.h"
 #include "tests/support/RecordingAdNetworks.h"
 #include "tests/support/SceneFixture.h"
@@ -37,7 +36,7 @@ protected:
     void restart() {
         fixture.reset();
         fixture = std::make_unique<SceneFixture>([this](Engine& e) {
-            registerGameTypes(e.registry());
+            ADSControl::registerType(e.registry());
             ads.install(e);
         });
     }
