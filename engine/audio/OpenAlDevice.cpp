@@ -278,6 +278,14 @@ void OpenAlDevice::setListenerGain(float gain) {
     alListenerf(AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
 }
 
+float OpenAlDevice::listenerGain() const {
+    if (!m_state) return 1.0f;
+    makeCurrent();
+    ALfloat gain = 1.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
 void OpenAlDevice::render(double seconds) {
     if (m_output != AudioOutput::Loopback || !(seconds > 0)) return;
     makeCurrent();

@@ -98,6 +98,8 @@ public:
     void setListener(Vec3 position, Quat rotation);
     /// Gain on everything heard. [Limit: 0..1]
     void setListenerGain(float gain);
+    /// The gain the sound library applies to everything, read back from it (1 when off).
+    float listenerGain() const;
 
     /// Loopback: mixes `seconds` more of output and discards it, carrying fractions of a sample
     /// to the next call. Does nothing on a sound card, which mixes on its own.
