@@ -26,8 +26,7 @@ Input::Input() {
 void Input::queueKey(std::string_view name, bool down) {
     KeyCode key = keyCode(name);
     if (key == kNoKey) {
-        std::string tag = "feed:" + std::string(name);
-        if (m_reported.insert(tag).second) logWarning("Input: ignoring events of an unknown key '{}'", name);
+        if (firstTime(m_unknownFedKeys, name)) logWarning("Input: ignoring events of an unknown key '{}'", name);
         return;
     }
     m_queue.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, key});
@@ -57,6 +56,12 @@ void Input::releaseAll() {
         if (t.phase != TouchPhase::Ended) m_queue.push_back({EventKind::TouchEnd, kNoKey, t.fingerId, t.position});
 }
 
+bool Input::firstTime(NameSet& set, std::string_view name) {
+    if (set.find(name) != set.end()) return false;
+    set.emplace(name);
+    return true;
+}
+
 // --- look-ups --------------------------------------------------------------------------------
 
 KeyCode Input::keyCode(std::string_view name) const {
@@ -66,7 +71,7 @@ KeyCode Input::keyCode(std::string_view name) const {
 
 KeyCode Input::resolveKey(std::string_view name) const {
     KeyCode key = keyCode(name);
-    if (key == kNoKey && m_reported.insert("key:" + std::string(name)).second)
+    if (key == kNoKey && firstTime(m_unknownKeys, name))
         logError("Input: no key named '{}' (key names are lower case, e.g. \"e\", \"space\", \"left shift\")", name);
     return key;
 }
@@ -126,14 +131,14 @@ InputButtonId Input::buttonId(std::string_view name) const {
 
 InputAxisId Input::resolveAxis(std::string_view name) const {
     InputAxisId id = axisId(name);
-    if (id == kNoInput && m_reported.insert("axis:" + std::string(name)).second)
+    if (id == kNoInput && firstTime(m_unknownAxes, name))
         logError("Input: no axis named '{}'", name);
     return id;
 }
 
 InputButtonId Input::resolveButton(std::string_view name) const {
     InputButtonId id = buttonId(name);
-    if (id == kNoInput && m_reported.insert("button:" + std::string(name)).second)
+    if (id == kNoInput && firstTime(m_unknownButtons, name))
         logError("Input: no button named '{}'", name);
     return id;
 }

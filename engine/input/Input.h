@@ -199,6 +199,8 @@ private:
     bool apply(const Event& e, bool& mouseWaits);
     int touchIndex(PointerId finger) const;
     void updateAxes(float dt);
+    /// True the first time `name` is added to `set`.
+    static bool firstTime(NameSet& set, std::string_view name);
     void buildPointers(Vec2 mouseBefore);
 
     NameMap<KeyCode> m_keyCodes;
@@ -225,7 +227,11 @@ private:
     std::vector<TouchFlags> m_touchFlags;
     std::vector<PointerState> m_pointers;
 
-    mutable NameSet m_reported;
+    /// Unknown names already logged, so a bad name in a per-frame read logs once.
+    mutable NameSet m_unknownKeys;
+    mutable NameSet m_unknownAxes;
+    mutable NameSet m_unknownButtons;
+    NameSet m_unknownFedKeys;
 };
 
 } // namespace sneak

@@ -42,18 +42,20 @@ VirtualInput::Id VirtualInput::findButton(std::string_view name) const {
     return it == m_buttonIds.end() ? kNone : it->second;
 }
 
-void VirtualInput::reportOnce(std::string_view kind, std::string_view name) const {
-    std::string tag = std::string(kind) + ":" + std::string(name);
-    if (m_reported.insert(tag).second) logError("{}: no {} named '{}'", m_name, kind, name);
+void VirtualInput::reportUnknown(bool axis, std::string_view name) const {
+    NameSet& seen = axis ? m_unknownAxes : m_unknownButtons;
+    if (seen.find(name) != seen.end()) return;
+    seen.emplace(name);
+    logError("{}: no {} named '{}'", m_name, axis ? "axis" : "button", name);
 }
 
 float VirtualInput::unknownAxis(std::string_view name, bool) const {
-    reportOnce("axis", name);
+    reportUnknown(true, name);
     return 0.0f;
 }
 
 bool VirtualInput::unknownButton(std::string_view name, ButtonQuery) const {
-    reportOnce("button", name);
+    reportUnknown(false, name);
     return false;
 }
 

@@ -91,8 +91,8 @@ protected:
     /// An axis or button name that nothing has made. Logged as an error once per name; reads 0.
     virtual float unknownAxis(std::string_view name, bool raw) const;
     virtual bool unknownButton(std::string_view name, ButtonQuery query) const;
-    /// Logs "<manager>: <what>" once per distinct text.
-    void reportOnce(std::string_view kind, std::string_view name) const;
+    /// Logs "<manager>: no axis named '<name>'" (or button) once per name.
+    void reportUnknown(bool axis, std::string_view name) const;
 
 private:
     struct Axis {
@@ -119,7 +119,9 @@ private:
     NameMap<Id> m_buttonIds;
     uint64_t m_frame = 1;
     bool m_inFrame = false;
-    mutable NameSet m_reported;
+    /// Unknown names already logged, so a bad name in a per-frame read logs once.
+    mutable NameSet m_unknownAxes;
+    mutable NameSet m_unknownButtons;
 };
 
 } // namespace sneak
