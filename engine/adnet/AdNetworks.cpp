@@ -1,16 +1,18 @@
 #include "engine/adnet/AdNetworks.h"
 
+#include "engine/adnet/StandInAdsOverlay.h"
 #include "engine/adnet/StandInKestro.h"
 #include "engine/adnet/StandInZendra.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UISystem.h"
 
 namespace sneak {
 
 AdNetworks::AdNetworks(ZendraNetwork& zendra, KestroNetwork& kestro) : m_zendra(&zendra), m_kestro(&kestro) {}
 
 AdNetworks::AdNetworks(Engine& engine, AdNetConfig config, StandInAds::Settings settings)
-    : m_config(std::move(config)) {
+    : m_config(std::move(config)), m_engine(&engine), m_overlay(std::make_unique<StandInAdsOverlay>()) {
     // A phone pauses the app behind a full-screen ad. The time scale the game had is given back
     // when the ad closes, unless the game set a new one meanwhile.
     auto saved = std::make_shared<float>(1.0f);
@@ -28,7 +30,7 @@ AdNetworks::AdNetworks(Engine& engine, AdNetConfig config, StandInAds::Settings 
     m_kestro = m_standInKestro.get();
 }
 
-std::unique_ptr<AdNetworks> AdNetworks::makeStandIns(Engine& engine, const std::string& configPath) {
+std::unique_ptr<AdNetworks> AdNetworks::makeStandIns(Engine& engine, const std::string& configPath, bool headless) {
     std::string path = configPath.empty() ? engine.config().dataDirectory + "/adnet.json" : configPath;
     AdNetConfig config;
     std::string error;
@@ -36,10 +38,8 @@ std::unique_ptr<AdNetworks> AdNetworks::makeStandIns(Engine& engine, const std::
         logError("ad networks: {}; the stand-ins use their defaults", error);
         config = AdNetConfig{};
     }
-    // Nothing draws the stand-ins' cards yet, so they close by themselves when their countdown
-    // ends; a UI that draws them and their close button turns this off.
     StandInAds::Settings settings;
-    settings.closeByThemselves = true;
+    settings.closeByThemselves = headless;
     return std::make_unique<AdNetworks>(engine, std::move(config), settings);
 }
 
@@ -55,6 +55,17 @@ void AdNetworks::use(ZendraNetwork& zendra, KestroNetwork& kestro) {
 
 void AdNetworks::beginFrame(float unscaledDt) {
     if (m_standIns) m_standIns->tick(unscaledDt);
+}
+
+void AdNetworks::guiPass() {
+    if (!m_standIns) return;
+    if (!m_uiLookedUp) {
+        m_uiLookedUp = true;
+        m_ui = m_engine->service<UISystem>();
+        // Without a UI nobody could press a close button: the cards close by themselves.
+        if (!m_ui) m_standIns->setCloseByThemselves(true);
+    }
+    if (m_ui && m_ui->gui().passOpen()) m_overlay->draw(*m_standIns, m_ui->gui(), m_engine->app().screenSize());
 }
 
 } // namespace sneak

@@ -17,6 +17,8 @@
 namespace sneak {
 
 class Engine;
+class StandInAdsOverlay;
+class UISystem;
 class StandInKestro;
 class StandInZendra;
 
@@ -30,7 +32,9 @@ public:
 
     /// The stand-ins configured by the file at `configPath` (empty: data/adnet.json of the
     /// engine's data folder). A file that cannot be read is logged and the defaults are used.
-    static std::unique_ptr<AdNetworks> makeStandIns(Engine& engine, const std::string& configPath);
+    /// Headless, full-screen ads close by themselves when their countdown ends; with a window the
+    /// player presses their close button (drawn through the UI service).
+    static std::unique_ptr<AdNetworks> makeStandIns(Engine& engine, const std::string& configPath, bool headless);
 
     ZendraNetwork& zendra() const { return *m_zendra; }
     KestroNetwork& kestro() const { return *m_kestro; }
@@ -44,6 +48,9 @@ public:
     const AdNetConfig& config() const { return m_config; }
 
     void beginFrame(float unscaledDt) override;
+    /// Draws the stand-ins' card and banners into the UI's immediate-mode pass, which is open
+    /// here because this service comes before the UI service.
+    void guiPass() override;
 
 private:
     AdNetConfig m_config;
@@ -53,6 +60,10 @@ private:
     std::unique_ptr<StandInKestro> m_standInKestro;
     ZendraNetwork* m_zendra = nullptr;
     KestroNetwork* m_kestro = nullptr;
+    Engine* m_engine = nullptr;
+    std::unique_ptr<StandInAdsOverlay> m_overlay;
+    UISystem* m_ui = nullptr;
+    bool m_uiLookedUp = false;
 };
 
 } // namespace sneak

@@ -1,7 +1,9 @@
 #include "engine/adnet/AdNetworks.h"
 #include "engine/adnet/StandInKestro.h"
 #include "engine/adnet/StandInZendra.h"
+#include "engine/adnet/StandInAdsOverlay.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,35 @@ TEST(StandInKestroTest, ABannerViewShowsItsStripOnceLoadedUntilDestroyedOrDroppe
     EXPECT_EQ(s.screen().banners().size(), 1u);
     other.reset();
     EXPECT_TRUE(s.screen().banners().empty());
+}
+
+TEST(StandInAdsOverlayTest, TheCardShowsItsCountdownThenACloseButtonThePlayerPresses) {
+    Engine engine;
+    StandInAds::Settings playerCloses;
+    playerCloses.closeByThemselves = false;
+    AdNetworks& networks = engine.addService(std::make_unique<AdNetworks>(engine, quickConfig(), playerCloses));
+    UISystem& ui = engine.addService(std::make_unique<UISystem>(engine));
+    auto labels = [&ui] {
+        std::vector<std::string> out;
+        for (const auto& c : ui.gui().controls()) out.push_back(c.text);
+        return out;
+    };
+    Listener l;
+    networks.zendra().initialize("1234", false, &l);
+    networks.zendra().load("Android_Interstitial", &l);
+    for (int i = 0; i < 120; ++i) engine.step(kFrame);
+    networks.zendra().show("Android_Interstitial", &l);
+    engine.step(kFrame);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Advertisement", "Zendra - Android_Interstitial", "3"}));
+    for (int i = 0; i < 240; ++i) engine.step(kFrame); // past the countdown, still up
+    EXPECT_TRUE(networks.standIns()->card().up);
+    EXPECT_EQ(labels().back(), StandInAdsOverlay::kCloseText);
+    ASSERT_TRUE(ui.gui().press(StandInAdsOverlay::kCloseText));
+    engine.step(kFrame);
+    EXPECT_FALSE(networks.standIns()->card().up);
+    engine.step(kFrame);
+    EXPECT_EQ(l.heard.back(), "complete Android_Interstitial COMPLETED");
+    EXPECT_TRUE(labels().empty());
 }
 
 TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
