@@ -227,5 +227,16 @@ TEST_F(AudioSourceTest, SourceSettingsOutOfRangeFailTheSceneLoad) {
     EXPECT_NE(r.message().find("volume"), std::string::npos) << r.message();
 }
 
+TEST(AudioSystemTest, WindowedRunsTryTheSoundCardAndLogWhichOutputTheyGotOnce) {
+    LogCapture log;
+    Engine engine;
+    AudioSystem audio(engine, AudioSystemSettings{false});
+    // CI has no sound card and gets the loopback device; a developer's machine may have one.
+    const int device = log.countContaining("Audio: playing on the sound device");
+    const int loopback = log.count("Audio: no sound device could be opened; rendering the loopback device by game time");
+    EXPECT_EQ(device + loopback, 1);
+    EXPECT_EQ(audio.output(), device ? AudioOutput::Device : AudioOutput::Loopback);
+}
+
 } // namespace
 } // namespace sneak
