@@ -16,6 +16,12 @@ bool Binding::invoke() const {
 
 namespace codec_detail {
 
+Component* firstComponent(GameObject& object, bool (*match)(const Component*)) {
+    for (auto& c : object.components())
+        if (!object.isDestroying() && match(c.get())) return c.get();
+    return nullptr;
+}
+
 const char* typeName(const nlohmann::json& v) {
     switch (v.type()) {
     case nlohmann::json::value_t::null: return "null";

@@ -74,8 +74,13 @@ struct FieldDesc {
 
 template <class T, class Enable = void> struct FieldCodec;
 
-/// First component of type C on an object (defined after GameObject is complete).
-template <class C> Component* pickComponent(GameObject& object);
+namespace codec_detail {
+Component* firstComponent(GameObject& object, bool (*match)(const Component*));
+}
+/// First component of type C (or derived) on an object.
+template <class C> Component* pickComponent(GameObject& object) {
+    return codec_detail::firstComponent(object, [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; });
+}
 
 namespace codec_detail {
 const char* typeName(const nlohmann::json& v);

@@ -119,6 +119,5 @@ private:
 };
 
 template <class T> T* Component::getComponent() const { return m_gameObject->getComponent<T>(); }
-template <class C> Component* pickComponent(GameObject& object) { return object.getComponent<C>(); }
 
 } // namespace sneak

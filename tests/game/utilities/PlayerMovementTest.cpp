@@ -47,8 +47,9 @@ TEST_F(PlayerMovementTest, GroundedJumpSetsTheLocalVerticalSpeedWithGravityOnTop
     build(0.0f);
     fx.step(20);
     input().keyDown("space");
-    fx.step();
+    fx.step(); // the press is seen in this frame's update
     input().keyUp("space");
+    fx.step(); // and used by the next physics step
     // The jump's velocity change and one step of the walker's own gravity.
     EXPECT_NEAR(body->velocity().y, 5.0f - 9.81f * 0.02f, 0.05f);
 }
@@ -57,7 +58,9 @@ TEST_F(PlayerMovementTest, AJumpPressedInTheAirIsUsedUp) {
     build(3.0f);
     input().keyDown("space");
     fx.step();
+    EXPECT_TRUE(move->JumpRequested);
     input().keyUp("space");
+    fx.step();
     EXPECT_FALSE(move->JumpRequested);
     // Fall, land and rest: no jump happens on landing.
     float highest = -1e9f;

@@ -20,9 +20,10 @@ struct RigMouseLookTest : ::testing::Test {
         look->LookLimits = limits;
         fx.step();
     }
-    /// One frame with raw mouse axes (x, y); "Mouse X" is 0.1 per pixel.
+    /// One frame with raw mouse axes (x, y); the axes are 0.1 per pixel, "Mouse Y" counts up while
+    /// screen pixels count down.
     void frame(float x, float y) {
-        fx.engine().service<Input>()->mouseMove(x * 10.0f, y * 10.0f);
+        fx.engine().service<Input>()->mouseMove(x * 10.0f, -y * 10.0f);
         fx.step();
     }
 };
