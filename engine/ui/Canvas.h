@@ -25,6 +25,9 @@ public:
     static float scaleFor(Vec2 screen, Vec2 referenceResolution, float matchWidthOrHeight);
 
     static void registerType(TypeRegistry& registry);
+
+private:
+    Canvas* asCanvas() override { return this; }
 };
 
 } // namespace sneak

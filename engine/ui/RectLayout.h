@@ -30,6 +30,9 @@ public:
     Rect place(const Rect& parent) const;
 
     static void registerType(TypeRegistry& registry);
+
+private:
+    RectLayout* asRectLayout() override { return this; }
 };
 
 } // namespace sneak

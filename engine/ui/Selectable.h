@@ -28,6 +28,8 @@ protected:
     virtual void clicked() {}
 
 private:
+    Selectable* asSelectable() override { return this; }
+
     int m_holds = 0;
 };
 

@@ -13,6 +13,9 @@
 
 namespace sneak {
 
+class Canvas;
+class RectLayout;
+class Selectable;
 class UISystem;
 
 /// What a widget is told when a pointer acts on it. Positions are screen pixels from the top left.
@@ -66,6 +69,11 @@ protected:
 
 private:
     friend class UISystem;
+    // Kind checks for the layout walk, which runs every frame and avoids dynamic_cast.
+    virtual Canvas* asCanvas() { return nullptr; }
+    virtual RectLayout* asRectLayout() { return nullptr; }
+    virtual Selectable* asSelectable() { return nullptr; }
+
     UISystem* m_ui = nullptr;
     size_t m_slot = 0;
     /// Order of first registration; orders separate UI trees that share a sort order.

@@ -8,6 +8,7 @@
 #include "engine/ui/UIElement.h"
 
 #include <algorithm>
+#include <array>
 
 namespace sneak {
 
@@ -15,11 +16,8 @@ namespace {
 /// The layout that widgets with no canvas above them are written for.
 constexpr Vec2 kDefaultReference{1280.0f, 720.0f};
 constexpr float kDefaultMatch = 0.5f;
-
-Canvas* liveCanvas(const GameObject& object) {
-    Canvas* canvas = object.getComponent<Canvas>();
-    return canvas && canvas->uiSystem() ? canvas : nullptr;
-}
+/// Most UI objects carry two to four elements; more are handled too, just less cheaply.
+constexpr size_t kInlineElements = 8;
 } // namespace
 
 UISystem::UISystem(Engine& engine) : m_engine(engine) {}
@@ -35,6 +33,7 @@ void UISystem::add(UIElement& element) {
     element.m_slot = m_elements.size();
     if (element.m_serial == 0) element.m_serial = m_nextSerial++;
     m_elements.push_back(&element);
+    if (Canvas* canvas = element.asCanvas()) m_canvases.push_back(canvas);
 }
 
 void UISystem::remove(UIElement& element) {
@@ -43,17 +42,28 @@ void UISystem::remove(UIElement& element) {
     m_elements[slot] = m_elements.back();
     m_elements[slot]->m_slot = slot;
     m_elements.pop_back();
+    if (Canvas* canvas = element.asCanvas()) std::erase(m_canvases, canvas);
     element.m_ui = nullptr;
+}
+
+Canvas* UISystem::canvasOn(const GameObject& object) const {
+    for (Canvas* c : m_canvases)
+        if (&c->gameObject() == &object) return c;
+    return nullptr;
 }
 
 void UISystem::collectRoots() {
     m_roots.clear();
+    const GameObject* previous = nullptr;
     for (UIElement* e : m_elements) {
+        // Elements of one object register one after another: its root is already known.
+        if (&e->gameObject() == previous) continue;
+        previous = &e->gameObject();
         // A tree starts at the topmost canvas above the element, or, with none, at its scene root.
         GameObject* top = &e->gameObject();
         GameObject* canvasRoot = nullptr;
         for (GameObject* o = top; o; o = o->parent()) {
-            if (liveCanvas(*o)) canvasRoot = o;
+            if (!m_canvases.empty() && canvasOn(*o)) canvasRoot = o;
             top = o;
         }
         GameObject* root = canvasRoot ? canvasRoot : top;
@@ -62,7 +72,7 @@ void UISystem::collectRoots() {
             it->serial = std::min(it->serial, e->m_serial);
             continue;
         }
-        Canvas* canvas = liveCanvas(*root);
+        Canvas* canvas = canvasOn(*root);
         m_roots.push_back({root, canvas ? canvas->sortOrder : 0, e->m_serial});
     }
     std::sort(m_roots.begin(), m_roots.end(), [](const Root& a, const Root& b) {
@@ -91,19 +101,22 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
     if (isOtherRoot(object, root)) return;
 
     const auto& components = object.components();
+    std::array<UIElement*, kInlineElements> inlineElements{};
+    size_t count = 0;
+    bool overflow = false;
     Canvas* canvas = nullptr;
     RectLayout* rectLayout = nullptr;
     UIDrawState state;
-    bool hasElement = false;
     for (const auto& c : components) {
         auto* e = dynamic_cast<UIElement*>(c.get());
         if (!e || !e->m_ui) continue;
-        hasElement = true;
-        if (auto* cv = dynamic_cast<Canvas*>(e)) canvas = cv;
-        else if (auto* rl = dynamic_cast<RectLayout*>(e)) rectLayout = rl;
-        if (auto* s = dynamic_cast<Selectable*>(e)) {
-            state.pressed = state.pressed || s->isPressed();
-            state.disabled = state.disabled || !s->isInteractable();
+        if (count < kInlineElements) inlineElements[count++] = e;
+        else overflow = true;
+        if (Canvas* cv = e->asCanvas()) canvas = cv;
+        if (RectLayout* rl = e->asRectLayout()) rectLayout = rl;
+        if (Selectable* sel = e->asSelectable()) {
+            state.pressed = state.pressed || sel->isPressed();
+            state.disabled = state.disabled || !sel->isInteractable();
         }
     }
 
@@ -116,16 +129,20 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
     }
     state.scale = scale;
 
-    if (hasElement) {
+    if (count > 0) {
         Rect screen{ref.x * scale, ref.y * scale, ref.width * scale, ref.height * scale};
         bool blocks = false;
-        for (const auto& c : components) {
-            auto* e = dynamic_cast<UIElement*>(c.get());
-            if (!e || !e->m_ui) continue;
-            e->m_screenRect = screen;
-            e->m_scale = scale;
-            e->appendDrawItems(m_drawList, state);
-            blocks = blocks || e->isRaycastTarget();
+        auto place = [&](UIElement& e) {
+            e.m_screenRect = screen;
+            e.m_scale = scale;
+            e.appendDrawItems(m_drawList, state);
+            blocks = blocks || e.isRaycastTarget();
+        };
+        if (!overflow) {
+            for (size_t i = 0; i < count; ++i) place(*inlineElements[i]);
+        } else {
+            for (const auto& c : components)
+                if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->m_ui) place(*e);
         }
         if (blocks) m_hits.push_back({screen, &object});
     }

@@ -15,6 +15,7 @@ namespace sneak {
 
 class Engine;
 class GameObject;
+class Canvas;
 class UIElement;
 
 /// Frame by frame:
@@ -77,6 +78,7 @@ private:
     void collectRoots();
     void layoutObject(GameObject& object, const Rect& parentRef, float scale, const GameObject* root);
     bool isOtherRoot(const GameObject& object, const GameObject* root) const;
+    Canvas* canvasOn(const GameObject& object) const;
     void routePointers();
     /// Calls `f(element)` for every live pointer-handling element on the object.
     template <class F> static void forEachHandler(GameObject& object, F&& f);
@@ -86,6 +88,8 @@ private:
     PointerSource* m_source = nullptr;
     ImmediateGui m_gui;
     std::vector<UIElement*> m_elements;
+    /// The live canvases, to find tree roots without looking at components.
+    std::vector<Canvas*> m_canvases;
     uint64_t m_nextSerial = 1;
     std::vector<Root> m_roots;
     std::vector<Hit> m_hits;
