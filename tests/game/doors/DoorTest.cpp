@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/register.h"
+#include "tests/game/doors/DoorTypes.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ Quat yaw(float degrees) { return fromEuler(0.0f, degrees, 0.0f); }
 }
 
 struct DoorTest : ::testing::Test {
-    SceneFixture fx{[](Engine& e) { registerGameTypes(e.registry()); }};
+    SceneFixture fx{sneak::testing::registerDoorTypes};
     MoveStarter* starter = nullptr;
 
     DoorTest() { starter = &fx.scene().createObject("starter").addComponent<MoveStarter>(); }

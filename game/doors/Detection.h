@@ -1,0 +1,73 @@
+#pragma once
+// Door aim detection: offers the hinged door in the middle of the view and moves it on a held key.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
+
+#include <string>
+
+namespace sneak {
+
+class PhysicsWorld;
+class TypeRegistry;
+
+/// Sits on the player's object, which it names and tags "Player" when the scene starts; puts up
+/// the crosshair. Every frame it casts a ray from the main camera through the centre of the
+/// screen: while it rests on a collider tagged "Door" within `Reach` the prompt is shown, and
+/// holding the open key starts the hit door's move (unless that door is moving already). The
+/// move sequence belongs to this behaviour and ends with it.
+///
+/// The open key is the keyboard key `OpenKey` on a desktop and the on-screen door button (a
+/// touch button holding the virtual button `kDoorButton`) on a phone.
+class Detection : public Behaviour {
+public:
+    /// The virtual button the on-screen door button holds on phones.
+    static constexpr const char* kDoorButton = "OpenDoor";
+
+    /// Length of the ray. [Limit: >= 0] [Units: m]
+    float Reach = 4.0f;
+    /// Name of the keyboard key that moves the door (engine key names). [Limit: a known key name]
+    std::string OpenKey = "e";
+    /// The prompt shown while a door is in reach; empty for none.
+    TemplateRef TextTemplate;
+    /// The crosshair, made once when the scene starts; empty for none.
+    TemplateRef CrosshairTemplate;
+    /// Colour of the debug ray; its alpha is replaced by DebugRayTransparency at scene start.
+    Color DebugRayColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Alpha of the debug ray. [Limit: 0..1]
+    float DebugRayTransparency = 1.0f;
+
+    void start() override;
+    void update() override;
+
+    /// The prompt is shown.
+    bool textShown() const { return TextShown; }
+    /// The prompt made from TextTemplate while it is shown, or nullptr.
+    GameObject* textInstance() const { return TextInstance.get(); }
+    /// The crosshair made from CrosshairTemplate, or nullptr.
+    GameObject* crosshairInstance() const { return CrosshairInstance.get(); }
+
+private:
+    bool openHeld() const;
+    void hidePrompt();
+
+    Ref<GameObject> TextInstance;
+    bool TextShown = false;
+    Ref<GameObject> CrosshairInstance;
+
+    PhysicsWorld* m_physics = nullptr;
+    Input* m_input = nullptr;
+    VirtualInput* m_virtualInput = nullptr;
+    KeyCode m_openKey = kNoKey;
+    VirtualInput::Id m_doorButton = VirtualInput::kNone;
+    bool m_onPhone = false;
+    bool m_warnedNoCamera = false;
+};
+
+/// Registers "Detection" with its settings.
+void registerDetection(TypeRegistry& registry);
+
+} // namespace sneak

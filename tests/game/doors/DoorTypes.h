@@ -1,0 +1,19 @@
+#pragma once
+// The door behaviours' registrations, for suites that need only them.
+
+#include "engine/core/Engine.h"
+#include "game/doors/AutoOpenDoor.h"
+#include "game/doors/Detection.h"
+#include "game/doors/Door.h"
+#include "game/doors/DoorControl.h"
+
+namespace sneak::testing {
+
+inline void registerDoorTypes(Engine& engine) {
+    registerDoor(engine.registry());
+    registerDetection(engine.registry());
+    registerDoorControl(engine.registry());
+    registerAutoOpenDoor(engine.registry());
+}
+
+} // namespace sneak::testing
