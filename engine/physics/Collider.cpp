@@ -48,6 +48,18 @@ void Collider::worldBounds(Vec3& min, Vec3& max) const {
     max = toVec3(m_state->world.aabbMax);
 }
 
+bool Collider::placement(Placement& out) const {
+    if (!m_state) return false;
+    const WorldShape& w = m_state->world;
+    out.center = toVec3(w.pose.getOrigin());
+    out.rotation = toQuat(w.pose.getRotation());
+    out.halfExtents = toVec3(w.halfExtents);
+    out.radius = static_cast<float>(w.radius);
+    out.halfSegment = static_cast<float>(w.halfSegment);
+    out.axis = w.axis;
+    return true;
+}
+
 Rigidbody* ControllerColliderHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 GameObject& ControllerColliderHit::gameObject() const { return collider->gameObject(); }
 Transform& ControllerColliderHit::transform() const { return collider->transform(); }

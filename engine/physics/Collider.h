@@ -38,6 +38,21 @@ public:
     Rigidbody* attachedRigidbody() const;
     /// World-space bounding box as of the last physics sync. Zero box when not in a world.
     void worldBounds(Vec3& min, Vec3& max) const;
+    /// The shape as the world holds it after the last sync: centre, rotation, scaled size.
+    struct Placement {
+        Vec3 center{0.0f};
+        Quat rotation = identityQuat();
+        /// Box half extents. [Units: m]
+        Vec3 halfExtents{0.0f};
+        /// Sphere and capsule radius. [Units: m]
+        float radius = 0.0f;
+        /// Capsule: half the distance between the cap centres. [Units: m]
+        float halfSegment = 0.0f;
+        /// Capsule axis in the rotated frame: 0 x, 1 y, 2 z.
+        int axis = 1;
+    };
+    /// False when the collider is not in a physics world.
+    bool placement(Placement& out) const;
 
     /// Size of the shape before the transform's scale: a box's half extents, a sphere's radius, a
     /// capsule's radius, full height (caps included) and axis (0 x, 1 y, 2 z).

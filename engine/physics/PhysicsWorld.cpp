@@ -422,6 +422,10 @@ Motion PhysicsWorld::motionOf(const Collider& c) const {
     return m;
 }
 
+bool PhysicsWorld::isStatic(const Collider& c) const {
+    return c.m_world == this && c.m_state && motionOf(c) == Motion::Static;
+}
+
 // --- stepping ---------------------------------------------------------------------------------
 
 void PhysicsWorld::wakeBodiesNear(Vec3 min, Vec3 max) {

@@ -95,6 +95,9 @@ public:
     /// by themselves. Unmark before the object goes away.
     void setMover(GameObject& object, bool mover);
 
+    /// True for a live collider that nothing moves: not part of a body, not a controller or on
+    /// one, not on a mover. The navigation bake takes these as the level's geometry.
+    bool isStatic(const Collider& collider) const;
     /// Adds the outline of every live collider to `draw` (development views).
     void drawColliders(DebugDraw& draw, Color color) const;
     /// Live colliders in the world.

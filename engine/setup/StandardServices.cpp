@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/TouchInputManager.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -39,6 +41,12 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     // Physics (fixedStep): collider poses follow their transforms, bodies move, triggers report.
     registerPhysicsTypes(engine.registry());
     engine.addService(std::make_unique<PhysicsWorld>());
+
+    // Navigation (sceneReady: the mesh is baked or loaded; afterUpdate: agents advance).
+    registerNavTypes(engine.registry());
+    NavMeshSystemSettings nav;
+    if (options.navCacheDirectory) nav.cacheDirectory = *options.navCacheDirectory;
+    engine.addService(std::make_unique<NavMeshSystem>(engine, nav));
 
     // Render: the shapes and lights are scene data, listed by the RenderWorld (no frame hooks);
     // the window build draws them.

@@ -2,6 +2,7 @@
 // Wires every engine service and engine component type into an Engine, in frame-hook order.
 // The app and the test fixture both start from here, so a game run and a test see the same engine.
 
+#include <optional>
 #include <string>
 
 namespace sneak {
@@ -15,6 +16,8 @@ struct ServiceOptions {
     std::string prefsPath;
     /// Configuration of the stand-in ad networks; empty uses data/adnet.json.
     std::string adnetConfigPath;
+    /// Folder of the navigation mesh cache; unset: the per-user cache folder; empty: no cache.
+    std::optional<std::string> navCacheDirectory;
 };
 
 /// Registers the engine's component types and adds its services (input first, physics, navigation,

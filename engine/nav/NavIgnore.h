@@ -1,0 +1,12 @@
+#pragma once
+// Marks an object whose colliders the navigation bake leaves out.
+
+#include "engine/core/Component.h"
+
+namespace sneak {
+
+/// The colliders of this object and of its children are not obstacles to the navigation mesh:
+/// doors that agents walk through (they open for them), curtains, loose props.
+class NavIgnore : public Component {};
+
+} // namespace sneak

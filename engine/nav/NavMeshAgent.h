@@ -1,0 +1,114 @@
+#pragma once
+// A component that walks its object along the navigation mesh to a destination.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <memory>
+
+namespace sneak {
+
+class NavMeshSystem;
+class PhysicsWorld;
+class TypeRegistry;
+struct AgentPath;
+
+/// Plans a path on the scene's navigation mesh and moves its object along it once a frame
+/// (after every update), on the mesh surface, turning it to face where it goes. It speeds up at
+/// `acceleration`, turns at `angularSpeed`, and slows so as to stop within `stoppingDistance` of
+/// the destination. A destination that cannot be reached is kept: the agent goes to the nearest
+/// point it can reach. Setting the same destination again every frame costs nothing; a moving
+/// destination is followed cheaply and re-planned a few times a second.
+///
+/// The agent moves its transform; its colliders count as a mover for trigger volumes.
+class NavMeshAgent : public Component {
+public:
+    NavMeshAgent();
+    ~NavMeshAgent() override;
+
+    /// Asks the agent to go to `target`. False when there is no navigation mesh.
+    bool setDestination(Vec3 target);
+    /// The last destination asked for.
+    Vec3 destination() const { return m_destination; }
+    /// Stops following the path; the destination is forgotten.
+    void resetPath();
+    /// Places the agent at the mesh point nearest `position` (no walking). False when off the mesh.
+    bool warp(Vec3 position);
+
+    /// Top speed; a change takes effect at once. [Limit: >= 0] [Units: m/s]
+    float speed() const { return m_speed; }
+    void setSpeed(float speed) { m_speed = speed; }
+    /// [Limit: > 0] [Units: m/s²]
+    float acceleration() const { return m_acceleration; }
+    void setAcceleration(float acceleration) { m_acceleration = acceleration; }
+    /// Turning speed towards the direction of motion. [Limit: >= 0] [Units: degrees/s]
+    float angularSpeed() const { return m_angularSpeed; }
+    void setAngularSpeed(float degreesPerSecond) { m_angularSpeed = degreesPerSecond; }
+    /// The agent stops this close to the destination. [Limit: >= 0] [Units: m]
+    float stoppingDistance() const { return m_stoppingDistance; }
+    void setStoppingDistance(float distance) { m_stoppingDistance = distance; }
+    /// [Limit: > 0] [Units: m]
+    float radius() const { return m_radius; }
+    /// [Limit: > 0] [Units: m]
+    float height() const { return m_height; }
+    /// Slow down before the end of the path (otherwise arrive at full speed).
+    bool autoBraking() const { return m_autoBraking; }
+    void setAutoBraking(bool brake) { m_autoBraking = brake; }
+    /// While stopped the agent keeps its path but brakes to a halt.
+    bool isStopped() const { return m_stopped; }
+    void setStopped(bool stopped) { m_stopped = stopped; }
+
+    /// Current velocity. [Units: m/s]
+    Vec3 velocity() const { return m_velocity; }
+    /// Distance left along the path; infinity while there is no path.
+    float remainingDistance() const;
+    /// The corner of the path the agent heads for.
+    Vec3 steeringTarget() const { return m_steeringTarget; }
+    bool hasPath() const;
+    /// A destination was set and its path is planned at the next advance.
+    bool pathPending() const { return m_planPending; }
+    /// The agent stands on the navigation mesh.
+    bool isOnNavMesh() const;
+
+    /// One frame of movement (called by NavMeshSystem::afterUpdate).
+    void advance(float dt);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class NavMeshSystem;
+    friend void registerNavTypes(TypeRegistry& registry);
+    bool placeOnMesh(Vec3 position);
+    void plan();
+    void followTarget();
+    void turnTowards(Vec3 direction, float dt);
+
+    NavMeshSystem* m_system = nullptr;
+    PhysicsWorld* m_physics = nullptr;
+    std::unique_ptr<AgentPath> m_path;
+
+    float m_speed = 3.5f;
+    float m_acceleration = 8.0f;
+    float m_angularSpeed = 120.0f;
+    float m_stoppingDistance = 0.0f;
+    float m_radius = 0.5f;
+    float m_height = 2.0f;
+    bool m_autoBraking = true;
+    bool m_stopped = false;
+
+    Vec3 m_destination{0.0f};
+    bool m_hasDestination = false;
+    bool m_planPending = false;
+    Vec3 m_velocity{0.0f};
+    Vec3 m_steeringTarget{0.0f};
+    float m_remaining = 0.0f;
+    /// Where the agent put its transform last; a different position means someone moved it.
+    Vec3 m_lastPosition{0.0f};
+    /// Seconds since the last full plan.
+    float m_sincePlan = 0.0f;
+    float m_sinceOptimise = 0.0f;
+};
+
+} // namespace sneak
