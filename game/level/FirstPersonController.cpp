@@ -1,5 +1,6 @@
 #include "game/level/FirstPersonController.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Slider.h"

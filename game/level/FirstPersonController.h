@@ -242,6 +242,8 @@ public:
 protected:
     /// The level set-up.
     void awake() override;
+    /// Starts the set-up's control refresh, the first time the behaviour is live.
+    void onEnable() override;
     /// Schedules the intro's end and starts the movement.
     void start() override;
     void update() override;
@@ -295,6 +297,8 @@ private:
     KeyCode m_runKey = kNoKey;
     /// The rules of the scene's level; the empty rules when the scene data is broken.
     const LevelRules* m_rules = nullptr;
+    /// The set-up's control refresh has been started.
+    bool m_controlsRefreshStarted = false;
     /// The door button's press handler is added (one per stay in door volumes).
     bool m_doorHandlerAdded = false;
     /// The missing ad manager has been logged.

@@ -116,7 +116,8 @@ void FirstPersonController::awake() {
     m_SwipeControls = scene().find("DualTouchControls", true);
     m_JoystickControls = scene().find("MobileJoystick1", true);
     showControlSetOfScheme();
-    startSequence(ControlsRefreshSequence());
+    // ControlsRefreshSequence starts in onEnable, which follows at once: a behaviour runs
+    // sequences only once it is live, which it becomes right after this creation step.
 
     if (m_StaminaSlider) m_StaminaSlider->setMaxValue(1.0f);
     m_Stamina = m_MaxStamina;
@@ -157,6 +158,12 @@ void FirstPersonController::awake() {
     m_CarDone = m_rules->carPreset;
     m_WiresDone = m_rules->wiresPreset;
     m_MoneyDone = m_rules->moneyPreset;
+}
+
+void FirstPersonController::onEnable() {
+    if (m_controlsRefreshStarted) return;
+    m_controlsRefreshStarted = true;
+    startSequence(ControlsRefreshSequence());
 }
 
 void FirstPersonController::showControlSetOfScheme() {

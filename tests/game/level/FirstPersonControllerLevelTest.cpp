@@ -1,0 +1,451 @@
+// The level side of the player: level rules, control sets, task places, the task panel, outcomes,
+// progress, pick-ups, the door button, scene changes and broken scene data.
+
+#include "tests/game/level/FirstPersonControllerTest.h"
+
+#include "engine/core/Camera.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/Button.h"
+#include "game/doors/DoorControl.h"
+#include "game/frontend/PrefKeys.h"
+
+#include <optional>
+#include <string>
+
+namespace sneak::testing {
+namespace {
+
+enum class Win { Never, AtOnce, After15Seconds };
+
+const char* winName(Win w) { return w == Win::Never ? "never" : w == Win::AtOnce ? "at once" : "after 15 s"; }
+
+struct LevelCase {
+    int level;
+    Win burn;           // what burning the car does
+    bool cutWins;       // cutting the wires wins at once
+    bool homeWithMoney; // entering "Home" with only the money wins
+};
+
+// Entering "Home" with nothing never wins and with all three tasks done always wins.
+const LevelCase kLevels[] = {
+    {1, Win::AtOnce, false, false},         // the car is the whole level
+    {2, Win::After15Seconds, false, false}, // burn and wait, or all three home
+    {3, Win::AtOnce, false, false},         // burn, or all three home
+    {4, Win::Never, false, true},           // the money, home
+    {5, Win::Never, false, true},           // the money, home
+    {6, Win::Never, true, false},           // the wires are the whole level
+    {7, Win::After15Seconds, false, false}, // burn and wait, or home with the car done
+    {8, Win::Never, false, true},           // the money, home
+    {9, Win::After15Seconds, false, false}, // burn and wait, or home with the car done
+    {10, Win::Never, false, true},          // the money, home
+};
+
+TEST_F(FirstPersonControllerTest, EachLevelIsWonByItsOwnObjectives) {
+    for (const LevelCase& c : kLevels) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        auto play = [&](const char* what, auto&& events) {
+            SCOPED_TRACE(what);
+            fx->prefs().setInt(prefkeys::kCompletedLevels, 0);
+            ASSERT_TRUE(fx->loadLevel(c.level));
+            events();
+        };
+        auto expectRecorded = [&](bool won) {
+            EXPECT_EQ(player().m_HasWon, won);
+            EXPECT_EQ(fx->prefs().getInt(prefkeys::kCompletedLevels), won ? c.level : 0);
+        };
+
+        play("burning the car", [&] {
+            player().BurnTheCar();
+            EXPECT_EQ(player().m_HasWon, c.burn == Win::AtOnce) << winName(c.burn);
+            fx->stepSeconds(14.9);
+            EXPECT_EQ(player().m_HasWon, c.burn == Win::AtOnce) << winName(c.burn);
+            fx->stepSeconds(0.2);
+            expectRecorded(c.burn != Win::Never);
+        });
+        play("cutting the wires", [&] {
+            player().CutTheWires();
+            expectRecorded(c.cutWins);
+            fx->stepSeconds(15.1);
+            expectRecorded(c.cutWins);
+        });
+        play("home with nothing", [&] {
+            fx->enter("Home");
+            expectRecorded(false);
+        });
+        play("home with the money", [&] {
+            fx->enter("MoneyLoot");
+            fx->enter("Home");
+            expectRecorded(c.homeWithMoney);
+        });
+        play("home with all three tasks done", [&] {
+            fx->enter("MoneyLoot");
+            player().CutTheWires();
+            player().BurnTheCar();
+            EXPECT_EQ(player().m_HasWon, c.burn == Win::AtOnce || c.cutWins);
+            fx->enter("Home");
+            expectRecorded(true);
+        });
+    }
+}
+
+TEST_F(FirstPersonControllerTest, TaskMarksShowWhatIsDone) {
+    struct Case {
+        int level;
+        std::vector<const char*> pickUps;
+        bool car, wires, item;
+    } cases[] = {
+        {2, {}, false, false, false},
+        {2, {"Gas_Can"}, false, false, true},    // in level 2 the gas can shows the item mark...
+        {2, {"MoneyLoot"}, false, false, true},  // ...and so does the money
+        {1, {}, false, true, false},             // level 1 needs no wires and no money
+        {1, {"Gas_Can"}, false, true, true},
+        {6, {"Scissors"}, true, false, true},    // level 6: the scissors are the item
+        {6, {"MoneyLoot"}, true, false, false},  // and the money is not
+        {4, {}, true, true, false},
+        {4, {"MoneyLoot"}, true, true, true},
+        {9, {"MoneyLoot", "Scissors"}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " with " + std::to_string(c.pickUps.size()) + " pick-ups");
+        ASSERT_TRUE(fx->loadLevel(c.level));
+        for (const char* item : c.pickUps) fx->enter(item);
+        ASSERT_TRUE(fx->object("TasksButton").getComponent<Button>()->press());
+        EXPECT_TRUE(fx->shown("TaskPanel"));
+        EXPECT_EQ(fx->engine().timeScale(), 0.0f);
+        EXPECT_EQ(fx->shown("CarTaskMark"), c.car);
+        EXPECT_EQ(fx->shown("WiresTaskMark"), c.wires);
+        EXPECT_EQ(fx->shown("ItemTaskMark"), c.item);
+        ASSERT_TRUE(fx->object("CloseTasksButton").getComponent<Button>()->press());
+        EXPECT_FALSE(fx->shown("TaskPanel"));
+        EXPECT_EQ(fx->engine().timeScale(), 1.0f);
+    }
+}
+
+TEST_F(FirstPersonControllerTest, ControlSetFollowsTheStoredSchemeAndIsShownAgainTwoSecondsLater) {
+    struct Case {
+        const char* name;
+        std::optional<int> stored;
+        bool joystick;
+    } cases[] = {
+        {"nothing stored", std::nullopt, false}, // a fresh installation plays with the swipe scheme
+        {"0", 0, false},
+        {"1", 1, true},
+        {"2", 2, true}, // any value but 0 is the joystick scheme
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) fx->prefs().setInt(prefkeys::kControlType, *c.stored);
+        ASSERT_TRUE(fx->loadLevel(3));
+        auto expectShown = [&](bool swipe, bool joystick) {
+            EXPECT_EQ(fx->shown("DualTouchControls"), swipe);
+            EXPECT_EQ(fx->shown("MobileJoystick1"), joystick);
+        };
+        expectShown(!c.joystick, c.joystick);
+        fx->stepSeconds(0.85);
+        expectShown(!c.joystick, c.joystick);
+        fx->stepSeconds(0.25);
+        expectShown(false, false);
+        fx->stepSeconds(0.8);
+        expectShown(false, false);
+        fx->stepSeconds(0.2);
+        expectShown(!c.joystick, c.joystick);
+    }
+
+    // The scheme is read again when the set comes back.
+    fx->prefs().setInt(prefkeys::kControlType, 0);
+    ASSERT_TRUE(fx->loadLevel(3));
+    fx->stepSeconds(1.5);
+    fx->prefs().setInt(prefkeys::kControlType, 1);
+    fx->stepSeconds(0.6);
+    EXPECT_FALSE(fx->shown("DualTouchControls"));
+    EXPECT_TRUE(fx->shown("MobileJoystick1"));
+}
+
+TEST_F(FirstPersonControllerTest, SetUpHidesThePanelsAndTheIntroGoesEightSecondsAfterTheStart) {
+    ASSERT_TRUE(fx->loadLevel(2));
+    for (const char* hidden : {"GameOverPanel", "TaskPanel", "WinPanel", "CarFire", "GasCanIcon", "ScissorsIcon",
+                               "MoneyIcon", "BurnCarButton", "CutWiresButton", "NeedGasCanHint", "NeedScissorsHint",
+                               "StartHiddenPanel", "CatchView", "CatchScreen", "DoorButton", "StaminaBar"})
+        EXPECT_FALSE(fx->shown(hidden)) << hidden;
+    for (const char* shown : {"PlayHud1", "PlayHud2", "PlayHud3", "PlayHud4"}) EXPECT_TRUE(fx->shown(shown)) << shown;
+    EXPECT_EQ(player().m_Level, 2);
+    EXPECT_FALSE(player().m_IsCaught);
+
+    fx->stepSeconds(7.9);
+    EXPECT_TRUE(fx->exists("Intro"));
+    fx->stepSeconds(0.2);
+    EXPECT_FALSE(fx->exists("Intro"));
+}
+
+TEST_F(FirstPersonControllerTest, CarAndWiresOfferTheirButtonOnlyWithTheirItem) {
+    struct Place {
+        const char* volume;
+        const char* item;
+        const char* button;
+        const char* hint;
+    } places[] = {
+        {"Car", "Gas_Can", "BurnCarButton", "NeedGasCanHint"},
+        {"Wires", "Scissors", "CutWiresButton", "NeedScissorsHint"},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.volume);
+        ASSERT_TRUE(fx->loadLevel(2));
+        fx->enter(p.volume);
+        EXPECT_TRUE(fx->shown(p.hint));
+        EXPECT_FALSE(fx->shown(p.button));
+        fx->leave();
+        EXPECT_FALSE(fx->shown(p.hint));
+        EXPECT_FALSE(fx->shown(p.button));
+
+        fx->enter(p.item);
+        fx->enter(p.volume);
+        EXPECT_FALSE(fx->shown(p.hint));
+        EXPECT_TRUE(fx->shown(p.button));
+        ASSERT_TRUE(fx->object(p.button).getComponent<Button>()->press());
+        EXPECT_FALSE(fx->shown(p.button));
+        fx->leave();
+
+        // Done: the place offers nothing any more.
+        fx->enter(p.volume);
+        EXPECT_FALSE(fx->shown(p.hint));
+        EXPECT_FALSE(fx->shown(p.button));
+        EXPECT_FALSE(player().m_HasWon);
+    }
+}
+
+TEST_F(FirstPersonControllerTest, TheTaskPanelStopsTheCarBurnAndTheWinPanelCountdowns) {
+    ASSERT_TRUE(fx->loadLevel(2));
+    player().BurnTheCar();
+    EXPECT_TRUE(fx->shown("CarFire"));
+    fx->stepSeconds(5.0);
+
+    player().OpenTasks();
+    fx->stepSeconds(30.0);
+    EXPECT_FALSE(player().m_HasWon);
+    EXPECT_TRUE(fx->shown("CarFire"));
+    player().CloseTasks();
+    fx->stepSeconds(9.8);
+    EXPECT_FALSE(player().m_HasWon);
+    fx->stepSeconds(0.4);
+    EXPECT_TRUE(player().m_HasWon);
+    EXPECT_FALSE(fx->shown("CarFire"));
+
+    // Won at 15 s of game time: the win panel is due at 19 s, counted in game time.
+    fx->stepSeconds(1.0);
+    player().OpenTasks();
+    fx->stepSeconds(10.0);
+    EXPECT_FALSE(fx->shown("WinPanel"));
+    player().CloseTasks();
+    fx->stepSeconds(2.5);
+    EXPECT_FALSE(fx->shown("WinPanel"));
+    fx->stepSeconds(0.6);
+    EXPECT_TRUE(fx->shown("WinPanel"));
+}
+
+TEST_F(FirstPersonControllerTest, TheTaskPanelStopsTheGameOverCountdown) {
+    ASSERT_TRUE(fx->loadLevel(4));
+    player().GameOver();
+    fx->stepSeconds(1.0);
+    player().OpenTasks();
+    fx->stepSeconds(10.0);
+    EXPECT_TRUE(fx->shown("CatchScreen"));
+    EXPECT_FALSE(fx->shown("GameOverPanel"));
+    player().CloseTasks();
+    fx->stepSeconds(0.8);
+    EXPECT_FALSE(fx->shown("GameOverPanel"));
+    fx->stepSeconds(0.4);
+    EXPECT_TRUE(fx->shown("GameOverPanel"));
+    EXPECT_FALSE(fx->shown("CatchScreen"));
+}
+
+TEST_F(FirstPersonControllerTest, CaughtDuringTheCarBurnTheLevelIsStillWonWhenTheFireIsOut) {
+    ASSERT_TRUE(fx->loadLevel(2));
+    player().BurnTheCar();
+    fx->stepSeconds(5.0);
+
+    player().GameOver();
+    // The catch takes effect inside the call: the neighbour reads the flag at once.
+    EXPECT_TRUE(player().m_IsCaught);
+    for (const char* hud : {"PlayHud1", "PlayHud2", "PlayHud3", "PlayHud4"}) EXPECT_FALSE(fx->shown(hud)) << hud;
+    EXPECT_TRUE(fx->shown("CatchScreen"));
+    EXPECT_TRUE(fx->shown("CatchView"));
+    fx->stepSeconds(1.9);
+    EXPECT_FALSE(fx->shown("GameOverPanel"));
+    fx->stepSeconds(0.2);
+    EXPECT_TRUE(fx->shown("GameOverPanel"));
+    EXPECT_FALSE(fx->shown("CatchScreen"));
+    EXPECT_TRUE(fx->shown("CatchView"));
+
+    fx->stepSeconds(8.0); // 15.1 s after the burn
+    EXPECT_TRUE(player().m_HasWon);
+    EXPECT_EQ(fx->prefs().getInt(prefkeys::kCompletedLevels), 2);
+    EXPECT_FALSE(fx->shown("CarFire"));
+    fx->stepSeconds(4.1);
+    EXPECT_TRUE(fx->shown("WinPanel"));
+    EXPECT_TRUE(fx->shown("GameOverPanel"));
+}
+
+TEST_F(FirstPersonControllerTest, CompletedLevelsNeverDecreases) {
+    fx->prefs().setInt(prefkeys::kCompletedLevels, 5);
+    struct Case {
+        int level;
+        int stored;
+    } wins[] = {{3, 5}, {7, 7}, {1, 7}, {7, 7}};
+    for (const Case& c : wins) {
+        SCOPED_TRACE("winning level " + std::to_string(c.level));
+        ASSERT_TRUE(fx->loadLevel(c.level));
+        player().WinGame();
+        EXPECT_EQ(fx->prefs().getInt(prefkeys::kCompletedLevels), c.stored);
+    }
+}
+
+TEST_F(FirstPersonControllerTest, PickUpsShowTheirIconAtOnceAndGoThreeTenthsOfASecondLater) {
+    struct Case {
+        const char* item;
+        const char* icon;
+    } cases[] = {{"Gas_Can", "GasCanIcon"}, {"Scissors", "ScissorsIcon"}, {"MoneyLoot", "MoneyIcon"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(fx->loadLevel(5));
+        Vec3 at = fx->object(c.item).transform().position();
+        player().transform().setPosition(Vec3(at.x, 0.95f, 0.0f));
+        ASSERT_TRUE(fx->stepUntil([&] { return fx->shown(c.icon); }, 10));
+        fx->stepSeconds(0.25);
+        EXPECT_TRUE(fx->exists(c.item));
+        fx->stepSeconds(0.1);
+        EXPECT_FALSE(fx->exists(c.item));
+        EXPECT_TRUE(fx->shown(c.icon));
+    }
+}
+
+TEST_F(FirstPersonControllerTest, OnePressTogglesTheDoorOnceEvenInsideOverlappingDoorVolumes) {
+    ASSERT_TRUE(fx->loadLevel(1));
+    Button& button = *fx->object("DoorButton").getComponent<Button>();
+    DoorControl& front = *fx->object("FrontDoor").getComponent<DoorControl>();
+    DoorControl& back = *fx->object("BackDoor").getComponent<DoorControl>();
+
+    fx->walkTo(69.0f); // the front door's volume alone
+    EXPECT_TRUE(fx->shown("DoorButton"));
+    EXPECT_EQ(button.runtimeListenerCount(), 1u);
+    ASSERT_TRUE(button.press());
+    EXPECT_TRUE(front.IsOpen);
+    ASSERT_TRUE(button.press());
+    EXPECT_FALSE(front.IsOpen);
+
+    fx->walkTo(71.5f); // both volumes
+    EXPECT_EQ(button.runtimeListenerCount(), 1u);
+    ASSERT_TRUE(button.press());
+    EXPECT_TRUE(back.IsOpen);
+    EXPECT_FALSE(front.IsOpen);
+
+    // Leaving either volume clears the door and the button.
+    fx->walkTo(74.0f);
+    EXPECT_FALSE(fx->shown("DoorButton"));
+    EXPECT_EQ(button.runtimeListenerCount(), 0u);
+    player().ControlDoor();
+    EXPECT_TRUE(back.IsOpen);
+
+    fx->walkTo(71.5f);
+    EXPECT_TRUE(fx->shown("DoorButton"));
+    ASSERT_TRUE(button.press());
+    EXPECT_TRUE(front.IsOpen);
+    fx->leave();
+    EXPECT_FALSE(fx->shown("DoorButton"));
+    EXPECT_EQ(button.runtimeListenerCount(), 0u);
+}
+
+TEST_F(FirstPersonControllerTest, SceneChangesResetTheTimeScaleAndLoadTheRightScene) {
+    struct Case {
+        int level;
+        const char* button;
+        const char* panel;
+        const char* scene;
+    } cases[] = {
+        {4, "RestartButton", "GameOverPanel", "4"},
+        {4, "NextLevelButton", "WinPanel", "5"},
+        {9, "NextLevelButton", "WinPanel", "10"},
+        {10, "NextLevelButton", "WinPanel", "LevelSelect"}, // after the last level
+        {6, "WinMenuButton", "WinPanel", "LevelSelect"},
+        {6, "LoseMenuButton", "GameOverPanel", "LevelSelect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.button);
+        ASSERT_TRUE(fx->loadLevel(c.level));
+        Ref<GameObject> oldPlayer(&fx->object("Player"));
+        fx->object(c.panel).setActive(true);
+        player().OpenTasks();
+        fx->log().clear();
+        ASSERT_TRUE(fx->object(c.button).getComponent<Button>()->press());
+        EXPECT_EQ(fx->engine().timeScale(), 1.0f);
+        fx->step();
+        EXPECT_EQ(fx->engine().activeScene().name(), c.scene);
+        EXPECT_FALSE(oldPlayer);
+        EXPECT_EQ(fx->log().count("Level 10 was the last level: back to the level select"), c.level == 10 ? 1 : 0);
+    }
+}
+
+TEST_F(FirstPersonControllerTest, BrokenLevelScenesFailToLoadWithTheFieldNamed) {
+    const std::string level = LevelFixture::levelText();
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = level;
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string sceneName;
+        const char* message;
+    } cases[] = {
+        {"a scene name that is not a level number", level, "Kitchen",
+         "the scene name 'Kitchen' is not a level number: level scenes are named \"1\" to \"10\""},
+        {"a level number out of range", level, "11", "the scene name '11' is not a level number"},
+        {"no swipe control set", edited("\"DualTouchControls\"", "\"Swipe\""), "3",
+         "the scene has no object named \"DualTouchControls\" (a control set)"},
+        {"no joystick control set", edited("\"MobileJoystick1\"", "\"Joystick\""), "3",
+         "the scene has no object named \"MobileJoystick1\" (a control set)"},
+        {"a door button without a Button",
+         edited(R"("name": "DoorButton", "components": [{"type": "Image"}, {"type": "Button"}])",
+                R"("name": "DoorButton", "components": [{"type": "Image"}])"),
+         "3", "field 'm_DoorButtonObject': 'HUD/DoorButton' has no Button"},
+        {"no door button", edited(R"("m_DoorButtonObject": "#doorButton",)", ""), "3",
+         "field 'm_DoorButtonObject': is required: the door button shown in door volumes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadResult r = fx->engine().loadSceneFromJson(c.text, c.sceneName);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.message().find("component 'FirstPersonController'"), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
+TEST_F(FirstPersonControllerTest, APlayerBuiltOutsideALevelLogsOnceAndPlaysWithoutLevelRules) {
+    ASSERT_TRUE(fx->engine().loadSceneFromJson(R"({"objects": []})", "Sandbox").ok());
+    GameObject& object = fx->engine().activeScene().createObject("Player");
+    object.addComponent<CharacterController>();
+    FirstPersonController& p = object.addComponent<FirstPersonController>();
+    GameObject& camera = fx->engine().activeScene().createObject("Camera", &object);
+    camera.setTag("MainCamera");
+    camera.addComponent<Camera>();
+    fx->log().clear();
+    fx->step(3);
+
+    EXPECT_EQ(fx->log().countContaining("the level plays without its level rules"), 1);
+    EXPECT_EQ(fx->log().countContaining("is not a level number"), 1);
+    EXPECT_EQ(fx->log().countContaining("DualTouchControls"), 1);
+    EXPECT_EQ(fx->log().countContaining("m_DoorButtonObject is required"), 1);
+    EXPECT_EQ(p.m_Level, 0);
+    p.BurnTheCar();
+    p.CutTheWires();
+    p.ControlDoor();
+    EXPECT_FALSE(p.m_HasWon);
+    fx->stepSeconds(16.0);
+    EXPECT_FALSE(p.m_HasWon);
+    EXPECT_EQ(fx->prefs().getInt(prefkeys::kCompletedLevels), 0);
+}
+
+} // namespace
+} // namespace sneak::testing
