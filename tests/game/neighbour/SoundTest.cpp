@@ -1,7 +1,6 @@
 #include "game/neighbour/Sound.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/register.h"
@@ -18,13 +17,7 @@ using sneak::testing::silentClip;
 
 namespace {
 
-void setUpGame(Engine& e) {
-    if (!e.service<AudioSystem>()) {
-        registerAudioTypes(e.registry(), e.assets(), e.config().dataDirectory + "/audio");
-        e.addService(std::make_unique<AudioSystem>(e));
-    }
-    registerGameTypes(e.registry());
-}
+void setUpGame(Engine& e) { registerGameTypes(e.registry()); }
 
 struct SoundTest : ::testing::Test {
     SceneFixture fx{setUpGame};
