@@ -1,7 +1,9 @@
 #include "app/GameSetup.h"
 
+#include "engine/adnet/AdNetConfig.h"
 #include "engine/core/Log.h"
 #include "engine/setup/StandardServices.h"
+#include "game/ads/ADSControl.h"
 #include "game/register.h"
 
 #include <cstdio>
@@ -9,14 +11,24 @@
 namespace sneak {
 
 std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, const std::string& prefsPath) {
-    (void)cl;
     auto engine = std::make_unique<Engine>();
     ServiceOptions options;
     options.headless = headless;
     options.prefsPath = prefsPath;
+    options.adnetConfigPath = cl.adnetConfig;
+    if (!cl.switchPage.empty()) ADSControl::SwitchPageOverride(cl.switchPage);
     installStandardServices(*engine, options);
     registerGameTypes(engine->registry());
     return engine;
+}
+
+bool checkCommandLineFiles(const CommandLine& cl) {
+    if (cl.adnetConfig.empty()) return true;
+    AdNetConfig config;
+    std::string error;
+    if (AdNetConfig::loadFile(cl.adnetConfig, config, error)) return true;
+    std::fprintf(stderr, "sneak: --adnet %s: %s\n", cl.adnetConfig.c_str(), error.c_str());
+    return false;
 }
 
 int validateAllScenes(Engine& engine) {

@@ -10,6 +10,8 @@ namespace sneak {
 
 /// The engine of a run: standard services, game types, the run's overrides (switch page, ...).
 std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, const std::string& prefsPath);
+/// Checks the files the command line names (the ad network configuration) before a run.
+bool checkCommandLineFiles(const CommandLine& cl);
 /// Loads every scene of the list and prints every problem to stderr. Returns the exit code.
 int validateAllScenes(Engine& engine);
 /// The scene a run starts in: --scene, else position 0 of the list.

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         }
         setConsoleLogLevel(level);
     }
+    if (!checkCommandLineFiles(*cl)) return 2;
     if (cl->validate) {
         auto engine = makeGameEngine(*cl, true, "");
         return validateAllScenes(*engine);

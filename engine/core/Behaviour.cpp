@@ -7,7 +7,7 @@ namespace sneak {
 
 uint64_t Behaviour::startSequence(Sequence sequence) {
     if (!sequence.valid()) return 0;
-    if (!isActiveAndEnabled()) {
+    if (!canRunSequences()) {
         // An inactive behaviour cannot run sequences; the coroutine is dropped unstarted.
         logWarning("{}: a sequence was started on an inactive behaviour '{}' and did not run", gameObject().path(),
                    typeName());
@@ -27,5 +27,9 @@ void Behaviour::cancelCall(InvokeKey key) { engine().scheduler().cancelCall(*thi
 bool Behaviour::isCalling(InvokeKey key) const { return engine().scheduler().hasCall(*this, key); }
 
 const Time& Behaviour::time() const { return engine().time(); }
+
+bool Behaviour::canRunSequences() const {
+    return enabled() && gameObject().activeInHierarchy() && !isBeingDestroyed() && isAlive();
+}
 
 } // namespace sneak

@@ -40,6 +40,7 @@ public:
     virtual void onControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
 
     /// Starts a sequence: its first part runs inside this call; then this behaviour owns it.
+    /// Allowed from awake() on, while the behaviour is enabled and its object shown.
     /// Returns an id for stopSequence (0 when the sequence already finished).
     uint64_t startSequence(Sequence sequence);
     void stopSequence(uint64_t id);
@@ -60,6 +61,9 @@ public:
 
     /// The engine's clock.
     const Time& time() const;
+    /// Enabled, object shown and not being destroyed: sequences may run (also during awake,
+    /// before the first onEnable).
+    bool canRunSequences() const;
 
 private:
     friend class Engine;

@@ -35,6 +35,8 @@ public:
     void setEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// True once destroy of this component (or its object) has begun.
+    bool isBeingDestroyed() const { return m_destroying; }
 
     /// Registered scene-file type name ("DoorControl"), or "" for an unregistered type.
     const std::string& typeName() const;

@@ -51,7 +51,7 @@ uint64_t Scheduler::start(Behaviour& owner, Sequence sequence) {
     ++m_depth;
     h.resume();
     --m_depth;
-    if (h.done() || !life->alive || !owner.isActiveAndEnabled()) {
+    if (h.done() || !life->alive || !owner.canRunSequences()) {
         h.destroy();
         compact();
         return 0;
@@ -112,7 +112,7 @@ void Scheduler::resume() {
     size_t count = m_sequences.size();
     for (size_t i = 0; i < count; ++i) {
         if (m_sequences[i].ended) continue;
-        if (!m_sequences[i].ownerLife->alive || !m_sequences[i].owner->isActiveAndEnabled()) {
+        if (!m_sequences[i].ownerLife->alive || !m_sequences[i].owner->canRunSequences()) {
             m_sequences[i].ended = true;
             continue;
         }

@@ -28,6 +28,18 @@ public:
     void Once() { ++calls; }
 };
 
+/// Starts its sequence on creation, before its first onEnable.
+class EarlyStarter : public Behaviour {
+public:
+    int parts = 0;
+    void awake() override { startSequence(run()); }
+    Sequence run() {
+        ++parts;
+        co_await nextFrame();
+        ++parts;
+    }
+};
+
 struct SequenceTest : ::testing::Test {
     Engine engine;
     Waiter& make(const char* name = "w") {
@@ -141,4 +153,12 @@ TEST_F(SequenceTest, ASequenceMadeByOneBehaviourCanBeOwnedByAnother) {
     owner.setEnabled(false);
     frames(2);
     EXPECT_EQ(maker.parts, 3);
+}
+
+TEST_F(SequenceTest, ASequenceCanStartInsideAwake) {
+    auto& e = engine.activeScene().createObject("early").addComponent<EarlyStarter>();
+    frames(1);
+    EXPECT_EQ(e.parts, 1);
+    frames(1);
+    EXPECT_EQ(e.parts, 2);
 }
