@@ -148,3 +148,19 @@ TEST_F(AutoOpenDoorTest, VolumeAboveTheDoorWorksTheFirstShownDoorBelowIt) {
     auto* volume = fx.find("Doorway")->getComponent<AutoOpenDoor>();
     EXPECT_EQ(volume->controlledDoor(), fx.find("Shown")->getComponent<DoorControl>());
 }
+
+TEST_F(AutoOpenDoorTest, ShippedAnimatedDoorSwingsOpenForTheNeighbour) {
+    ASSERT_TRUE(fx.loadJson(R"({"objects": [
+      {"template": "AnimatedDoor", "id": "door", "name": "HallDoor"},
+      {"id": "neighbour", "name": "Neighbour", "tag": "Neighbor", "transform": {"position": [10, 1, 0]},
+       "components": [{"type": "BoxCollider", "size": [0.6, 1.8, 0.6]},
+                      {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]}
+    ]})"));
+    fx.step();
+    GameObject* hinge = fx.find("Hinge");
+    ASSERT_NE(hinge, nullptr);
+    walkTo("Neighbour", 0);
+    EXPECT_TRUE(fx.find("HallDoor")->getComponent<DoorControl>()->IsOpen);
+    fx.stepSeconds(1.5);
+    EXPECT_GT(angleBetween(hinge->transform().localRotation(), identityQuat()), 60.0f);
+}

@@ -170,6 +170,15 @@ TEST_F(DoorTest, CorrectlyPositionedDoorSwingsAboutItsOwnPivot) {
     EXPECT_TRUE(samePoint(door.transform().position(), Vec3(2, 0, 3)));
 }
 
+TEST_F(DoorTest, ShippedHingedDoorHangsOnItsLeftEdge) {
+    ASSERT_TRUE(fx.loadJson(R"({"objects": [
+        {"template": "HingedDoor", "id": "door", "name": "Bedroom", "transform": {"position": [3, 1.05, 2]}}]})"));
+    fx.step();
+    Door* door = fx.find("Bedroom")->getComponent<Door>();
+    ASSERT_NE(door->hinge(), nullptr);
+    EXPECT_TRUE(samePoint(door->hinge()->transform().position(), Vec3(2.55f, 1.05f, 2.0f)));
+}
+
 TEST_F(DoorTest, VisualizedHingeGetsACubeInTheHingeColour) {
     makeDoor(vec3::zero, identityQuat(), Vec3(2, 1, 0.1f), [](Door& d) { d.VisualizeHinge = true; });
     fx.step();
