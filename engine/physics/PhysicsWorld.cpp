@@ -204,7 +204,6 @@ void PhysicsWorld::addCollider(Collider& c) {
 
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.m_world != this || !c.m_state) return;
-    const bool report = !(m_unloading && &c.gameObject().scene() == m_unloading);
     if (c.m_isTrigger) m_triggers->removeTrigger(c);
     detach(c);
     // Reports run game code that may change the world: the collider is out of every list first.
@@ -213,7 +212,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m_colliders[index]->m_state->listIndex = index;
     m_colliders.pop_back();
     if (dynamic_cast<CharacterController*>(&c)) ++m_motionEpoch;
-    m_triggers->forget(c, report);
+    m_triggers->forget(c, true);
     c.m_state.reset();
     c.m_world = nullptr;
 }

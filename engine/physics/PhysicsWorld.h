@@ -163,7 +163,6 @@ private:
     std::unordered_set<const GameObject*> m_movers;
     uint64_t m_nextSerial = 1;
     uint64_t m_motionEpoch = 1;
-    const Scene* m_unloading = nullptr;
     /// Scratch list for queries (kept to reuse its memory).
     mutable std::vector<Collider*> m_scratch;
 };

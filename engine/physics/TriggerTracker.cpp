@@ -88,10 +88,12 @@ void TriggerTracker::update() {
 
     // Reports run game code, which may hide or destroy colliders (forget() then edits m_pairs):
     // work from copies and look each pair up again before it enters.
-    for (const Pair& p : m_left) {
+    m_leaving.swap(m_left);
+    for (const Pair& p : m_leaving) {
         tell(p.a->gameObject(), *p.b, false);
         tell(p.b->gameObject(), *p.a, false);
     }
+    m_leaving.clear();
     m_entering.clear();
     for (const Pair& p : m_pairs)
         if (!p.entered) m_entering.push_back(p);

@@ -50,6 +50,8 @@ private:
     std::vector<Pair> m_pairs;
     std::vector<Pair> m_current;
     std::vector<Pair> m_left;
+    /// The pairs that left in this step, while their reports run (forget() reuses m_left).
+    std::vector<Pair> m_leaving;
     std::vector<Pair> m_entering;
     std::vector<Collider*> m_candidates;
 };
