@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build play test bench asan clean
+.PHONY: deps configure build play test bench asan fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,19 @@ test: build
 
 bench: build
 	@bash bench/run.sh $(BUILD)
+
+# Each fuzz target runs for FUZZ_SECONDS on a working copy of its corpus; findings land in
+# build/fuzz/findings/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target scene_fuzz prefs_fuzz switch_page_fuzz
+	@for t in scene prefs switch_page; do \
+	  mkdir -p build/fuzz/work/$$t build/fuzz/findings/$$t; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  build/fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$t/ \
+	    build/fuzz/work/$$t tests/fuzz/corpus/$$t 2>&1 | tail -n 2 || exit 1; \
+	done
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

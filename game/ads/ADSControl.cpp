@@ -1,5 +1,7 @@
 #include "game/ads/ADSControl.h"
 
+#include "game/ads/SwitchPage.h"
+
 #include "engine/adnet/AdNetworks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,21 +27,6 @@ const std::string ADSControl::_rewardedPlacement = "Android_Rewarded";
 const std::string ADSControl::_bannerPlacement = "Banner_Android";
 
 namespace {
-
-// The page is outside input: control characters are written as escapes so that a page cannot
-// forge log lines or upset a terminal.
-std::string escapeControlCharacters(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
-        else out += static_cast<char>(c);
-    }
-    return out;
-}
 
 // 2, 4, 8, 16, 32, 64, then 64 seconds from then on.
 float retryDelay(int failures) { return static_cast<float>(1 << std::clamp(failures, 0, 6)); }
@@ -138,10 +125,10 @@ Sequence ADSControl::FetchSwitchPage() {
     } else {
         const std::string& body = result.body;
         logInfo("{}", escapeControlCharacters(body));
-        if (body.empty() || body.find("!DOCTYPE") != std::string::npos || body.find("!doctype") != std::string::npos) {
-            logInfo("Break");
-        } else {
-            AdsSwitchedOff = body == "off";
+        switch (judgeSwitchPage(body)) {
+        case SwitchPageVerdict::KeepAsIs: logInfo("Break"); break;
+        case SwitchPageVerdict::TurnOff: AdsSwitchedOff = true; break;
+        case SwitchPageVerdict::TurnOn: AdsSwitchedOff = false; break;
         }
     }
     webRequest.release();

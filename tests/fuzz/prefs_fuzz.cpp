@@ -1,0 +1,36 @@
+// Any preference file either parses into values that survive a write and a read unchanged, or is
+// rejected whole.
+
+#include "engine/prefs/PrefsStore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using sneak::PrefsStore;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    PrefsStore::Map values;
+    std::string error;
+    if (!PrefsStore::parse(text, values, error)) {
+        if (!values.empty()) std::abort(); // a rejected file invents nothing
+        return 0;
+    }
+    PrefsStore store;
+    for (auto& [key, v] : values) {
+        if (v.isFloat) store.setFloat(key, v.f);
+        else store.setInt(key, v.i);
+    }
+    PrefsStore::Map again;
+    if (!PrefsStore::parse(store.serialize(), again, error)) std::abort();
+    for (auto& [key, v] : values) {
+        auto it = again.find(key);
+        if (it == again.end() || it->second.isFloat != v.isFloat) std::abort();
+        if (!v.isFloat && it->second.i != v.i) std::abort();
+        if (v.isFloat && std::isfinite(v.f) && std::memcmp(&it->second.f, &v.f, sizeof v.f) != 0) std::abort();
+    }
+    return 0;
+}
