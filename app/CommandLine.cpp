@@ -17,7 +17,7 @@ std::string commandLineHelp() {
            "  --screenshot FILE      after --frames N frames, write the window's picture as PNG\n"
            "  --fullscreen           start in full screen (F11 toggles)\n"
            "  --debug-draw           draw the debug lines (sight rays, door rays)\n"
-           "  --print-fps            print the frames per second at the end\n"
+           "  --print-fps            print the frame rate (window) or the cost per frame (headless) at the end\n"
            "  --autopilot win|idle   let the test driver play the level\n"
            "  --switch-page URL      fetch the ad switch page from URL for this run\n"
            "  --adnet FILE           ad network stand-in configuration\n";

@@ -1,6 +1,7 @@
 // sneak: the game. Windowed by default; --headless runs frames of 1/60 s as fast as it can.
 
 #include "app/CommandLine.h"
+#include "app/FrameProfile.h"
 #include "app/GameSetup.h"
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
@@ -26,8 +27,14 @@ int runHeadless(const CommandLine& cl) {
     long frames = cl.frames > 0 ? cl.frames : 0;
     if (cl.seconds > 0) frames = static_cast<long>(cl.seconds * 60.0 + 0.5);
     if (frames == 0) frames = 60L * 60L;
-    for (long i = 0; i < frames && !engine->app().quitRequested(); ++i) engine->step(frameTime);
+    FrameProfile profile(cl.printFps ? frames : 0);
+    for (long i = 0; i < frames && !engine->app().quitRequested(); ++i) {
+        profile.begin();
+        engine->step(frameTime);
+        profile.end();
+    }
     if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();
+    if (cl.printFps) profile.print();
     return 0;
 }
 
