@@ -11,6 +11,9 @@
 #include "game/doors/Detection.h"
 #include "game/doors/Door.h"
 #include "game/doors/DoorControl.h"
+#include "game/frontend/LevelSelect.h"
+#include "game/frontend/LogoLoad.h"
+#include "game/frontend/TranslateScript.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/Sound.h"
 
@@ -33,6 +36,9 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDetection(registry);
     FirstPersonController::registerType(registry);
     registerSound(registry);
+    LevelSelect::registerType(registry);
+    TranslateScript::registerType(registry);
+    LogoLoad::registerType(registry);
 }
 
 } // namespace sneak

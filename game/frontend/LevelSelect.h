@@ -1,0 +1,136 @@
+#pragma once
+// The menu scene "LevelSelect": main menu, level select, settings, store pages and quit.
+
+#include "engine/core/Behaviour.h"
+#include "engine/input/Input.h"
+
+#include <array>
+#include <string>
+
+namespace sneak {
+
+class ADSControl;
+class AudioSource;
+class Button;
+class PrefsStore;
+class Slider;
+class Toggle;
+class TypeRegistry;
+
+/// Drives the whole menu from one object that also holds the menu music's AudioSource.
+///
+/// Three screens come from two panels: the main menu (`MainMenuPanel` shown), the level select
+/// (what lies under it while it is hidden) and the settings (`SettingsPanel` shown over it). The
+/// menu keeps no state across scenes: its first frame rebuilds every widget from the stored
+/// preferences and writes the first-run defaults; every frame after that it stores the slider as
+/// "Music" and the toggle as "Mute". On desktop, Escape leaves the settings or the level select
+/// for the main menu.
+///
+/// Every reference below is required; a scene that leaves one out fails to load.
+class LevelSelect : public Behaviour {
+public:
+    /// Offers the joystick scheme; interactable exactly while "ControlType" reads 0.
+    Ref<Button> JoystickControlButton;
+    /// Offers the swipe scheme; interactable exactly while "ControlType" reads another value.
+    Ref<Button> SwipeControlButton;
+    /// Language buttons, indices 0..6; the chosen language's button is not interactable.
+    Ref<Button> EnglishButton;
+    Ref<Button> RussianButton;
+    Ref<Button> SpanishButton;
+    Ref<Button> GermanButton;
+    Ref<Button> ItalianButton;
+    Ref<Button> ChineseButton;
+    Ref<Button> JapaneseButton;
+    /// Music volume, stored as "Music" every frame. [Units: 0..1]
+    Ref<Slider> MusicSlider;
+    /// Mute switch, stored as "Mute" every frame.
+    Ref<Toggle> MuteToggle;
+    /// Shown and hidden as a whole.
+    Ref<GameObject> SettingsPanel;
+    /// Shown and hidden as a whole; the level select lies under it.
+    Ref<GameObject> MainMenuPanel;
+    /// The level buttons; the menu binds them to Open1Lvl..Open10Lvl on its first frame.
+    Ref<Button> Level1Button;
+    Ref<Button> Level2Button;
+    Ref<Button> Level3Button;
+    Ref<Button> Level4Button;
+    Ref<Button> Level5Button;
+    Ref<Button> Level6Button;
+    Ref<Button> Level7Button;
+    Ref<Button> Level8Button;
+    Ref<Button> Level9Button;
+    Ref<Button> Level10Button;
+    /// This game's page in the app store. [Limit: an http or https address]
+    std::string GameStorePage = "https://play.google.com/store/apps/details?id=com.sneakgames.sneak";
+    /// The store's page of every game of the maker. [Limit: an http or https address]
+    std::string MakerStorePage = "https://play.google.com/store/apps/developer?id=Sneak+Games";
+
+    void Open1Lvl();
+    void Open2Lvl();
+    void Open3Lvl();
+    void Open4Lvl();
+    void Open5Lvl();
+    void Open6Lvl();
+    void Open7Lvl();
+    void Open8Lvl();
+    void Open9Lvl();
+    void Open10Lvl();
+    /// Hides the main menu (the level select shows) and the banner.
+    void OpenLevelSelect();
+    /// Interstitial unless switched off, the banner, then the main menu.
+    void GoToMainMenu();
+    /// Shows the settings, refreshes the control buttons, hides the banner.
+    void OpenSettings();
+    /// Hides the settings, refreshes the language buttons, the banner, then an interstitial
+    /// unless switched off.
+    void CloseSettings();
+    void SetEnglish();
+    void SetRussian();
+    void SetSpanish();
+    void SetGerman();
+    void SetItalian();
+    void SetChinese();
+    void SetJapan();
+    void SetSwipeControl();
+    void SetJoystickControl();
+    /// Every language button but the stored language's is interactable.
+    void CheckLanguage();
+    /// The button of the scheme not in use is the interactable one.
+    void CheckControl();
+    /// Makes the button of level k (2..10) interactable when "CompletedLevels" is at least k - 1;
+    /// never disables one.
+    void UnlockLevels();
+    void VoteTheApp();
+    void MoreApps();
+    void Quit();
+
+    /// The menu's own AudioSource, looked up on the first frame (null before).
+    AudioSource* menuMusic() const { return MenuMusic.get(); }
+    /// The button of level 1..10, or null for another number.
+    Button* levelButton(int level) const;
+    /// The button of language index 0..6, or null for another index.
+    Button* languageButton(int language) const;
+
+    static void registerType(TypeRegistry& registry);
+
+protected:
+    /// The first frame: rebuilds the menu from the stored preferences.
+    void start() override;
+    /// Stores the slider and the toggle, sets the music volume, and takes Escape on desktop.
+    void update() override;
+
+private:
+    void setLanguage(int language);
+    void openLevel(int level);
+    void openStorePage(const std::string& address, const char* what);
+    /// The ad manager in use; null (logged once) when the menu runs without one.
+    ADSControl* adManager();
+
+    Ref<AudioSource> MenuMusic;
+    PrefsStore* m_prefs = nullptr;
+    Input* m_input = nullptr;
+    KeyCode m_escapeKey = kNoKey;
+    bool m_noAdManagerLogged = false;
+};
+
+} // namespace sneak
