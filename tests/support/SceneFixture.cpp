@@ -7,6 +7,8 @@
 namespace sneak::testing {
 
 SceneFixture::SceneFixture(std::function<void(Engine&)> setup, ServiceOptions options) {
+    // Tests bake every navigation mesh afresh: no cache shared between runs or with the game.
+    if (!options.navCacheDirectory) options.navCacheDirectory = std::string();
     installStandardServices(m_engine, options);
     if (setup) setup(m_engine);
 }
