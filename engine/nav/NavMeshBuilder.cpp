@@ -175,6 +175,15 @@ bool bakeNavData(const NavGeometry& geometry, const NavBakeSettings& s, std::vec
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // Geometry thinner than a few cells (a lone door panel) gives a grid with no rows, which the
+    // rasteriser writes past: widen such a grid by a margin of two cells.
+    if (cfg.width < 3 || cfg.height < 3) {
+        for (int axis : {0, 2}) {
+            cfg.bmin[axis] -= 2.0f * cfg.cs;
+            cfg.bmax[axis] += 2.0f * cfg.cs;
+        }
+        rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    }
     // Detour's 16-bit vertex indices and sane memory limit the size of one mesh.
     if (static_cast<long long>(cfg.width) * cfg.height > 4000LL * 4000LL) {
         error = "the level is too large for one navigation mesh at this cell size";

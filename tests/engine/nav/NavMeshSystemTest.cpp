@@ -102,4 +102,13 @@ TEST(NavMeshSystemTest, BadNavigationSettingsAreReportedAndGiveNoMesh) {
 }
 
 } // namespace
+TEST(NavMeshSystemTest, ALevelOfOneThinPanelBakesWithoutACrash) {
+    // A door panel thinner than a cell once gave a grid with no rows.
+    SceneFixture f({}, navOptions(""));
+    ASSERT_TRUE(f.loadJson(R"({"objects": [{"id": "panel", "name": "Panel",
+        "transform": {"position": [3, 1.05, 2], "scale": [0.9, 2.1, 0.06]},
+        "components": [{"type": "BoxCollider"}]}]})"));
+    f.step(2);
+}
+
 } // namespace sneak::testing
