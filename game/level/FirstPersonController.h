@@ -237,6 +237,9 @@ public:
     /// Plays the landing sound; the next footstep waits half a step.
     void PlayLandingSound();
 
+    /// The stick input of the last physics step (x strafe, y forward), for tests and debugging views.
+    Vec2 moveInput() const { return m_MoveInput; }
+
     static void registerType(TypeRegistry& registry);
 
 protected:
