@@ -15,6 +15,7 @@
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
 #include "game/level/FirstPersonController.h"
+#include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/Sound.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
@@ -35,6 +36,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerAutoOpenDoor(registry);
     registerDetection(registry);
     FirstPersonController::registerType(registry);
+    registerNeighborAI(registry);
     registerSound(registry);
     LevelSelect::registerType(registry);
     TranslateScript::registerType(registry);

@@ -1,0 +1,88 @@
+#pragma once
+// The neighbour: patrols his waypoints, looks for the player once a frame, chases him when he
+// sees him, and ends the level when he gets hold of him.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace sneak {
+
+class Animator;
+class AudioSource;
+class FirstPersonController;
+class NavMeshAgent;
+class PhysicsWorld;
+class Sound;
+class Transform;
+class TypeRegistry;
+
+/// Sits on the neighbour's object next to his NavMeshAgent, Animator (float parameter
+/// "WalkSpeed") and footstep AudioSource. Finds the player by the tag "Player" when the scene
+/// starts. Each frame, in this order: footsteps, patrol step, sight ray, decision, pursuit step.
+///
+/// A sighting (the ray from one unit above his pivot, along the pivot-to-pivot line, meets the
+/// player's own transform within 160° of his facing) alerts him for 13 s: he heads for the player
+/// at speed 4 with the catch clip on the player's Sound; a player closer than `CatchDistance` is
+/// caught (`GameOver`, once). Whenever he is calm and the ray meets something else he walks at
+/// speed 2 with the music on.
+class NeighborAI : public Behaviour {
+public:
+    /// Played on the footstep source while he moves faster than 0.2 m/s.
+    AssetRef<AudioClip> FootstepClip;
+    /// Length of the sight ray. [Limit: >= 0] [Units: m]
+    float SightRange = 10.0f;
+    /// Pivot-to-pivot distance below which the player is caught. [Limit: >= 0] [Units: m]
+    float CatchDistance = 0.5f;
+    /// The patrol, visited in list order and then from the start again. May be empty.
+    std::vector<Ref<GameObject>> Waypoints;
+
+    /// The 13 s alert after a sighting is running.
+    bool alerted() const { return Alerted; }
+    /// Index into Waypoints of the current patrol target.
+    int waypointIndex() const { return WaypointIndex; }
+    /// The patrol is suspended: he goes for the player (or the last place he set out for).
+    bool chasing() const { return Chasing; }
+    /// He pauses at a reached waypoint.
+    bool waiting() const { return Waiting; }
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    /// Sets Alerted now and clears it 13 s later.
+    Sequence StayAlerted();
+    /// Sets Waiting now and clears it 3 s later. Nothing cancels it.
+    Sequence PauseAtWaypoint();
+    /// Stops him and ends the level when the player is closer than CatchDistance.
+    void checkCatch(Vec3 self, Vec3 player);
+    /// Length of the agent's current velocity. [Units: m/s]
+    float currentSpeed() const;
+    void setWalkSpeed(float value);
+
+    Ref<AudioSource> FootstepSource;
+    Ref<FirstPersonController> PlayerController;
+    /// The player's transform; valid while PlayerObject lives.
+    Transform* PlayerTransform = nullptr;
+    Ref<GameObject> PlayerObject;
+    Ref<Sound> PlayerSound;
+    Ref<NavMeshAgent> NavAgent;
+    Ref<Animator> NeighbourAnimator;
+    PhysicsWorld* m_physics = nullptr;
+    int m_walkSpeedParameter = -1;
+    /// Every reference was found at scene start.
+    bool m_ready = false;
+
+    bool Alerted = false;
+    int WaypointIndex = 0;
+    bool Chasing = false;
+    bool Waiting = false;
+};
+
+void registerNeighborAI(TypeRegistry& registry);
+
+} // namespace sneak
