@@ -37,8 +37,9 @@ class Validation;
 /// the door button, and reach home; the task panel pauses game time; winning records progress
 /// under "CompletedLevels"; being caught ends the level. The movement side
 /// (FirstPersonControllerMovement.cpp): the stick walks the character controller, the run button
-/// runs forward while stamina lasts, the jump button jumps, footsteps play on a step cycle, the
-/// camera bobs, loose rigid bodies are pushed, and `m_MouseLook` turns the view.
+/// runs forward while stamina lasts (on a desktop, holding left shift does the same), the jump
+/// button jumps, footsteps play on a step cycle, the camera bobs, loose rigid bodies are pushed,
+/// and `m_MouseLook` turns the view.
 ///
 /// Scene-object settings are shown or hidden as a whole; any of them may be left out of a level
 /// that does not use it. The scene must hold the control sets "DualTouchControls" and
