@@ -15,11 +15,19 @@ namespace {
 
 using nlohmann::json;
 
-/// The ids one file (or one template instance) defines. Look-ups try `order` in turn.
+/// The ids one file (or one template instance) defines.
 struct Scope {
     std::unordered_map<std::string, GameObject*> ids;
     Scope* parent = nullptr;
+    /// When set, look-ups try these scopes in turn instead (overrides: the scene, then the
+    /// template). References resolve after the whole file is built, so later objects count too.
+    std::vector<const Scope*> chain;
     GameObject* find(const std::string& id) const {
+        if (!chain.empty()) {
+            for (const Scope* c : chain)
+                if (GameObject* o = c->find(id)) return o;
+            return nullptr;
+        }
         for (const Scope* s = this; s; s = s->parent)
             if (auto it = s->ids.find(id); it != s->ids.end()) return it->second;
         return nullptr;
@@ -340,9 +348,7 @@ private:
         if (!j["overrides"].is_array()) return fail("\"overrides\" must be a list");
         // Overrides name scene objects first, then the template's own.
         Scope combined;
-        combined.ids = outer.ids;
-        for (auto& [k, v] : inner.ids) combined.ids.emplace(k, v);
-        combined.parent = outer.parent;
+        combined.chain = {&outer, &inner};
         m_scopes.push_back(std::move(combined));
         m_scope = &m_scopes.back();
         Place base = m_place;

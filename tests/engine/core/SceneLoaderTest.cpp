@@ -158,11 +158,12 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithCloneNamesAndLocalReferences) {
 }
 
 TEST_F(SceneLoaderTest, SceneTemplateInstancesTakeOverrides) {
+    // The override names a scene object written after the instance.
     LoadResult r = load(R"({"objects": [
-      {"id": "goal", "name": "Goal"},
       {"template": "Prompt", "id": "p", "name": "Placed", "transform": {"position": [0, 5, 0]},
        "overrides": [{"object": "", "component": "Probe", "settings": {"m_Label": "placed", "m_Target": "#goal"}},
-                     {"object": "inner", "component": "Probe", "settings": {"m_Count": 9}}]}
+                     {"object": "inner", "component": "Probe", "settings": {"m_Count": 9}}]},
+      {"id": "goal", "name": "Goal"}
     ]})");
     ASSERT_TRUE(r.ok()) << r.message();
     GameObject* placed = engine.activeScene().find("Placed");
