@@ -55,7 +55,7 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
 
     // Network (beginFrame): HTTP answers and the stand-in ad networks' answers arrive at the start
     // of a frame, by unscaled time.
-    engine.addService(std::make_unique<HttpClient>());
+    engine.addService(std::make_unique<HttpClient>(options.http));
     engine.addService(AdNetworks::makeStandIns(engine, options.adnetConfigPath, options.headless));
 
     // Animation (afterUpdate, after navigation's block): animators pose with scaled time.

@@ -2,6 +2,8 @@
 // Wires every engine service and engine component type into an Engine, in frame-hook order.
 // The app and the test fixture both start from here, so a game run and a test see the same engine.
 
+#include "engine/net/HttpClient.h"
+
 #include <optional>
 #include <string>
 
@@ -18,6 +20,8 @@ struct ServiceOptions {
     std::string adnetConfigPath;
     /// Folder of the navigation mesh cache; unset: the per-user cache folder; empty: no cache.
     std::optional<std::string> navCacheDirectory;
+    /// Time-outs and limits of the HTTP client (tests shorten the time-outs).
+    HttpSettings http;
 };
 
 /// Registers the engine's component types and adds its services (input first, physics, navigation,
