@@ -161,29 +161,17 @@ void Engine::compactBehaviours() {
 
 // --- destruction ------------------------------------------------------------------------------
 
-void Engine::destroy(GameObject* object, float delay) {
-    if (!object) return;
-    if (delay > 0.0f) {
-        Ref<GameObject> ref(object);
-        m_scheduler.addEngineCall([this, ref] {
-            if (ref) m_destroyObjects.push_back(ref);
-        }, delay);
-        return;
-    }
-    m_destroyObjects.emplace_back(object);
+template <class T> void Engine::queueDestroy(T* target, float delay, std::vector<Ref<T>>& queue) {
+    if (!target) return;
+    if (delay <= 0.0f) return void(queue.emplace_back(target));
+    // A target gone by then (destroyed some other way) is skipped.
+    m_scheduler.addEngineCall([&queue, ref = Ref<T>(target)] {
+        if (ref) queue.push_back(ref);
+    }, delay);
 }
 
-void Engine::destroy(Component* component, float delay) {
-    if (!component) return;
-    if (delay > 0.0f) {
-        Ref<Component> ref(component);
-        m_scheduler.addEngineCall([this, ref] {
-            if (ref) m_destroyComponents.push_back(ref);
-        }, delay);
-        return;
-    }
-    m_destroyComponents.emplace_back(component);
-}
+void Engine::destroy(GameObject* object, float delay) { queueDestroy(object, delay, m_destroyObjects); }
+void Engine::destroy(Component* component, float delay) { queueDestroy(component, delay, m_destroyComponents); }
 
 void Engine::destroyComponentNow(Component& c) {
     if (c.m_destroying) return;
@@ -382,35 +370,29 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 // --- objects ----------------------------------------------------------------------------------
 
 GameObject* Engine::instantiate(const std::string& templateName, Transform* parent) {
-    SceneLoader loader(*this);
-    LoadResult result;
-    Scene& target = parent ? parent->gameObject().scene() : *m_active;
-    GameObject* root = loader.instantiate(target, templateName, parent, result);
-    if (!result.ok()) {
-        for (auto& e : result.errors) logError("{}", e);
-        if (root) destroyNow(*root);
-        for (auto& ref : m_newComponents)
-            if (ref && !ref->gameObject().isAlive()) ref.reset();
-        return nullptr;
-    }
-    root->setName(templateName + "(Clone)");
-    runCreationStep();
-    return root;
+    return instantiateTemplate(templateName, parent, nullptr);
 }
 
 GameObject* Engine::instantiate(const std::string& templateName, Vec3 position, Quat rotation, Transform* parent) {
-    // The pose is set before the creation step so that awake sees it.
+    const std::pair<Vec3, Quat> pose{position, rotation};
+    return instantiateTemplate(templateName, parent, &pose);
+}
+
+GameObject* Engine::instantiateTemplate(const std::string& templateName, Transform* parent,
+                                        const std::pair<Vec3, Quat>* pose) {
     SceneLoader loader(*this);
     LoadResult result;
     Scene& target = parent ? parent->gameObject().scene() : *m_active;
     GameObject* root = loader.instantiate(target, templateName, parent, result);
     if (!result.ok()) {
         for (auto& e : result.errors) logError("{}", e);
+        // Its components were never woken: destroying them frees them without callbacks.
         if (root) destroyNow(*root);
         return nullptr;
     }
     root->setName(templateName + "(Clone)");
-    root->transform().setPositionAndRotation(position, rotation);
+    // The pose is set before the creation step so that awake sees it.
+    if (pose) root->transform().setPositionAndRotation(pose->first, pose->second);
     runCreationStep();
     return root;
 }

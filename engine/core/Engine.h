@@ -143,6 +143,9 @@ public:
     void removeCamera(Camera* camera);
 
 private:
+    GameObject* instantiateTemplate(const std::string& templateName, Transform* parent,
+                                    const std::pair<Vec3, Quat>* pose);
+    template <class T> void queueDestroy(T* target, float delay, std::vector<Ref<T>>& queue);
     void performPendingLoad();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void unloadScene(Scene& scene);
