@@ -36,6 +36,20 @@ void Engine::setFixedDeltaTime(float dt) {
 
 // --- component life cycle ---------------------------------------------------------------------
 
+namespace {
+/// Runs one callback of a component; an exception is logged with the component's name and stops
+/// there, so that no exception crosses a frame boundary and the other objects go on.
+template <class F> void guarded(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logError("{}: {}.{} failed: {}", c.gameObject().path(), c.typeName(), what, e.what());
+    } catch (...) {
+        logError("{}: {}.{} failed with an unknown exception", c.gameObject().path(), c.typeName(), what);
+    }
+}
+} // namespace
+
 void Engine::componentAdded(Component& component) {
     component.m_queued = true;
     m_newComponents.emplace_back(&component);
@@ -51,15 +65,15 @@ void Engine::componentActivationChanged(Component& c) {
     if (shouldBeLive && !c.m_live) {
         if (!c.m_awoken) {
             c.m_awoken = true;
-            c.awake();
+            guarded(c, "awake", [&] { c.awake(); });
             shouldBeLive = c.m_enabled && !c.m_destroying && c.gameObject().activeInHierarchy();
             if (!shouldBeLive) return;
         }
         c.m_live = true;
-        c.onEnable();
+        guarded(c, "onEnable", [&] { c.onEnable(); });
     } else if (!shouldBeLive && c.m_live) {
         c.m_live = false;
-        c.onDisable();
+        guarded(c, "onDisable", [&] { c.onDisable(); });
         if (auto* b = dynamic_cast<Behaviour*>(&c)) m_scheduler.stopAllOf(*b);
     }
 }
@@ -81,7 +95,7 @@ template <class F> void Engine::forEachLiveBehaviour(F&& f) {
     for (size_t i = 0; i < count; ++i) {
         if (!m_behaviourLives[i]->alive) continue;
         Behaviour* b = m_behaviours[i];
-        if (b->m_live && b->m_started) f(*b);
+        if (b->m_live && b->m_started) guarded(*b, "update", [&] { f(*b); });
     }
 }
 
@@ -92,7 +106,7 @@ void Engine::runStarts() {
         Behaviour* b = m_behaviours[i];
         if (b->m_live && !b->m_started) {
             b->m_started = true;
-            b->start();
+            guarded(*b, "start", [&] { b->start(); });
         }
     }
 }
@@ -116,6 +130,18 @@ void Engine::runFixedSteps(float scaledDt) {
 // --- the frame --------------------------------------------------------------------------------
 
 void Engine::step(float dt) {
+    // Behaviour callbacks are guarded one by one; this catches what a service lets out, so the
+    // frame loop survives even that.
+    try {
+        runFrame(dt);
+    } catch (const std::exception& e) {
+        logError("frame {} failed: {}", m_time.frameCount, e.what());
+    } catch (...) {
+        logError("frame {} failed with an unknown exception", m_time.frameCount);
+    }
+}
+
+void Engine::runFrame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     m_time.unscaledDeltaTime = dt;
     m_time.unscaledTime += dt;
@@ -179,14 +205,14 @@ void Engine::destroyComponentNow(Component& c) {
     c.m_queued = false;
     if (c.m_live) {
         c.m_live = false;
-        c.onDisable();
+        guarded(c, "onDisable", [&] { c.onDisable(); });
     }
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         m_scheduler.stopAllOf(*b);
         m_scheduler.cancelCalls(*b);
         m_behavioursDirty = true;
     }
-    if (c.m_awoken) c.onDestroy();
+    if (c.m_awoken) guarded(c, "onDestroy", [&] { c.onDestroy(); });
     c.markDestroyed();
 }
 

@@ -146,6 +146,7 @@ private:
     GameObject* instantiateTemplate(const std::string& templateName, Transform* parent,
                                     const std::pair<Vec3, Quat>* pose);
     template <class T> void queueDestroy(T* target, float delay, std::vector<Ref<T>>& queue);
+    void runFrame(float dt);
     void performPendingLoad();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void unloadScene(Scene& scene);

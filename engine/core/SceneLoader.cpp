@@ -34,6 +34,13 @@ struct Scope {
     }
 };
 
+/// The object's "id" when it is a string, else "" (a wrong type is reported by readHeader; json's
+/// value() would throw instead).
+std::string idOf(const json& j) {
+    auto it = j.find("id");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 /// Where in the file a message points.
 struct Place {
     std::string objectPath;
@@ -284,7 +291,7 @@ private:
         GameObject& obj = m_scene.createObject(name, parent);
         Scope* savedScope = m_scope;
         m_scope = &scope;
-        m_place = {childPath(parentPath, name), j.value("id", std::string()), "", ""};
+        m_place = {childPath(parentPath, name), idOf(j), "", ""};
         if (j.contains("name") && !j["name"].is_string()) fail("\"name\" must be a string");
         readHeader(obj, j, scope, false);
         if (j.contains("components")) buildComponents(obj, j["components"]);
@@ -334,7 +341,7 @@ private:
 
     void applyInstance(GameObject& root, const json& j, Scope& outer, Scope& inner, const std::string& parentPath) {
         if (j.contains("name") && j["name"].is_string()) root.setName(j["name"].get<std::string>());
-        m_place = {childPath(parentPath, root.name()), j.value("id", std::string()), "", ""};
+        m_place = {childPath(parentPath, root.name()), idOf(j), "", ""};
         // The instance's id, tag, layer, activity and pose belong to the scene's scope.
         m_scope = &outer;
         readHeader(root, j, outer, true);
@@ -384,7 +391,7 @@ private:
     }
 
     GameObject* buildTemplateInstance(const json& j, GameObject* parent, Scope& scope, const std::string& parentPath) {
-        m_place = {parentPath, j.value("id", std::string()), "", ""};
+        m_place = {parentPath, idOf(j), "", ""};
         if (!j["template"].is_string()) {
             fail("\"template\" must be a template name");
             return nullptr;
@@ -431,7 +438,12 @@ LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::s
 LoadResult SceneLoader::load(Scene& scene, const nlohmann::json& doc, const std::string& sourceName) {
     LoadResult result;
     SceneLoaderImpl loader(m_engine, scene, sourceName, result);
-    loader.loadDocument(doc);
+    // Every read checks its type first; this is the last guard for one that does not.
+    try {
+        loader.loadDocument(doc);
+    } catch (const std::exception& e) {
+        result.errors.push_back(sourceName + ": unreadable scene data (" + e.what() + ")");
+    }
     return result;
 }
 

@@ -142,7 +142,13 @@ void Scheduler::resume() {
         } else {
             m_calls[i].cancelled = true;
         }
-        fn();
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logError("a delayed call failed: {}", e.what());
+        } catch (...) {
+            logError("a delayed call failed with an unknown exception");
+        }
     }
     m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(), [](const Call& c) { return c.cancelled; }),
                   m_calls.end());
