@@ -33,13 +33,20 @@ public:
     Ref<Button> JoystickControlButton;
     /// Offers the swipe scheme; interactable exactly while "ControlType" reads another value.
     Ref<Button> SwipeControlButton;
-    /// Language buttons, indices 0..6; the chosen language's button is not interactable.
+    // Language buttons by stored index; the chosen language's button is not interactable.
+    /// Language 0.
     Ref<Button> EnglishButton;
+    /// Language 1.
     Ref<Button> RussianButton;
+    /// Language 2.
     Ref<Button> SpanishButton;
+    /// Language 3.
     Ref<Button> GermanButton;
+    /// Language 4.
     Ref<Button> ItalianButton;
+    /// Language 5.
     Ref<Button> ChineseButton;
+    /// Language 6.
     Ref<Button> JapaneseButton;
     /// Music volume, stored as "Music" every frame. [Units: 0..1]
     Ref<Slider> MusicSlider;
@@ -49,16 +56,26 @@ public:
     Ref<GameObject> SettingsPanel;
     /// Shown and hidden as a whole; the level select lies under it.
     Ref<GameObject> MainMenuPanel;
-    /// The level buttons; the menu binds them to Open1Lvl..Open10Lvl on its first frame.
+    // The level buttons; the menu binds them to Open1Lvl..Open10Lvl on its first frame.
+    /// Level 1: always offered.
     Ref<Button> Level1Button;
+    /// Level 2: offered once "CompletedLevels" reads at least 1.
     Ref<Button> Level2Button;
+    /// Level 3: offered once "CompletedLevels" reads at least 2.
     Ref<Button> Level3Button;
+    /// Level 4: offered once "CompletedLevels" reads at least 3.
     Ref<Button> Level4Button;
+    /// Level 5: offered once "CompletedLevels" reads at least 4.
     Ref<Button> Level5Button;
+    /// Level 6: offered once "CompletedLevels" reads at least 5.
     Ref<Button> Level6Button;
+    /// Level 7: offered once "CompletedLevels" reads at least 6.
     Ref<Button> Level7Button;
+    /// Level 8: offered once "CompletedLevels" reads at least 7.
     Ref<Button> Level8Button;
+    /// Level 9: offered once "CompletedLevels" reads at least 8.
     Ref<Button> Level9Button;
+    /// Level 10: offered once "CompletedLevels" reads at least 9.
     Ref<Button> Level10Button;
     /// This game's page in the app store. [Limit: an http or https address]
     std::string GameStorePage = "https://play.google.com/store/apps/details?id=com.sneakgames.sneak";
