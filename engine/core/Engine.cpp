@@ -148,15 +148,17 @@ void Engine::runFrame(float dt) {
     ++m_time.frameCount;
     m_debugDraw.clear();
 
-    for (auto& s : m_services) s->beginFrame(dt);
-    if (m_pendingLoad) performPendingLoad();
-    runCreationStep();
-    runStarts();
-
+    // The frame's clock is advanced first, so that what awake and start schedule counts from this
+    // frame's time, like everything the frame's updates schedule.
     const float scaled = dt * m_time.timeScale;
     m_time.deltaTime = scaled;
     m_time.time += scaled;
     m_time.timeSinceLevelLoad += scaled;
+
+    for (auto& s : m_services) s->beginFrame(dt);
+    if (m_pendingLoad) performPendingLoad();
+    runCreationStep();
+    runStarts();
     runFixedSteps(scaled);
 
     forEachLiveBehaviour([](Behaviour& b) { b.update(); });

@@ -34,7 +34,7 @@ struct EngineConfig {
 };
 
 /// One frame (Engine::step), in order:
-///  1. services' beginFrame (input), debug lines cleared
+///  1. the clock advances; services' beginFrame (input), debug lines cleared
 ///  2. the pending scene load, if any
 ///  3. creation step: awake + onEnable of components made since the last one
 ///  4. start() of live behaviours not yet started
