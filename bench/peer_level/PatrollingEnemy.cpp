@@ -22,6 +22,12 @@ void PatrollingEnemy::start() {
     m_physics = engine().service<PhysicsWorld>();
     m_nav = engine().service<NavMeshSystem>();
     if (m_player) m_playerCollider = m_player->getComponent<CharacterController>();
+    if (!m_recorded.empty() && m_recorded.size() != m_waypoints.size() + 1) {
+        logError("{}: {} recorded paths for {} waypoints; expected one more than waypoints", gameObject().path(),
+                 m_recorded.size(), m_waypoints.size());
+        setEnabled(false);
+        return;
+    }
     if (!m_controller || !m_physics || !m_nav || !m_nav->hasMesh() || m_waypoints.empty() || !m_playerCollider) {
         logError("{}: PatrollingEnemy needs a CharacterController, physics, a navigation mesh, waypoints and a "
                  "player with a CharacterController",
@@ -34,7 +40,14 @@ void PatrollingEnemy::start() {
 
 void PatrollingEnemy::nextLeg() {
     m_waypoint = (m_waypoint + 1) % static_cast<int>(m_waypoints.size());
-    m_nav->findPath(transform().position(), m_waypoints[static_cast<size_t>(m_waypoint)], m_path);
+    if (m_recorded.empty()) {
+        m_nav->findPath(transform().position(), m_waypoints[static_cast<size_t>(m_waypoint)], m_path);
+    } else {
+        const size_t leg = m_counters.pathQueries == 0 ? 0
+                           : m_waypoint == 0            ? m_waypoints.size()
+                                                        : static_cast<size_t>(m_waypoint);
+        m_path = m_recorded[leg];
+    }
     ++m_counters.pathQueries;
     m_counters.pathPoints += static_cast<int>(m_path.size());
     m_corner = 0;
@@ -94,8 +107,10 @@ void PatrollingEnemy::update() {
     const float length = glm::length(toPlayer);
     if (!(length > 1e-6f)) return;
     const Vec3 dir = toPlayer / length;
-    // The ray starts inside the enemy's own capsule, which it therefore does not meet.
-    auto hit = m_physics->raycast(from, dir, m_settings.sight, m_settings.rayMask);
+    // The ray starts inside the enemy's own capsule, which it therefore does not meet. The
+    // player's capsule is a trigger (see PeerLevel.cpp): the ray stops at triggers, and the mask
+    // leaves out the layer of the level's trigger volumes.
+    auto hit = m_physics->raycast(from, dir, m_settings.sight, m_settings.rayMask, QueryTriggers::Collide);
     ++m_counters.rayCasts;
     const float angle = angleBetween(transform().forward(), dir);
     m_counters.angleSum += angle;

@@ -61,6 +61,10 @@ class PatrollingEnemy : public Behaviour {
 public:
     void setup(std::vector<Vec3> waypoints, GameObject& player, PatrollingEnemySettings settings);
     const PatrollingEnemyCounters& counters() const { return m_counters; }
+    /// Walk these paths in place of planning: leg 0 from the start to the first waypoint, leg i
+    /// from waypoint i-1 to waypoint i, and a last leg from the last waypoint back to the first.
+    /// (The Godot peer's own paths, to tell differences of the path search from the rest.)
+    void useRecordedPaths(std::vector<std::vector<Vec3>> legs) { m_recorded = std::move(legs); }
 
     void start() override;
     void fixedUpdate() override;
@@ -74,6 +78,7 @@ private:
     /// Index of the waypoint walked to; -1 before the first leg.
     int m_waypoint = -1;
     std::vector<Vec3> m_path;
+    std::vector<std::vector<Vec3>> m_recorded;
     size_t m_corner = 0;
     Vec3 m_velocity{0.0f};
     float m_bestDistance = 1e9f;

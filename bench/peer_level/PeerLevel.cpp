@@ -28,8 +28,15 @@ constexpr const char* kSceneJson = R"({
 })";
 
 /// The Godot peer's capsules: 0.3 m radius, 1.8 m tall with the feet at the object's origin.
+///
+/// In the Godot level the player and the enemy pass through each other: each collides with the
+/// level only. Our controllers collide with every solid collider, and the engine has no per-layer
+/// collision matrix, so both capsules are triggers: a controller's moves skip triggers but still
+/// slide along the level, the volumes still report the player, and rays that stop at triggers
+/// (with a mask that leaves out the volumes' layer) still see the capsules.
 void addCapsule(GameObject& object) {
     auto& cc = object.addComponent<CharacterController>();
+    cc.setTrigger(true);
     cc.setRadius(0.3f);
     cc.setHeight(1.8f);
     cc.setCenter(Vec3(0.0f, 0.9f, 0.0f));
@@ -74,6 +81,7 @@ bool buildPeerLevel(Engine& engine, const PeerWorkload& workload, PeerLevel& out
     eyes.transform().setLocalPosition(Vec3(0.0f, 1.6f, 0.0f));
     ScriptedPlayerSettings playerSettings;
     playerSettings.rayMask = (1u << kLevelLayer) | (1u << kEnemyLayer);
+    playerSettings.enemyLayer = kEnemyLayer;
     out.playerScript = &player.addComponent<ScriptedPlayer>();
     out.playerScript->setup(workload.route, eyes, playerSettings);
     out.player = &player;
@@ -95,11 +103,6 @@ bool buildPeerLevel(Engine& engine, const PeerWorkload& workload, PeerLevel& out
     enemy.setLayer(kEnemyLayer);
     enemy.transform().setPositionAndRotation(workload.enemyStart, facingNorth());
     addCapsule(enemy);
-    // In the Godot level the player and the enemy pass through each other (each collides with the
-    // level only). Our controllers collide with every solid collider and there is no per-layer
-    // collision matrix, so the enemy's capsule is a trigger: the player walks through it, its own
-    // moves still slide along the level, and rays that stop at triggers still see it.
-    enemy.getComponent<CharacterController>()->setTrigger(true);
     PatrollingEnemySettings enemySettings;
     enemySettings.rayMask = (1u << kLevelLayer) | (1u << kPlayerLayer);
     out.enemyScript = &enemy.addComponent<PatrollingEnemy>();

@@ -35,4 +35,8 @@ struct PeerWorkload {
 /// false with `error` naming the file, the line and what is wrong.
 bool loadPeerWorkload(const std::string& directory, PeerWorkload& out, std::string& error);
 
+/// Reads the Godot enemy's recorded paths (enemy_paths_godot.csv: leg,from,to,point,x,y,z) into
+/// `legs`, one list of points per leg in leg order. False with `error` set on a bad file.
+bool loadRecordedPaths(const std::string& path, std::vector<std::vector<Vec3>>& legs, std::string& error);
+
 } // namespace sneak::peer

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <cmath>
@@ -66,6 +67,7 @@ void ScriptedPlayer::update() {
     if (hit) {
         ++m_counters.rayHits;
         m_counters.rayDistanceSum += hit->distance;
+        if (hit->collider->gameObject().layer() == m_settings.enemyLayer) ++m_counters.rayHitsOnEnemy;
     }
 }
 

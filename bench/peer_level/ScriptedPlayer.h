@@ -31,6 +31,8 @@ struct ScriptedPlayerSettings {
     float lookPeriod = 4.0f;
     /// Layers the eye ray meets (the level and the enemy).
     uint32_t rayMask = 0;
+    /// The enemy's layer, to count the eye ray's hits on the enemy apart.
+    int enemyLayer = 0;
 };
 
 /// What the player did, for the report.
@@ -41,6 +43,8 @@ struct ScriptedPlayerCounters {
     int floorSteps = 0;
     int rayCasts = 0;
     int rayHits = 0;
+    /// Eye-ray hits on the enemy (the rest hit the level).
+    int rayHitsOnEnemy = 0;
     /// Sum of the distances to what the eye ray hit. [Units: m]
     double rayDistanceSum = 0.0;
 };

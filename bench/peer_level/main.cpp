@@ -1,6 +1,6 @@
 // peer_level: the Godot peer's stealth level on this engine, headless, for a side-by-side run.
 //
-//   peer_level [--workload DIR] [--frames N] [--nav-cache DIR] [--log LEVEL]
+//   peer_level [--workload DIR] [--frames N] [--nav-cache DIR] [--enemy-paths CSV] [--log LEVEL]
 //
 // Reads the level from the peer's CSV files, builds it in code, runs N frames (default 36000)
 // of exactly 1/60 s with the engine's fixed 0.02 s physics steps, and prints one "PEER ..." line
@@ -42,12 +42,15 @@ struct Options {
     long frames = 36000;
     /// Empty: no cache, the mesh is baked at start.
     std::string navCache;
+    /// The Godot enemy's recorded paths to walk in place of our own path search ("" = search).
+    std::string enemyPaths;
 };
 
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "peer_level: %s\n"
-                 "usage: peer_level [--workload DIR] [--frames N] [--nav-cache DIR] [--log info|warning|error|off]\n",
+                 "usage: peer_level [--workload DIR] [--frames N] [--nav-cache DIR] [--enemy-paths CSV]\n"
+                 "                  [--log info|warning|error|off]\n",
                  problem);
     return 2;
 }
@@ -65,6 +68,8 @@ bool parseArgs(int argc, char** argv, Options& o, int& exitCode) {
                 exitCode = usage("--frames needs a whole number of 1 or more");
                 return false;
             }
+        } else if (a == "--enemy-paths" && hasValue) {
+            o.enemyPaths = argv[++i];
         } else if (a == "--nav-cache" && hasValue) {
             o.navCache = argv[++i];
         } else if (a == "--log" && hasValue) {
@@ -142,6 +147,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "peer_level: %s\n", error.c_str());
         return 2;
     }
+    if (!options.enemyPaths.empty()) {
+        std::vector<std::vector<Vec3>> legs;
+        if (!loadRecordedPaths(options.enemyPaths, legs, error)) {
+            std::fprintf(stderr, "peer_level: %s\n", error.c_str());
+            return 2;
+        }
+        level.enemyScript->useRecordedPaths(std::move(legs));
+    }
     const Clock::time_point tReady = Clock::now();
 
     // Exactly 1/60 s a frame; the engine runs a 0.02 s physics step whenever one is owed.
@@ -181,8 +194,10 @@ int main(int argc, char** argv) {
                 options.frames, p.steps, loop, loop / static_cast<double>(options.frames), usage.ru_maxrss);
     std::printf("PEER triggers enters=%d exits=%d other_events=%d per_trigger=%s\n", enters, exits, others,
                 perTrigger.c_str());
-    std::printf("PEER player laps=%d steps=%d floor_steps=%d ray_casts=%d ray_hits=%d ray_dist_sum=%.3f pos=%s\n",
-                p.laps, p.steps, p.floorSteps, p.rayCasts, p.rayHits, p.rayDistanceSum, vec(playerPos).c_str());
+    std::printf("PEER player laps=%d steps=%d floor_steps=%d ray_casts=%d ray_hits=%d ray_hits_enemy=%d "
+                "ray_dist_sum=%.3f pos=%s\n",
+                p.laps, p.steps, p.floorSteps, p.rayCasts, p.rayHits, p.rayHitsOnEnemy, p.rayDistanceSum,
+                vec(playerPos).c_str());
     std::printf("PEER enemy path_queries=%d path_points=%d waypoints_reached=%d stuck_legs=%d ray_casts=%d "
                 "los_frames=%d seen_frames=%d angle_sum=%.3f pos=%s\n",
                 e.pathQueries, e.pathPoints, e.waypointsReached, e.stuckLegs, e.rayCasts, e.lineOfSightFrames,
