@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build play test bench asan fuzz clean
+.PHONY: deps configure build play test bench bench-peer asan fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,14 @@ test: build
 
 bench: build
 	@bash bench/run.sh $(BUILD)
+
+# The Godot peer's level against ours, side by side (bench/peer_level). Only this target needs
+# godot3-server, so it installs it here and not in scripts/install-deps.sh. STANDARD=1 also runs
+# our level with every standard engine service.
+bench-peer: $(BUILD)/build.ninja
+	@command -v godot3-server >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y godot3-server || sudo apt-get install -y godot3-server; }
+	@cmake --build $(BUILD) -j $(JOBS) --target peer_level $(if $(filter 1,$(STANDARD)),peer_level_standard)
+	@STANDARD=$(STANDARD) bash bench/peer_level/compare.sh $(BUILD)
 
 # Each fuzz target runs for FUZZ_SECONDS on a working copy of its corpus; findings land in
 # build/fuzz/findings/<target>/.
