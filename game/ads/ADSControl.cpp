@@ -117,6 +117,10 @@ void ADSControl::onDestroy() {
 Sequence ADSControl::FetchSwitchPage() {
     HttpRequest webRequest = m_http ? m_http->get(SwitchPageAddress)
                                     : HttpRequest::failedWith("no HTTP client in this engine");
+    // A request can be over the moment it is made (a refused address). The answer is still read
+    // no sooner than the frame's sequence step, after the first-frame check: a later copy is gone
+    // by then and never reads it.
+    co_await nextFrame();
     co_await waitUntil([&webRequest] { return webRequest.done(); });
     const HttpResult& result = webRequest.result();
     if (result.failed) {

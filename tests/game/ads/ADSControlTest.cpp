@@ -110,6 +110,24 @@ TEST_F(ADSControlTest, AManagerInALaterSceneRemovesItselfAndTheFirstStaysInUse) 
     EXPECT_EQ(engine().service<HttpClient>()->requestsInFlight(), 0u);
 }
 
+TEST_F(ADSControlTest, ALaterManagerReadsNoAnswerEvenOneThatIsThereAtOnce) {
+    // The address is refused before any traffic, so each request is finished the moment it is made.
+    const std::string refused =
+        "'http://switch.invalid/' is refused: only https addresses (or http to this machine) are fetched";
+    ADSControl& first = startManager();
+    fixture->step();
+    EXPECT_EQ(log().count(LogLevel::Info, refused), 1);
+    // The flag belongs to the manager in use from here on.
+    ADSControl::AdsSwitchedOff = true;
+
+    const std::string scene = R"({"objects": [{"id": "ads", "name": "Ads", "components": [{"type": "ADSControl"}]}]})";
+    ASSERT_TRUE(fixture->loadJson(scene, "LevelSelect"));
+    fixture->step(3);
+    EXPECT_EQ(ADSControl::Instance, &first);
+    EXPECT_EQ(log().count(LogLevel::Info, refused), 1);
+    EXPECT_TRUE(ADSControl::AdsSwitchedOff);
+}
+
 TEST_F(ADSControlTest, LoadFailuresAreRetriedAfterDoublingDelaysAndASuccessResetsThem) {
     startManager();
     // Each failure's reload comes after 2, 4, 8, 16, 32, 64, 64 s of game time.
