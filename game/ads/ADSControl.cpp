@@ -87,6 +87,8 @@ void ADSControl::onEnable() {
 }
 
 void ADSControl::start() {
+    // Without networks its removal is already queued: it does nothing meanwhile.
+    if (!m_zendra || !m_kestro) return;
     if (Instance && Instance != this) {
         // A copy from a scene loaded again: the manager in use stays; this one goes before its
         // switch page can answer.

@@ -128,6 +128,22 @@ TEST_F(ADSControlTest, ALaterManagerReadsNoAnswerEvenOneThatIsThereAtOnce) {
     EXPECT_TRUE(ADSControl::AdsSwitchedOff);
 }
 
+TEST(ADSControlWithoutNetworksTest, AManagerInAnEngineWithoutAdNetworksRemovesItselfWithoutAFrameOfWork) {
+    LogCapture cap;
+    Engine engine;
+    ADSControl::registerType(engine.registry());
+    engine.activeScene().createObject("Ads").addComponent<ADSControl>();
+    engine.step(1.0f / 60.0f);
+    engine.step(1.0f / 60.0f);
+    EXPECT_EQ(cap.count(LogLevel::Error,
+                        "ADSControl on 'Ads' has no ad networks (the AdNetworks service is missing); it removes itself"),
+              1);
+    EXPECT_EQ(ADSControl::Instance, nullptr);
+    GameObject* object = engine.activeScene().find("Ads");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getComponent<ADSControl>(), nullptr);
+}
+
 TEST_F(ADSControlTest, LoadFailuresAreRetriedAfterDoublingDelaysAndASuccessResetsThem) {
     startManager();
     // Each failure's reload comes after 2, 4, 8, 16, 32, 64, 64 s of game time.
