@@ -62,8 +62,26 @@ void Detection::hidePrompt() {
     TextShown = false;
 }
 
+Camera* Detection::viewCamera() {
+    Camera* camera = m_camera.get();
+    if (camera && camera->isActiveAndEnabled() && camera->gameObject().compareTag("MainCamera") &&
+        camera->settings.targetTexture.empty())
+        return camera;
+    camera = engine().mainCamera();
+    m_camera.reset(camera);
+    return camera;
+}
+
+Door* Detection::doorOn(GameObject& object) {
+    if (m_doorObject.get() != &object) {
+        m_doorObject.reset(&object);
+        m_door.reset(object.getComponent<Door>());
+    }
+    return m_door.get();
+}
+
 void Detection::update() {
-    Camera* camera = engine().mainCamera();
+    Camera* camera = viewCamera();
     if (!camera || !m_physics) {
         // Without a view there is nothing to aim at: the prompt goes, and no door moves.
         if (!camera && !m_warnedNoCamera) {
@@ -86,10 +104,11 @@ void Detection::update() {
             if (prompt) prompt->transform().setParent(&transform(), true);
         }
         // A "Door" collider without a hinged door still shows the prompt; the key does nothing.
-        Door* door = hitObject->getComponent<Door>();
+        Door* door = doorOn(*hitObject);
         if (door && !door->Running && openHeld()) startSequence(door->Move());
     } else {
         hidePrompt();
+        m_doorObject.reset();
     }
 
     engine().debugDraw().ray(ray.origin, ray.direction * Reach, DebugRayColor);

@@ -11,6 +11,8 @@
 
 namespace sneak {
 
+class Camera;
+class Door;
 class PhysicsWorld;
 class TypeRegistry;
 
@@ -53,11 +55,20 @@ public:
 private:
     bool openHeld() const;
     void hidePrompt();
+    /// The main camera, kept from frame to frame and looked up again only once it is gone,
+    /// disabled or no longer the main one.
+    Camera* viewCamera();
+    /// The hinged door on `object`, looked up when the ray comes onto it and kept while it stays.
+    Door* doorOn(GameObject& object);
 
     Ref<GameObject> TextInstance;
     bool TextShown = false;
     Ref<GameObject> CrosshairInstance;
 
+    Ref<Camera> m_camera;
+    /// The "Door" object the ray rested on last, and its hinged door (none for a plain one).
+    Ref<GameObject> m_doorObject;
+    Ref<Door> m_door;
     PhysicsWorld* m_physics = nullptr;
     Input* m_input = nullptr;
     VirtualInput* m_virtualInput = nullptr;

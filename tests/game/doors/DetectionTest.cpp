@@ -128,6 +128,30 @@ TEST_F(DetectionTest, PromptGoesWhenTheRayLeavesTheDoorAndComesBackWithIt) {
     ASSERT_NE(detection->textInstance(), nullptr);
 }
 
+TEST_F(DetectionTest, RayFollowsTheCameraThatTakesOverAsMainCamera) {
+    makePlayer();
+    boxAhead("door", "Door", 2.0f);
+    fx.step(3);
+    ASSERT_TRUE(detection->textShown());
+
+    // A second main camera looking away from the door takes over when the first is switched off.
+    GameObject& side = fx.scene().createObject("SideEye", player);
+    side.transform().setLocalRotation(fromEuler(0.0f, 90.0f, 0.0f));
+    side.setTag("MainCamera");
+    side.addComponent<Camera>();
+    fx.step();
+    EXPECT_TRUE(detection->textShown());
+    camera->setEnabled(false);
+    fx.step();
+    EXPECT_FALSE(detection->textShown());
+
+    // Back on the first camera once the side one goes.
+    camera->setEnabled(true);
+    fx.engine().destroy(&side);
+    fx.step(2);
+    EXPECT_TRUE(detection->textShown());
+}
+
 TEST_F(DetectionTest, HeldKeyWaitsForTheMoveToEndAndThenStartsTheReverseMove) {
     makePlayer();
     Door& door = doorAhead(2.0f);
