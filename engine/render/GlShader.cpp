@@ -18,10 +18,10 @@ const char* glslPreamble(GlslTarget target) {
 
 namespace {
 
-GLuint compileStage(GLenum stage, const char* body, GlslTarget target, std::string& error) {
+GLuint compileStage(GLenum stage, const char* body, GlslTarget target, const std::string& defines, std::string& error) {
     GLuint shader = glCreateShader(stage);
-    const char* parts[2] = {glslPreamble(target), body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {glslPreamble(target), defines.c_str(), body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -42,10 +42,10 @@ GlShader::~GlShader() {
 }
 
 bool GlShader::build(const char* name, const char* vertexBody, const char* fragmentBody, GlslTarget target,
-                     std::string& error) {
+                     std::string& error, const std::string& defines) {
     std::string stageError;
-    GLuint vs = compileStage(GL_VERTEX_SHADER, vertexBody, target, stageError);
-    GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, fragmentBody, target, stageError) : 0;
+    GLuint vs = compileStage(GL_VERTEX_SHADER, vertexBody, target, defines, stageError);
+    GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, fragmentBody, target, defines, stageError) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         error = std::string("shader '") + name + "': " + stageError;

@@ -21,9 +21,10 @@ public:
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
-    /// Compiles and links. On failure returns false and `error` holds the compiler's log and `name`.
+    /// Compiles and links; `defines` ("#define X 1\n" lines) go right after the version line of
+    /// both stages. On failure returns false and `error` holds the compiler's log and `name`.
     bool build(const char* name, const char* vertexBody, const char* fragmentBody, GlslTarget target,
-               std::string& error);
+               std::string& error, const std::string& defines = {});
     GLuint id() const { return m_program; }
     void use() const { glUseProgram(m_program); }
     /// Location of a uniform, or -1. Look locations up once after build, not per frame.

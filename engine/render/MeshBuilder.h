@@ -25,9 +25,9 @@ struct MeshData {
 class MeshBuilder {
 public:
     /// Segments around the round shapes. [Limit: 3..128]
-    static constexpr int kRoundSegments = 24;
+    static constexpr int kRoundSegments = 16;
     /// Rings from pole to pole of the sphere (and each half of the capsule). [Limit: 2..64]
-    static constexpr int kRings = 12;
+    static constexpr int kRings = 8;
 
     static MeshData build(MeshKind kind);
     static MeshData box();

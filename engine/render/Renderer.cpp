@@ -22,8 +22,7 @@ namespace {
 
 constexpr GLuint kAttrModel = 2;
 constexpr GLuint kAttrColor = 6;
-constexpr GLuint kAttrPattern = 7;
-constexpr GLuint kAttrLights = 8;
+constexpr GLuint kAttrSurface = 7;
 
 // The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
 struct Frustum {
@@ -83,16 +82,33 @@ Renderer::~Renderer() {
 bool Renderer::init(std::string& error) {
     m_settings.shadowMapSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
     m_settings.renderTextureSize = std::clamp(m_settings.renderTextureSize, 16, 4096);
-    if (!m_lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, m_settings.glsl, error)) return false;
-    if (!m_shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, m_settings.glsl, error)) return false;
+    for (int p = 0; p < kSurfacePatternCount; ++p) {
+        for (int variant = 0; variant < 4; ++variant) {
+            LitProgram& lp = m_lit[static_cast<size_t>(p)][static_cast<size_t>(variant)];
+            std::string defines = "#define PATTERN " + std::to_string(p) + "\n#define SHADOWS " +
+                                  std::to_string(variant & 1) + "\n#define POINT_LIGHTS " +
+                                  std::to_string(variant >> 1) + "\n";
+            if (!lp.shader.build("lit", shaders::kLitVertex, shaders::kLitFragment, m_settings.glsl, error, defines))
+                return false;
+            const GlShader& sh = lp.shader;
+            lp.viewProj = sh.uniform("uViewProj");
+            lp.shadowMatrix = sh.uniform("uShadowMatrix");
+            lp.cameraPos = sh.uniform("uCameraPos");
+            lp.sunDir = sh.uniform("uSunDir");
+            lp.sunColor = sh.uniform("uSunColor");
+            lp.ambientSky = sh.uniform("uAmbientSky");
+            lp.ambientGround = sh.uniform("uAmbientGround");
+            lp.fogColor = sh.uniform("uFogColor");
+            lp.fogRange = sh.uniform("uFogRange");
+            lp.shadowFade = sh.uniform("uShadowFade");
+            lp.shadowMap = sh.uniform("uShadowMap");
+            lp.pointPos = sh.uniform("uPointPos");
+            lp.pointColor = sh.uniform("uPointColor");
+        }
+    }
+    if (!m_depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, m_settings.glsl, error)) return false;
     if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
-
-    m_u = {m_lit.uniform("uViewProj"),      m_lit.uniform("uShadowMatrix"),   m_lit.uniform("uCameraPos"),
-           m_lit.uniform("uSunDir"),        m_lit.uniform("uSunColor"),       m_lit.uniform("uAmbientSky"),
-           m_lit.uniform("uAmbientGround"), m_lit.uniform("uFogColor"),       m_lit.uniform("uFogRange"),
-           m_lit.uniform("uShadowOn"),      m_lit.uniform("uShadowFadeStart"), m_lit.uniform("uShadowFadeEnd"),
-           m_lit.uniform("uShadowMap"),     m_lit.uniform("uPointPos"),       m_lit.uniform("uPointColor")};
-    m_shadowViewProj = m_shadow.uniform("uLightViewProj");
+    m_depthViewProj = m_depth.uniform("uViewProj");
     m_lineViewProj = m_lines.uniform("uViewProj");
 
     createMeshes();
@@ -136,7 +152,7 @@ void Renderer::createMeshes() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
-        for (GLuint a = kAttrModel; a <= kAttrLights; ++a) {
+        for (GLuint a = kAttrModel; a <= kAttrSurface; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -268,7 +284,7 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
     Mat4 bias = glm::scale(glm::translate(Mat4(1.0f), Vec3(0.5f)), Vec3(0.5f));
     m_shadowMatrix = bias * lightViewProj;
 
-    buildList(m_casters, lightViewProj, true, false);
+    buildList(m_casters, lightViewProj, nullptr);
     m_stats.shadowCasters = static_cast<int>(m_casters.data.size());
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
@@ -279,100 +295,77 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    m_shadow.use();
-    glUniformMatrix4fv(m_shadowViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    drawList(m_casters);
+    m_depth.use();
+    glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    GLuint buffer = upload(m_casters);
+    for (int k = 0; k < kMeshKindCount; ++k) drawGroup(m_casters, k, k, buffer);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::gatherPointLights(const Mat4& viewProj) {
+void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
     Frustum frustum(viewProj);
-    m_frameLights.clear();
+    m_viewLights.clear();
     for (const Light* l : m_world->lights()) {
         if (l->settings.kind != LightKind::Point || l->settings.intensity <= 0.0f) continue;
-        if (frustum.touchesSphere(l->transform().position(), l->settings.range)) m_frameLights.push_back(l);
+        Vec3 p = l->transform().position();
+        if (!frustum.touchesSphere(p, l->settings.range)) continue;
+        // Nearest reach first: a light the camera stands in counts before a far one.
+        m_viewLights.push_back({glm::length(p - eye) - l->settings.range, l});
     }
-    if (static_cast<int>(m_frameLights.size()) > shaders::kMaxFramePointLights) {
-        // Keep the brightest (intensity × range) when a view sees more lights than the shader takes.
-        auto brighter = [](const Light* a, const Light* b) {
-            return a->settings.intensity * a->settings.range > b->settings.intensity * b->settings.range;
-        };
-        std::nth_element(m_frameLights.begin(), m_frameLights.begin() + shaders::kMaxFramePointLights,
-                         m_frameLights.end(), brighter);
-        m_frameLights.resize(shaders::kMaxFramePointLights);
-    }
-    m_frameLightsGpu.clear();
-    for (const Light* l : m_frameLights) {
-        Color c = l->settings.color;
-        float k = l->settings.intensity;
-        m_frameLightsGpu.push_back({Vec4(l->transform().position(), l->settings.range), Vec4(c.r * k, c.g * k, c.b * k, 1.0f)});
+    if (static_cast<int>(m_viewLights.size()) > shaders::kMaxViewPointLights) {
+        std::nth_element(m_viewLights.begin(), m_viewLights.begin() + shaders::kMaxViewPointLights, m_viewLights.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_viewLights.resize(shaders::kMaxViewPointLights);
     }
 }
 
-void Renderer::buildList(InstanceList& list, const Mat4& viewProj, bool castersOnly, bool withLights) {
+void Renderer::buildList(InstanceList& list, const Mat4& viewProj, const Vec3* eye) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
+    const bool casters = eye == nullptr;
     for (auto& b : m_buckets) b.clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
-        if (castersOnly && !r.settings.castShadows) continue;
+        if (casters && !r.settings.castShadows) continue;
         Vec3 centre;
         float radius;
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
-        int kind = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
-        m_buckets[static_cast<size_t>(kind)].push_back(static_cast<int>(i));
+        int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
+        int pattern = std::clamp(static_cast<int>(r.settings.pattern), 0, kSurfacePatternCount - 1);
+        int group = casters ? mesh : pattern * kMeshKindCount + mesh;
+        float key = casters ? 0.0f : glm::length(centre - *eye) - radius;
+        m_buckets[static_cast<size_t>(group)].push_back({key, static_cast<int>(i)});
     }
     size_t total = 0;
-    for (auto& b : m_buckets) total += b.size();
+    for (auto& b : m_buckets) {
+        total += b.size();
+        // Near shapes first, so the depth test spares the shading of what they hide.
+        if (!casters) std::sort(b.begin(), b.end(), [](const BucketEntry& x, const BucketEntry& y) { return x.first < y.first; });
+    }
     list.data.resize(total);
     int at = 0;
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const std::vector<int>& bucket = m_buckets[static_cast<size_t>(k)];
-        list.first[static_cast<size_t>(k)] = at;
-        list.count[static_cast<size_t>(k)] = static_cast<int>(bucket.size());
-        for (int index : bucket) {
-            const MeshRenderer& r = *renderers[static_cast<size_t>(index)];
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(g)];
+        list.first[static_cast<size_t>(g)] = at;
+        list.count[static_cast<size_t>(g)] = static_cast<int>(bucket.size());
+        for (const BucketEntry& entry : bucket) {
+            const MeshRenderer& r = *renderers[static_cast<size_t>(entry.second)];
             InstanceData& d = list.data[static_cast<size_t>(at++)];
             Mat4 model = r.shapeToWorld();
             std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
-            if (castersOnly) continue;
+            if (casters) continue;
             setColor(d.color, r.settings.color);
-            d.pattern[0] = static_cast<float>(r.settings.pattern);
-            d.pattern[1] = r.settings.patternScale;
-            d.pattern[2] = r.settings.patternContrast;
-            d.pattern[3] = r.settings.emission;
-            std::fill(std::begin(d.lights), std::end(d.lights), -1.0f);
-            if (!withLights || m_frameLights.empty()) continue;
-            // The strongest few lights that reach the shape, by strength at its nearest point.
-            Vec3 centre;
-            float radius;
-            r.worldBounds(centre, radius);
-            float strength[shaders::kLightsPerShape] = {};
-            int used = 0;
-            for (size_t li = 0; li < m_frameLightsGpu.size(); ++li) {
-                const Vec4& p = m_frameLightsGpu[li].position;
-                float gap = std::max(0.0f, glm::length(Vec3(p) - centre) - radius);
-                if (gap >= p.w) continue;
-                float s = (1.0f - gap / p.w) * (m_frameLightsGpu[li].color.x + m_frameLightsGpu[li].color.y +
-                                                m_frameLightsGpu[li].color.z);
-                int slot = used < shaders::kLightsPerShape ? used++ : -1;
-                if (slot < 0) {
-                    int weakest = 0;
-                    for (int j = 1; j < shaders::kLightsPerShape; ++j)
-                        if (strength[j] < strength[weakest]) weakest = j;
-                    if (strength[weakest] >= s) continue;
-                    slot = weakest;
-                }
-                strength[slot] = s;
-                d.lights[slot] = static_cast<float>(li);
-            }
+            d.surface[0] = r.settings.patternScale;
+            d.surface[1] = r.settings.patternContrast;
+            d.surface[2] = r.settings.emission;
+            d.surface[3] = 0.0f;
         }
     }
 }
 
-void Renderer::drawList(const InstanceList& list) {
-    if (list.data.empty()) return;
+GLuint Renderer::upload(const InstanceList& list) {
+    if (list.data.empty()) return 0;
     if (m_nextInstanceBuffer == m_instanceBuffers.size()) {
         GLuint b = 0;
         glGenBuffers(1, &b);
@@ -384,25 +377,26 @@ void Renderer::drawList(const InstanceList& list) {
     // Orphan the old store so the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.data.data());
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        int count = list.count[static_cast<size_t>(k)];
-        if (count == 0) continue;
-        const MeshBuffers& m = m_meshes[static_cast<size_t>(k)];
-        glBindVertexArray(m.vao);
-        size_t base = static_cast<size_t>(list.first[static_cast<size_t>(k)]) * sizeof(InstanceData);
-        const GLsizei stride = sizeof(InstanceData);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
-        glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
-        glVertexAttribPointer(kAttrPattern, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, pattern)));
-        glVertexAttribPointer(kAttrLights, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, lights)));
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
-        ++m_stats.drawCalls;
-    }
+    return buffer;
+}
+
+void Renderer::drawGroup(const InstanceList& list, int group, int meshKind, GLuint buffer) {
+    int count = list.count[static_cast<size_t>(group)];
+    if (count == 0) return;
+    const MeshBuffers& m = m_meshes[static_cast<size_t>(meshKind)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    size_t base = static_cast<size_t>(list.first[static_cast<size_t>(group)]) * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+    glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(kAttrSurface, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, surface)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+    ++m_stats.drawCalls;
 }
 
 void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun,
@@ -414,50 +408,67 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
 
     Mat4 viewProj = camera.projectionMatrix() * glViewMatrix(camera);
     Vec3 eye = camera.transform().position();
-    gatherPointLights(viewProj);
-    buildList(m_visible, viewProj, false, true);
+    gatherPointLights(viewProj, eye);
+    buildList(m_visible, viewProj, &eye);
     m_stats.shapesDrawn += static_cast<int>(m_visible.data.size());
+    GLuint buffer = upload(m_visible);
 
     const SceneLook& look = m_world->look();
-    m_lit.use();
-    glUniformMatrix4fv(m_u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(m_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
-    glUniform3fv(m_u.cameraPos, 1, glm::value_ptr(eye));
     Vec3 sunDir = sun ? glm::normalize(sun->direction()) : Vec3(0.0f, -1.0f, 0.0f);
     Vec3 sunColor = sun ? rgb(sun->settings.color) * sun->settings.intensity : Vec3(0.0f);
-    glUniform3fv(m_u.sunDir, 1, glm::value_ptr(sunDir));
-    glUniform3fv(m_u.sunColor, 1, glm::value_ptr(sunColor));
     Vec3 sky = rgb(look.ambientSky), ground = rgb(look.ambientGround), fog = rgb(look.fogColor);
-    glUniform3fv(m_u.ambientSky, 1, glm::value_ptr(sky));
-    glUniform3fv(m_u.ambientGround, 1, glm::value_ptr(ground));
-    glUniform3fv(m_u.fogColor, 1, glm::value_ptr(fog));
-    if (look.fog) glUniform2f(m_u.fogRange, look.fogStart, look.fogEnd);
-    else glUniform2f(m_u.fogRange, 1e9f, 2e9f);
-    glUniform1f(m_u.shadowOn, sunShadows ? 1.0f : 0.0f);
-    glUniform1f(m_u.shadowFadeStart, look.shadowDistance * 0.8f);
-    glUniform1f(m_u.shadowFadeEnd, look.shadowDistance);
+    // Unused slots: no colour, and a reach that keeps the maths finite.
+    std::array<Vec4, shaders::kMaxViewPointLights> lightPos, lightColor;
+    lightPos.fill(Vec4(0.0f, -1e4f, 0.0f, 1.0f));
+    lightColor.fill(Vec4(0.0f));
+    const bool pointLights = !m_viewLights.empty();
+    for (size_t i = 0; i < m_viewLights.size(); ++i) {
+        const LightSettings& ls = m_viewLights[i].second->settings;
+        lightPos[i] = Vec4(m_viewLights[i].second->transform().position(), 1.0f / (ls.range * ls.range));
+        lightColor[i] = Vec4(rgb(ls.color) * ls.intensity, 1.0f);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-    glUniform1i(m_u.shadowMap, 0);
-    if (!m_frameLightsGpu.empty()) {
-        // Two uniform arrays of vec4: positions (w = range) and colours.
-        static_assert(sizeof(PointLightGpu) == 8 * sizeof(float));
-        GLsizei n = static_cast<GLsizei>(m_frameLightsGpu.size());
-        std::array<Vec4, shaders::kMaxFramePointLights> pos{}, col{};
-        for (GLsizei i = 0; i < n; ++i) {
-            pos[static_cast<size_t>(i)] = m_frameLightsGpu[static_cast<size_t>(i)].position;
-            col[static_cast<size_t>(i)] = m_frameLightsGpu[static_cast<size_t>(i)].color;
-        }
-        glUniform4fv(m_u.pointPos, n, glm::value_ptr(pos[0]));
-        glUniform4fv(m_u.pointColor, n, glm::value_ptr(col[0]));
-    }
 
     // The view mirrors z, so outward faces wind clockwise on screen.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    drawList(m_visible);
+    // Depth first, colour second: each pixel is then shaded once, for the surface that shows.
+    // Shading is where a software renderer spends its time; drawing twice costs far less.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    m_depth.use();
+    glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    for (int g = 0; g < kGroupCount; ++g) drawGroup(m_visible, g, g % kMeshKindCount, buffer);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    for (int p = 0; p < kSurfacePatternCount; ++p) {
+        int groups = 0;
+        for (int k = 0; k < kMeshKindCount; ++k) groups += m_visible.count[static_cast<size_t>(p * kMeshKindCount + k)];
+        if (groups == 0) continue;
+        // Uniforms belong to a program: set the frame's on each program this view uses.
+        const LitProgram& lp = m_lit[static_cast<size_t>(p)][(sunShadows ? 1u : 0u) | (pointLights ? 2u : 0u)];
+        lp.shader.use();
+        glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
+        glUniform3fv(lp.cameraPos, 1, glm::value_ptr(eye));
+        glUniform3fv(lp.sunDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(lp.sunColor, 1, glm::value_ptr(sunColor));
+        glUniform3fv(lp.ambientSky, 1, glm::value_ptr(sky));
+        glUniform3fv(lp.ambientGround, 1, glm::value_ptr(ground));
+        glUniform3fv(lp.fogColor, 1, glm::value_ptr(fog));
+        if (look.fog) glUniform2f(lp.fogRange, look.fogStart, look.fogEnd);
+        else glUniform2f(lp.fogRange, 1e9f, 2e9f);
+        glUniform2f(lp.shadowFade, look.shadowDistance * 0.8f, look.shadowDistance);
+        glUniform1i(lp.shadowMap, 0);
+        if (pointLights) {
+            glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(lightPos[0]));
+            glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(lightColor[0]));
+        }
+        for (int k = 0; k < kMeshKindCount; ++k) drawGroup(m_visible, p * kMeshKindCount + k, k, buffer);
+    }
     glFrontFace(GL_CCW);
+    glDepthFunc(GL_LESS);
 
     if (m_settings.debugLines && camera.settings.targetTexture.empty()) drawDebugLines(engine, viewProj);
 }

@@ -3,8 +3,10 @@
 // shadow map, ambient and point lights, fog, render textures for texture cameras (the minimap)
 // and, in the development view, the DebugDraw lines.
 //
-// Shapes are drawn instanced: one draw call per mesh kind and pass, with colour, pattern and the
-// shape's lights as per-instance data. Only the window build makes a Renderer; call everything
+// Shapes are drawn instanced: per view a depth pre-pass, then one draw call per mesh kind and
+// surface pattern (each pattern has its own shader program); one call per mesh kind in the shadow
+// pass. Colour, pattern size and emission are per-instance data. Within a call shapes go near to
+// far. Only the window build makes a Renderer; call everything
 // on the thread that owns the GL context, after Engine::step and before the UI is drawn.
 
 #include "engine/core/Math.h"
@@ -28,7 +30,7 @@ class RenderWorld;
 
 struct RendererSettings {
     /// Side of the sun's shadow map. [Limit: 256..8192] [Units: texels]
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     /// Side of the square textures that texture cameras draw into. [Limit: 16..4096] [Units: px]
     int renderTextureSize = 512;
     /// Draw the DebugDraw lines over the screen cameras' views (--debug-draw).
@@ -45,14 +47,12 @@ struct RenderStats {
     int cameras = 0;
 };
 
-/// Per-shape data in the instance buffer (attribute locations 2..8 of the lit shader).
+/// Per-shape data in the instance buffer (attribute locations 2..7 of the lit shader).
 struct InstanceData {
     float model[16];
     float color[4];
-    /// Pattern kind, cell size, contrast, emission.
-    float pattern[4];
-    /// Indices of up to four point lights in the frame's light list; −1 ends the list.
-    float lights[4];
+    /// Pattern cell size, pattern contrast, emission, unused.
+    float surface[4];
 };
 
 class Renderer {
@@ -90,15 +90,20 @@ private:
         GLuint depth = 0;
         int size = 0;
     };
-    /// Instances of one pass, grouped by mesh kind: group k spans [first[k], first[k] + count[k]).
+    /// Groups of a pass: pattern × mesh kind (the shadow pass uses only the mesh kind).
+    static constexpr int kGroupCount = kSurfacePatternCount * kMeshKindCount;
+    /// Instances of one pass by group: group g spans [first[g], first[g] + count[g]).
     struct InstanceList {
         std::vector<InstanceData> data;
-        std::array<int, kMeshKindCount> first{};
-        std::array<int, kMeshKindCount> count{};
+        std::array<int, kGroupCount> first{};
+        std::array<int, kGroupCount> count{};
     };
-    struct PointLightGpu {
-        Vec4 position; // xyz, range
-        Vec4 color;    // rgb × intensity
+    /// Uniform locations of one lit program.
+    struct LitProgram {
+        GlShader shader;
+        GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
+              ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1, pointPos = -1,
+              pointColor = -1;
     };
 
     void createMeshes();
@@ -106,17 +111,23 @@ private:
     RenderTarget& targetFor(const std::string& name);
     const Light* findSun() const;
     void drawShadowMap(const Light& sun, const Camera& view);
-    void gatherPointLights(const Mat4& viewProj);
-    void buildList(InstanceList& list, const Mat4& viewProj, bool castersOnly, bool withLights);
-    void drawList(const InstanceList& list);
+    void gatherPointLights(const Mat4& viewProj, Vec3 eye);
+    /// Culls to `viewProj` and groups the shapes. `eye` null: the shadow casters by mesh kind;
+    /// else by pattern and mesh kind, each group near to far from `eye`.
+    void buildList(InstanceList& list, const Mat4& viewProj, const Vec3* eye);
+    /// Uploads the list; returns the instance buffer it went into.
+    GLuint upload(const InstanceList& list);
+    void drawGroup(const InstanceList& list, int group, int meshKind, GLuint buffer);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
 
     RendererSettings m_settings;
     RenderStats m_stats;
     RenderWorld* m_world = nullptr;
-    GlShader m_lit;
-    GlShader m_shadow;
+    /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
+    std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
+    /// Depth only: the shadow map and each view's depth pre-pass.
+    GlShader m_depth;
     GlShader m_lines;
     std::array<MeshBuffers, kMeshKindCount> m_meshes{};
     std::vector<GLuint> m_instanceBuffers;
@@ -132,16 +143,14 @@ private:
     InstanceList m_casters;
     InstanceList m_visible;
     std::vector<Camera*> m_cameraOrder;
-    std::vector<const Light*> m_frameLights;
-    std::vector<PointLightGpu> m_frameLightsGpu;
+    /// Point lights of the current view: distance key and light.
+    std::vector<std::pair<float, const Light*>> m_viewLights;
     std::vector<float> m_lineVertices;
-    std::array<std::vector<int>, kMeshKindCount> m_buckets;
+    /// Distance key and renderer index of each listed shape, per group.
+    using BucketEntry = std::pair<float, int>;
+    std::array<std::vector<BucketEntry>, kGroupCount> m_buckets;
 
-    struct LitUniforms {
-        GLint viewProj, shadowMatrix, cameraPos, sunDir, sunColor, ambientSky, ambientGround, fogColor, fogRange,
-            shadowOn, shadowFadeStart, shadowFadeEnd, shadowMap, pointPos, pointColor;
-    } m_u{};
-    GLint m_shadowViewProj = -1;
+    GLint m_depthViewProj = -1;
     GLint m_lineViewProj = -1;
 };
 

@@ -11,17 +11,23 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aPattern;
-layout(location = 8) in vec4 aLights;
 
+invariant gl_Position;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vPattern;
-out vec4 vLights;
+out vec2 vUv;
+out vec3 vLight;
+out vec3 vSun;
 out vec3 vShadow;
+flat out vec4 vColor;
+flat out vec2 vSurface;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -30,37 +36,45 @@ void main() {
     // squared lengths of the model's axes, which avoids an inverse per vertex.
     mat3 m = mat3(model);
     vec3 invScale2 = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
-    vNormal = m * (aNormal * invScale2);
+    vec3 n = normalize(m * (aNormal * invScale2));
+    vNormal = n;
     vWorld = world.xyz;
+    // The shapes are flat-sided or smooth, so the ambient and the sun's diffuse term can be
+    // lit per vertex; only the sun's shadow and the point lights are per pixel.
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
+    // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
+    // walls on the vertical plane they face.
+    vec3 an = abs(n);
+    vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+    vUv = uv / aPattern.x;
     vColor = aColor;
-    vPattern = aPattern;
-    vLights = aLights;
+    vSurface = aPattern.yz;
     vShadow = (uShadowMatrix * world).xyz;
     gl_Position = uViewProj * world;
 }
 )GLSL";
 
+// Built once per pattern, with or without the sun's shadow and with or without point lights:
+// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1 and POINT_LIGHTS 0|1 are defined in front of it,
+// so each program carries only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vPattern;
-in vec4 vLights;
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vSun;
 in vec3 vShadow;
+flat in vec4 vColor;
+flat in vec2 vSurface;
 
 uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uShadowOn;
-uniform float uShadowFadeStart;
-uniform float uShadowFadeEnd;
+uniform vec2 uShadowFade;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uPointPos[32];
-uniform vec4 uPointColor[32];
+uniform vec4 uPointPos[4];
+uniform vec4 uPointColor[4];
 
 layout(location = 0) out vec4 fragColor;
 
@@ -77,89 +91,89 @@ float gridLine(float x, float w) {
     return 1.0 - smoothstep(w, w + aa, d);
 }
 
-float patternShade(vec3 p, vec3 n, vec4 pat) {
-    int kind = int(pat.x + 0.5);
-    if (kind == 0) return 1.0;
-    vec3 an = abs(n);
-    // Floors and ceilings use the ground plane, walls the vertical plane they face.
-    vec2 uv = an.y >= max(an.x, an.z) ? p.xz : (an.x > an.z ? p.zy : p.xy);
-    uv /= pat.y;
-    float k = pat.z;
-    if (kind == 1) {
-        // Checker with a box filter, so distant floors average to grey instead of shimmering.
-        vec2 w = fwidth(uv) + 1e-4;
-        vec2 i = 2.0 * (abs(fract((uv - 0.5 * w) * 0.5) - 0.5) - abs(fract((uv + 0.5 * w) * 0.5) - 0.5)) / w;
-        float odd = 0.5 - 0.5 * i.x * i.y;
-        return 1.0 - k * odd;
-    }
-    if (kind == 2) {
-        // Boards one cell wide and four long, each row shifted, each board its own shade.
-        float row = floor(uv.y);
-        float along = uv.x * 0.25 + hash12(vec2(row, 7.0));
-        float board = floor(along);
-        float shade = 1.0 - k * 0.5 * hash12(vec2(row, board));
-        float seam = max(gridLine(uv.y, 0.03), gridLine(along, 0.008));
-        return shade * (1.0 - k * seam);
-    }
-    if (kind == 3) {
-        vec2 cell = floor(uv);
-        float shade = 1.0 - k * 0.25 * hash12(cell);
-        float grout = max(gridLine(uv.x, 0.04), gridLine(uv.y, 0.04));
-        return shade * (1.0 - k * 1.5 * grout);
-    }
-    // Stripes: run horizontally on walls, along x on floors.
-    float s = smoothstep(0.5 - fwidth(uv.y), 0.5 + fwidth(uv.y), abs(fract(uv.y) - 0.5) * 2.0);
-    return 1.0 - k * s;
+float patternShade(vec2 uv, float k) {
+#if PATTERN == 1
+    // Checker with a box filter, so distant floors average out instead of shimmering.
+    vec2 w = fwidth(uv) + 1e-4;
+    vec2 i = 2.0 * (abs(fract((uv - 0.5 * w) * 0.5) - 0.5) - abs(fract((uv + 0.5 * w) * 0.5) - 0.5)) / w;
+    return 1.0 - k * (0.5 - 0.5 * i.x * i.y);
+#elif PATTERN == 2
+    // Boards one cell wide and four long, each row shifted, each board its own shade.
+    float row = floor(uv.y);
+    float along = uv.x * 0.25 + hash12(vec2(row, 7.0));
+    float shade = 1.0 - k * 0.5 * hash12(vec2(row, floor(along)));
+    float seam = max(gridLine(uv.y, 0.03), gridLine(along, 0.008));
+    return shade * (1.0 - k * seam);
+#elif PATTERN == 3
+    float shade = 1.0 - k * 0.25 * hash12(floor(uv));
+    float grout = max(gridLine(uv.x, 0.04), gridLine(uv.y, 0.04));
+    return shade * (1.0 - k * 1.5 * grout);
+#elif PATTERN == 4
+    // Stripes run horizontally on walls, along x on floors.
+    float aa = fwidth(uv.y);
+    return 1.0 - k * smoothstep(0.5 - aa, 0.5 + aa, abs(fract(uv.y) - 0.5) * 2.0);
+#else
+    return 1.0;
+#endif
 }
 
-float sunShadow(float viewDistance) {
-    if (uShadowOn < 0.5) return 1.0;
-    if (vShadow.x <= 0.0 || vShadow.x >= 1.0 || vShadow.y <= 0.0 || vShadow.y >= 1.0 || vShadow.z >= 1.0) return 1.0;
-    float lit = texture(uShadowMap, vShadow);
-    float fade = clamp((viewDistance - uShadowFadeStart) / (uShadowFadeEnd - uShadowFadeStart), 0.0, 1.0);
-    return mix(lit, 1.0, fade);
+#if POINT_LIGHTS
+vec3 pointLight(int i, vec3 n) {
+    vec4 pos = uPointPos[i];
+    vec3 d = pos.xyz - vWorld;
+    float dist2 = dot(d, d);
+    // pos.w holds 1 / range²: the light fades to nothing at its range.
+    float fall = clamp(1.0 - dist2 * pos.w, 0.0, 1.0);
+    return uPointColor[i].rgb * (fall * fall) * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8));
 }
+#endif
 
 void main() {
+    float viewDistance = length(uCameraPos - vWorld);
+    vec3 light = vLight;
+#if SHADOWS
+    // Outside the map (and past its far side) counts as lit; the shadow fades out towards the
+    // edge of its range instead of stopping at a line.
+    vec3 s = vShadow;
+    float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
+    float lit = texture(uShadowMap, s);
+    float fade = clamp((viewDistance - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0);
+    light += vSun * mix(1.0, lit, inside * (1.0 - fade));
+#else
+    light += vSun;
+#endif
+#if POINT_LIGHTS
+    // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
+    // count, even one of zero. Unused slots have no colour.
     vec3 n = normalize(vNormal);
-    vec3 toCamera = uCameraPos - vWorld;
-    float viewDistance = length(toCamera);
-
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, -uSunDir), 0.0);
-    if (sun > 0.0) light += uSunColor * sun * sunShadow(viewDistance);
-
-    for (int i = 0; i < 4; ++i) {
-        int index = int(vLights[i] + 0.5);
-        if (vLights[i] < 0.0) break;
-        vec4 pos = uPointPos[index];
-        vec3 d = pos.xyz - vWorld;
-        float dist = length(d);
-        float fall = clamp(1.0 - dist / pos.w, 0.0, 1.0);
-        light += uPointColor[index].rgb * (fall * fall) * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-
-    vec3 color = vColor.rgb * patternShade(vWorld, n, vPattern) * (light + vPattern.w);
+    light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
+#endif
+    vec3 color = vColor.rgb * patternShade(vUv, vSurface.x) * (light + vSurface.y);
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }
 )GLSL";
 
-const char* const kShadowVertex = R"GLSL(
+// Depth only: the sun's shadow map and the depth pre-pass of each view. Its position maths is
+// the lit shader's, word for word, so the pre-pass depths equal the lit pass's exactly.
+const char* const kDepthVertex = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 
-uniform mat4 uLightViewProj;
+invariant gl_Position;
+uniform mat4 uViewProj;
 
 void main() {
-    gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
 }
 )GLSL";
 
-const char* const kShadowFragment = R"GLSL(
+const char* const kDepthFragment = R"GLSL(
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = vec4(1.0);

@@ -4,16 +4,17 @@
 
 namespace sneak::shaders {
 
-/// Most point lights the renderer passes to one frame's draws.
-inline constexpr int kMaxFramePointLights = 32;
-/// Most point lights that light one shape (picked per shape by strength).
-inline constexpr int kLightsPerShape = 4;
+/// Most point lights one view draws with: those whose reach is nearest the camera, among those
+/// it can see. Every pixel adds each of them.
+inline constexpr int kMaxViewPointLights = 4;
 
-// Per-shape attributes (locations 2..8) come from the instance buffer; see InstanceData.
+// Per-shape attributes (locations 2..7) come from the instance buffer; see InstanceData. The lit
+// fragment shader needs "#define PATTERN n", "#define SHADOWS 0|1" and "#define POINT_LIGHTS 0|1"
+// in front of it.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-extern const char* const kShadowVertex;
-extern const char* const kShadowFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 

@@ -4,11 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/WindowedRunner.h"
-#include "engine/render/GlShader.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Shaders.h"
 #include "engine/setup/StandardServices.h"
 
 #include <SDL.h>
@@ -134,14 +132,8 @@ protected:
 
 TEST_F(GlContextTest, ShadersCompileAsGles3ForThePhone) {
     if (!open(true)) return;
-    const char* pairs[][3] = {{"lit", shaders::kLitVertex, shaders::kLitFragment},
-                              {"shadow", shaders::kShadowVertex, shaders::kShadowFragment},
-                              {"lines", shaders::kLineVertex, shaders::kLineFragment}};
-    for (auto& p : pairs) {
-        GlShader shader;
-        std::string error;
-        EXPECT_TRUE(shader.build(p[0], p[1], p[2], GlslTarget::Es300, error)) << error;
-    }
+    // init builds every program: each pattern with and without shadows and point lights, the
+    // depth program and the debug lines.
     RendererSettings settings;
     settings.glsl = GlslTarget::Es300;
     Renderer renderer(settings);
@@ -178,8 +170,9 @@ TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
     renderer.render(engine, {1280, 720});
     EXPECT_EQ(renderer.stats().shapesDrawn, 400);
     EXPECT_EQ(renderer.stats().shadowCasters, 400);
-    // Two mesh kinds × (shadow pass + view pass).
-    EXPECT_EQ(renderer.stats().drawCalls, 4);
+    // Shadow pass: one call per mesh kind (2). View: depth pre-pass and colour pass, one call per
+    // mesh kind and pattern each (2 × 5 + 2 × 5).
+    EXPECT_EQ(renderer.stats().drawCalls, 22);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
