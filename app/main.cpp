@@ -6,8 +6,10 @@
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tools/autopilot/Autopilot.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ namespace {
 
 int runHeadless(const CommandLine& cl) {
     auto engine = makeGameEngine(cl, true, cl.prefsPath);
+    // The test driver plays the level through the player's input; added last, it sees each frame
+    // once every other service is done with it.
+    autopilot::Autopilot* pilot = nullptr;
+    if (!cl.autopilot.empty()) {
+        auto mode = cl.autopilot == "win" ? autopilot::Mode::Win : autopilot::Mode::Idle;
+        pilot = &engine->addService(std::make_unique<autopilot::Autopilot>(*engine, mode));
+    }
     std::string start = startSceneName(*engine, cl);
     if (start.empty()) {
         std::fprintf(stderr, "no scene to start: the scene list is empty\n");
@@ -35,6 +44,11 @@ int runHeadless(const CommandLine& cl) {
     }
     if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();
     if (cl.printFps) profile.print();
+    if (pilot) {
+        pilot->finish();
+        std::printf("%s\n", pilot->report().c_str());
+        return pilot->exitCode();
+    }
     return 0;
 }
 

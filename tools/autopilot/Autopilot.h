@@ -1,0 +1,163 @@
+#pragma once
+// The autopilot: a test driver that plays a level headless, to prove it can be won and lost.
+//
+//   sneak --headless --scene 4 --autopilot win --seconds 600
+//
+// In "win" mode it does the level's tasks in a winning order (Walkthrough.h), walking the paths of
+// the navigation mesh, opening doors as the player does, and waiting out of the neighbour's sight
+// when he comes near (Lookout.h). In "idle" mode it walks into the neighbour's round and stands
+// there. It plays through the player's own input (PlayerDriver.h) and reads the level only to
+// decide, as a player reads the screen and the minimap; it changes nothing in the scene.
+//
+// The run ends at the outcome; report() gives the one line it ends with:
+//   "won level N at T s", "caught in level N at T s" or "timeout in level N at T s".
+
+#include "engine/core/EngineService.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "tools/autopilot/Lookout.h"
+#include "tools/autopilot/PlayerDriver.h"
+#include "tools/autopilot/Walkthrough.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sneak {
+class Door;
+class DoorControl;
+class Engine;
+class FirstPersonController;
+class GameObject;
+class NavMeshSystem;
+class NeighborAI;
+class PhysicsWorld;
+} // namespace sneak
+
+namespace sneak::autopilot {
+
+enum class Mode { Win, Idle };
+
+/// How a run ended.
+enum class Outcome { None, Won, Caught, Timeout };
+
+class Autopilot : public EngineService {
+public:
+    Autopilot(Engine& engine, Mode mode);
+    ~Autopilot() override;
+
+    /// Finds the player, the neighbour, the doors and the level's things.
+    void sceneReady(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
+    /// Looks at the finished frame and decides the input of the next one.
+    void endFrame() override;
+
+    /// The outcome so far (None while the level runs).
+    Outcome outcome() const { return m_outcome; }
+    /// Ends a run that stopped without an outcome: a timeout at the current game time.
+    void finish();
+    /// The line the run ends with.
+    std::string report() const;
+    /// 0 when the outcome is the one the mode plays for (win: won, idle: caught), else 1.
+    int exitCode() const;
+
+private:
+    struct AnimatedDoor {
+        Ref<DoorControl> control;
+        Vec3 centre;
+        /// The door's +z: the way through it.
+        Vec3 normal;
+        /// Game time at which it was last seen opening, or < 0 while shut.
+        double openSince = -1.0;
+    };
+    struct HingedDoor {
+        Ref<Door> door;
+        Ref<GameObject> object;
+        Vec3 centre;
+        Vec3 normal;
+    };
+    /// A way through a hinged door that the navigation mesh does not cross.
+    struct Crossing {
+        size_t door;
+        Vec3 near;
+        Vec3 far;
+    };
+
+    // Deciding.
+    void decideWin(double now);
+    void decideIdle(double now);
+    bool stepDone(const Step& step) const;
+    /// Walks towards `target`; false while on the way. `straightIn`: walk the last bit off the
+    /// mesh straight into `target` (pick-ups on furniture).
+    bool goTo(Vec3 target, bool straightIn, bool careful, double now);
+    void stayHidden(double now);
+    /// Moves to the nearest place the neighbour will not see; true when standing in one.
+    bool hide(double now);
+
+    // Ways.
+    void plan(Vec3 target, double now);
+    bool crossDoor(double now);
+    /// The closed animated door between the player and `next`, if the player stands at it.
+    AnimatedDoor* doorInTheWay(Vec3 from, Vec3 next);
+    bool waitAtDoor(AnimatedDoor& door, double now);
+    Vec3 nextCorner(Vec3 from);
+    bool aheadIsSafe(Vec3 from) const;
+    float pathLength(const std::vector<Vec3>& corners) const;
+
+    // The player.
+    Vec3 feet() const;
+    Vec3 pivotAt(Vec3 feet) const;
+    void move(Vec3 towards, bool run, std::optional<Vec3> face = std::nullopt);
+    void standStill(std::optional<Vec3> face = std::nullopt);
+    void conclude(Outcome outcome, double now);
+    bool stuck(double now);
+
+    Engine& m_engine;
+    Mode m_mode;
+    PlayerDriver m_driver;
+    Lookout m_lookout;
+    PhysicsWorld* m_physics = nullptr;
+    NavMeshSystem* m_nav = nullptr;
+
+    int m_level = 0;
+    bool m_ready = false;
+    Outcome m_outcome = Outcome::None;
+    double m_outcomeTime = 0.0;
+    Ref<FirstPersonController> m_player;
+    Ref<GameObject> m_playerObject;
+    Ref<NeighborAI> m_neighbour;
+    Ref<GameObject> m_doorButton;
+    /// Height of the player's pivot over the navigation mesh under him. [Units: m]
+    float m_pivotLift = 0.45f;
+    std::vector<AnimatedDoor> m_animatedDoors;
+    std::vector<HingedDoor> m_hingedDoors;
+
+    std::vector<Step> m_steps;
+    size_t m_step = 0;
+    double m_stepStarted = 0.0;
+
+    // The way being walked.
+    Vec3 m_target{0.0f};
+    bool m_haveTarget = false;
+    Vec3 m_goal{0.0f};
+    std::vector<Vec3> m_corners;
+    std::optional<Crossing> m_crossing;
+    double m_plannedAt = -1.0;
+    double m_straightInSince = -1.0;
+    double m_lastDoorPress = -10.0;
+    double m_lastKeyPress = -10.0;
+
+    // Hiding.
+    std::optional<Vec3> m_hideSpot;
+    double m_hideChosenAt = -10.0;
+
+    // Progress watch.
+    Vec3 m_progressAt{0.0f};
+    double m_progressSince = 0.0;
+    double m_unstickUntil = -1.0;
+    Vec3 m_unstickDir{0.0f};
+    bool m_wantedToMove = false;
+};
+
+} // namespace sneak::autopilot
