@@ -8,7 +8,6 @@
 #include "engine/ui/UIElement.h"
 
 #include <algorithm>
-#include <array>
 
 namespace sneak {
 
@@ -16,8 +15,6 @@ namespace {
 /// The layout that widgets with no canvas above them are written for.
 constexpr Vec2 kDefaultReference{1280.0f, 720.0f};
 constexpr float kDefaultMatch = 0.5f;
-/// Most UI objects carry two to four elements; more are handled too, just less cheaply.
-constexpr size_t kInlineElements = 8;
 } // namespace
 
 UISystem::UISystem(Engine& engine) : m_engine(engine) {}
@@ -34,6 +31,7 @@ void UISystem::add(UIElement& element) {
     if (element.m_serial == 0) element.m_serial = m_nextSerial++;
     m_elements.push_back(&element);
     if (Canvas* canvas = element.asCanvas()) m_canvases.push_back(canvas);
+    m_elementsOf.erase(&element.gameObject());
 }
 
 void UISystem::remove(UIElement& element) {
@@ -44,6 +42,15 @@ void UISystem::remove(UIElement& element) {
     m_elements.pop_back();
     if (Canvas* canvas = element.asCanvas()) std::erase(m_canvases, canvas);
     element.m_ui = nullptr;
+    m_elementsOf.erase(&element.gameObject());
+}
+
+const std::vector<UIElement*>& UISystem::elementsOn(const GameObject& object) {
+    auto [it, made] = m_elementsOf.try_emplace(&object);
+    if (made)
+        for (const auto& c : object.components())
+            if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->m_ui == this) it->second.push_back(e);
+    return it->second;
 }
 
 Canvas* UISystem::canvasOn(const GameObject& object) const {
@@ -100,18 +107,11 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
     // A canvas nested under a widget tree is a tree of its own, drawn in its own turn.
     if (isOtherRoot(object, root)) return;
 
-    const auto& components = object.components();
-    std::array<UIElement*, kInlineElements> inlineElements{};
-    size_t count = 0;
-    bool overflow = false;
+    const std::vector<UIElement*>& elements = elementsOn(object);
     Canvas* canvas = nullptr;
     RectLayout* rectLayout = nullptr;
     UIDrawState state;
-    for (const auto& c : components) {
-        auto* e = dynamic_cast<UIElement*>(c.get());
-        if (!e || !e->m_ui) continue;
-        if (count < kInlineElements) inlineElements[count++] = e;
-        else overflow = true;
+    for (UIElement* e : elements) {
         if (Canvas* cv = e->asCanvas()) canvas = cv;
         if (RectLayout* rl = e->asRectLayout()) rectLayout = rl;
         if (Selectable* sel = e->asSelectable()) {
@@ -129,20 +129,14 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
     }
     state.scale = scale;
 
-    if (count > 0) {
+    if (!elements.empty()) {
         Rect screen{ref.x * scale, ref.y * scale, ref.width * scale, ref.height * scale};
         bool blocks = false;
-        auto place = [&](UIElement& e) {
-            e.m_screenRect = screen;
-            e.m_scale = scale;
-            e.appendDrawItems(m_drawList, state);
-            blocks = blocks || e.isRaycastTarget();
-        };
-        if (!overflow) {
-            for (size_t i = 0; i < count; ++i) place(*inlineElements[i]);
-        } else {
-            for (const auto& c : components)
-                if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->m_ui) place(*e);
+        for (UIElement* e : elements) {
+            e->m_screenRect = screen;
+            e->m_scale = scale;
+            e->appendDrawItems(m_drawList, state);
+            blocks = blocks || e->isRaycastTarget();
         }
         if (blocks) m_hits.push_back({screen, &object});
     }
@@ -256,6 +250,8 @@ void UISystem::routePointers() {
 void UISystem::sceneUnloading(Scene&) {
     m_hits.clear();
     m_drawList.clear();
+    // Entries of objects without elements are not dropped one by one: the unload drops them.
+    m_elementsOf.clear();
 }
 
 void UISystem::afterLateUpdate(float) { m_gui.beginPass(); }

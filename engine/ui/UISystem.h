@@ -9,6 +9,7 @@
 #include "engine/ui/UIDrawItem.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace sneak {
@@ -78,6 +79,8 @@ private:
     void collectRoots();
     void layoutObject(GameObject& object, const Rect& parentRef, float scale, const GameObject* root);
     bool isOtherRoot(const GameObject& object, const GameObject* root) const;
+    /// The live elements of `object` in component order, kept until one of them comes or goes.
+    const std::vector<UIElement*>& elementsOn(const GameObject& object);
     Canvas* canvasOn(const GameObject& object) const;
     void routePointers();
     /// Calls `f(element)` for every live pointer-handling element on the object.
@@ -90,6 +93,10 @@ private:
     std::vector<UIElement*> m_elements;
     /// The live canvases, to find tree roots without looking at components.
     std::vector<Canvas*> m_canvases;
+    /// Each laid-out object's live elements (empty for the plain objects of a tree), so that a
+    /// layout need not cast every component of every object. An element that comes or goes drops
+    /// its object's entry; a scene unload clears them all.
+    std::unordered_map<const GameObject*, std::vector<UIElement*>> m_elementsOf;
     uint64_t m_nextSerial = 1;
     std::vector<Root> m_roots;
     std::vector<Hit> m_hits;

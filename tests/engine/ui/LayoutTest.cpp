@@ -1,3 +1,4 @@
+#include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 
@@ -93,6 +94,31 @@ TEST_F(UISystemTest, DrawListRunsBackToFrontByCanvasOrderThenTreeOrder) {
     f.find("Hidden")->setActive(true);
     f.step();
     EXPECT_EQ(ui().drawList().size(), 5u);
+}
+
+TEST_F(UISystemTest, ElementsSwitchedOffOnOrAddedLaterDrawInComponentOrderFromTheNextLayout) {
+    ASSERT_TRUE(f.loadJson(oneWidget(R"("size": [200, 100])")));
+    f.step();
+    auto kinds = [this] {
+        std::vector<UIDrawKind> out;
+        for (const UIDrawItem& item : ui().drawList()) out.push_back(item.kind);
+        return out;
+    };
+    EXPECT_EQ(kinds(), std::vector<UIDrawKind>{UIDrawKind::Image});
+
+    GameObject& widgetObject = *f.find("Widget");
+    widgetObject.addComponent<Text>();
+    f.step();
+    EXPECT_EQ(kinds(), (std::vector<UIDrawKind>{UIDrawKind::Image, UIDrawKind::Text}));
+
+    Image& image = *widgetObject.getComponent<Image>();
+    image.setEnabled(false);
+    f.step();
+    EXPECT_EQ(kinds(), std::vector<UIDrawKind>{UIDrawKind::Text});
+    // Back on, it draws under the label again, as its place among the components says.
+    image.setEnabled(true);
+    f.step();
+    EXPECT_EQ(kinds(), (std::vector<UIDrawKind>{UIDrawKind::Image, UIDrawKind::Text}));
 }
 
 } // namespace
