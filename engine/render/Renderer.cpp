@@ -333,7 +333,14 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, const Vec3* e
         if (!frustum.touchesSphere(centre, radius)) continue;
         int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
         int pattern = std::clamp(static_cast<int>(r.settings.pattern), 0, kSurfacePatternCount - 1);
-        int group = casters ? mesh : pattern * kMeshKindCount + mesh;
+        bool reached = false;
+        if (!casters)
+            for (const auto& [key, light] : m_viewLights)
+                if (glm::length(light->transform().position() - centre) < light->settings.range + radius) {
+                    reached = true;
+                    break;
+                }
+        int group = casters ? mesh : ((reached ? kSurfacePatternCount : 0) + pattern) * kMeshKindCount + mesh;
         float key = casters ? 0.0f : glm::length(centre - *eye) - radius;
         m_buckets[static_cast<size_t>(group)].push_back({key, static_cast<int>(i)});
     }
@@ -442,12 +449,14 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     for (int g = 0; g < kGroupCount; ++g) drawGroup(m_visible, g, g % kMeshKindCount, buffer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
-    for (int p = 0; p < kSurfacePatternCount; ++p) {
+    for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
+        const int p = set % kSurfacePatternCount;
+        const bool lit = set >= kSurfacePatternCount;
         int groups = 0;
-        for (int k = 0; k < kMeshKindCount; ++k) groups += m_visible.count[static_cast<size_t>(p * kMeshKindCount + k)];
+        for (int k = 0; k < kMeshKindCount; ++k) groups += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
         if (groups == 0) continue;
         // Uniforms belong to a program: set the frame's on each program this view uses.
-        const LitProgram& lp = m_lit[static_cast<size_t>(p)][(sunShadows ? 1u : 0u) | (pointLights ? 2u : 0u)];
+        const LitProgram& lp = m_lit[static_cast<size_t>(p)][(sunShadows ? 1u : 0u) | (lit && pointLights ? 2u : 0u)];
         lp.shader.use();
         glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
@@ -465,7 +474,7 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
             glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(lightPos[0]));
             glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(lightColor[0]));
         }
-        for (int k = 0; k < kMeshKindCount; ++k) drawGroup(m_visible, p * kMeshKindCount + k, k, buffer);
+        for (int k = 0; k < kMeshKindCount; ++k) drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
     }
     glFrontFace(GL_CCW);
     glDepthFunc(GL_LESS);

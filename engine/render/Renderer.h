@@ -90,8 +90,9 @@ private:
         GLuint depth = 0;
         int size = 0;
     };
-    /// Groups of a pass: pattern × mesh kind (the shadow pass uses only the mesh kind).
-    static constexpr int kGroupCount = kSurfacePatternCount * kMeshKindCount;
+    /// Groups of a view: reached by a point light or not × pattern × mesh kind (the shadow pass
+    /// uses only the mesh kind). Shapes no point light reaches draw with the cheaper programs.
+    static constexpr int kGroupCount = 2 * kSurfacePatternCount * kMeshKindCount;
     /// Instances of one pass by group: group g spans [first[g], first[g] + count[g]).
     struct InstanceList {
         std::vector<InstanceData> data;
@@ -113,7 +114,7 @@ private:
     void drawShadowMap(const Light& sun, const Camera& view);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
     /// Culls to `viewProj` and groups the shapes. `eye` null: the shadow casters by mesh kind;
-    /// else by pattern and mesh kind, each group near to far from `eye`.
+    /// else by point-light reach, pattern and mesh kind, each group near to far from `eye`.
     void buildList(InstanceList& list, const Mat4& viewProj, const Vec3* eye);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);

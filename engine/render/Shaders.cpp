@@ -20,14 +20,22 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 
+// Each program passes on only what its fragment shader reads: interpolating unused values
+// costs a software renderer as much as using them.
 out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
 out vec3 vLight;
-out vec3 vSun;
-out vec3 vShadow;
 flat out vec4 vColor;
 flat out vec2 vSurface;
+#if POINT_LIGHTS
+out vec3 vNormal;
+#endif
+#if PATTERN
+out vec2 vUv;
+#endif
+#if SHADOWS
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -37,20 +45,29 @@ void main() {
     mat3 m = mat3(model);
     vec3 invScale2 = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal * invScale2));
-    vNormal = n;
     vWorld = world.xyz;
     // The shapes are flat-sided or smooth, so the ambient and the sun's diffuse term can be
     // lit per vertex; only the sun's shadow and the point lights are per pixel.
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
+    vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
+#if SHADOWS
+    vSun = sun;
+    vShadow = (uShadowMatrix * world).xyz;
+#else
+    vLight += sun;
+#endif
+#if POINT_LIGHTS
+    vNormal = n;
+#endif
+#if PATTERN
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
     vUv = uv / aPattern.x;
+#endif
     vColor = aColor;
     vSurface = aPattern.yz;
-    vShadow = (uShadowMatrix * world).xyz;
     gl_Position = uViewProj * world;
 }
 )GLSL";
@@ -60,13 +77,19 @@ void main() {
 // so each program carries only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec3 vLight;
-in vec3 vSun;
-in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec2 vSurface;
+#if POINT_LIGHTS
+in vec3 vNormal;
+#endif
+#if PATTERN
+in vec2 vUv;
+#endif
+#if SHADOWS
+in vec3 vSun;
+in vec3 vShadow;
+#endif
 
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
@@ -139,8 +162,6 @@ void main() {
     float lit = texture(uShadowMap, s);
     float fade = clamp((viewDistance - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0);
     light += vSun * mix(1.0, lit, inside * (1.0 - fade));
-#else
-    light += vSun;
 #endif
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
@@ -148,7 +169,12 @@ void main() {
     vec3 n = normalize(vNormal);
     light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
 #endif
-    vec3 color = vColor.rgb * patternShade(vUv, vSurface.x) * (light + vSurface.y);
+#if PATTERN
+    float shade = patternShade(vUv, vSurface.x);
+#else
+    float shade = 1.0;
+#endif
+    vec3 color = vColor.rgb * shade * (light + vSurface.y);
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }
