@@ -4,10 +4,12 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 namespace sneak {
@@ -40,6 +42,30 @@ std::string idOf(const json& j) {
     auto it = j.find("id");
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+
+/// Deepest nesting of [ and { in JSON text, strings skipped. The JSON library copies and the
+/// loader walks trees recursively, so a file nested thousands deep would overflow the stack.
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+/// Far deeper than any scene or template needs (the menu, the deepest, nests 15).
+constexpr int kMaxNesting = 128;
 
 /// Where in the file a message points.
 struct Place {
@@ -417,6 +443,11 @@ private:
 };
 
 LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::string& sourceName) {
+    if (nestingDepth(text) > kMaxNesting) {
+        LoadResult r;
+        r.errors.push_back(sourceName + ": nested more than " + std::to_string(kMaxNesting) + " levels deep");
+        return r;
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         LoadResult r;
@@ -486,7 +517,12 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json tree = nlohmann::json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    if (nestingDepth(text) > kMaxNesting) {
+        error = path + ": nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        return nullptr;
+    }
+    nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
     if (tree.is_discarded() || !tree.is_object()) {
         error = path + ": malformed JSON";
         return nullptr;

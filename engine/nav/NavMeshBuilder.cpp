@@ -23,6 +23,8 @@ namespace {
 constexpr uint64_t kBakeVersion = 3;
 /// The only polygon flag: walkable. Detour's default filter rejects flag 0.
 constexpr unsigned short kWalkFlag = 1;
+// Detour's 16-bit vertex indices and sane memory limit the size of one mesh: 4000 x 4000 cells.
+constexpr double kMaxGridCells = 4000.0 * 4000.0;
 
 void fnv(uint64_t& h, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -174,6 +176,14 @@ bool bakeNavData(const NavGeometry& geometry, const NavBakeSettings& s, std::vec
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+    // Recast turns the extent into cells with a float-to-int cast, which wraps for a collider
+    // placed absurdly far out: measure in double first (the margin below adds 4 cells).
+    const double cellsX = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 5.0;
+    const double cellsZ = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 5.0;
+    if (!(cellsX * cellsZ <= kMaxGridCells)) {
+        error = "the level is too large for one navigation mesh at this cell size";
+        return false;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     // Geometry thinner than a few cells (a lone door panel) gives a grid with no rows, which the
     // rasteriser writes past: widen such a grid by a margin of two cells.
@@ -184,8 +194,7 @@ bool bakeNavData(const NavGeometry& geometry, const NavBakeSettings& s, std::vec
         }
         rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     }
-    // Detour's 16-bit vertex indices and sane memory limit the size of one mesh.
-    if (static_cast<long long>(cfg.width) * cfg.height > 4000LL * 4000LL) {
+    if (static_cast<double>(cfg.width) * cfg.height > kMaxGridCells) {
         error = "the level is too large for one navigation mesh at this cell size";
         return false;
     }

@@ -27,11 +27,22 @@ constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
 
 /// Largest margin Bullet keeps inside a box: rounds its edges by this much. [Units: m]
 constexpr btScalar kBoxMargin = btScalar(0.04);
+// Bullet's broadphase tree multiplies box sizes; on extents near 1e13 m the products overflow and
+// the tree corrupts memory. A typo in scene data (a size, a scale, a position) can get there, so
+// shapes are held to 100 km across and placed within 1000 km of the origin: far out of any level.
+constexpr btScalar kMaxHalfExtent = btScalar(1e5);
+constexpr float kWorldLimit = 1e6f;
+
+/// `p` held inside the world's limits (a non-finite coordinate becomes 0).
+Vec3 insideWorld(Vec3 p) {
+    for (int i = 0; i < 3; ++i) p[i] = std::isfinite(p[i]) ? std::clamp(p[i], -kWorldLimit, kWorldLimit) : 0.0f;
+    return p;
+}
 
 bool sameVec(Vec3 a, Vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-6f))); }
 
 btTransform objectPose(const Transform& t) {
-    return btTransform(toBt(t.rotation()), toBt(t.position()));
+    return btTransform(toBt(t.rotation()), toBt(insideWorld(t.position())));
 }
 
 bool nearlySame(const btTransform& a, const btTransform& b) {
@@ -146,10 +157,19 @@ void PhysicsWorld::buildShape(Collider& c) {
     s.scale = c.transform().lossyScale();
     WorldShape& w = s.world;
     w.kind = c.kind();
+    bool clamped = false;
+    auto limit = [&clamped](btScalar v) {
+        if (!(v <= kMaxHalfExtent)) {
+            clamped = true;
+            return kMaxHalfExtent;
+        }
+        return v;
+    };
     switch (c.kind()) {
     case Collider::Kind::Box: {
         btVector3 half = toBt(size.halfExtents * scale);
         half.setMax(btVector3(1e-4f, 1e-4f, 1e-4f));
+        half = btVector3(limit(half.x()), limit(half.y()), limit(half.z()));
         auto box = std::make_unique<btBoxShape>(half);
         box->setMargin(btMin(kBoxMargin, half.minAxis() == 0 ? half.x() * 0.5f : half[half.minAxis()] * 0.5f));
         w.halfExtents = half;
@@ -157,7 +177,7 @@ void PhysicsWorld::buildShape(Collider& c) {
         break;
     }
     case Collider::Kind::Sphere: {
-        btScalar r = btMax(btScalar(size.radius * std::max({scale.x, scale.y, scale.z})), btScalar(1e-4));
+        btScalar r = limit(btMax(btScalar(size.radius * std::max({scale.x, scale.y, scale.z})), btScalar(1e-4)));
         w.radius = r;
         s.shape = std::make_unique<btSphereShape>(r);
         break;
@@ -166,8 +186,8 @@ void PhysicsWorld::buildShape(Collider& c) {
         const int axis = std::clamp(size.axis, 0, 2);
         const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z)
                                                                                 : std::max(scale.x, scale.y);
-        btScalar r = btMax(btScalar(size.radius * across), btScalar(1e-4));
-        btScalar segment = btMax(btScalar(size.height * scale[axis]) - 2 * r, btScalar(0));
+        btScalar r = limit(btMax(btScalar(size.radius * across), btScalar(1e-4)));
+        btScalar segment = 2 * limit(btMax(btScalar(size.height * scale[axis]) * btScalar(0.5) - r, btScalar(0)));
         w.radius = r;
         w.halfSegment = segment * btScalar(0.5);
         w.axis = axis;
@@ -177,13 +197,16 @@ void PhysicsWorld::buildShape(Collider& c) {
         break;
     }
     }
+    if (clamped)
+        logWarning("{}: the collider is larger than {} m across; it is cut down to that size", c.gameObject().path(),
+                   2 * kMaxHalfExtent);
 }
 
 void PhysicsWorld::updateWorldShape(Collider& c) {
     ColliderState& s = *c.m_state;
     const Transform& t = c.transform();
     Quat rotation = c.keepsUpright() ? identityQuat() : t.rotation();
-    Vec3 origin = t.position() + rotation * (c.m_center * s.scale);
+    Vec3 origin = insideWorld(t.position() + rotation * (c.m_center * s.scale));
     s.world.pose = btTransform(toBt(rotation), toBt(origin));
     s.shape->getAabb(s.world.pose, s.world.aabbMin, s.world.aabbMax);
 }
