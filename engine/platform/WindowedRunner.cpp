@@ -163,12 +163,16 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         engine->step(dt);
 
         Vec2 screen = window->drawableSize();
-        renderer->render(*engine, screen);
         const std::vector<UIDrawItem>& items = uiSystem ? uiSystem->drawList() : noItems;
+        // A menu's opaque full-screen backdrop hides the 3D view: a clear then does its work.
+        Color backdrop;
+        size_t firstShown = UiRenderer::firstShownItem(items, screen, backdrop);
+        if (firstShown > 0) renderer->renderBehindBackdrop(*engine, screen, backdrop);
+        else renderer->render(*engine, screen);
         ui->prepare(items);
         ImGui_ImplSDL2_NewFrame();
         ui->begin(screen, dt);
-        ui->draw(items);
+        ui->draw(items, firstShown);
         if (options.debugDraw) drawDevelopmentPanel(*renderer, smoothedFps, *engine);
         ui->end();
         ++frame;

@@ -214,7 +214,17 @@ const Light* Renderer::findSun() const {
     return nullptr;
 }
 
-void Renderer::render(Engine& engine, Vec2 screen) {
+void Renderer::render(Engine& engine, Vec2 screen) { renderCameras(engine, screen, true); }
+
+void Renderer::renderBehindBackdrop(Engine& engine, Vec2 screen, Color backdrop) {
+    renderCameras(engine, screen, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     if (!m_world) m_world = engine.service<RenderWorld>();
     m_stats = {};
     m_nextInstanceBuffer = 0;
@@ -236,13 +246,14 @@ void Renderer::render(Engine& engine, Vec2 screen) {
     if (!view)
         for (Camera* c : m_cameraOrder)
             if (c->settings.targetTexture.empty()) view = c;
-    bool shadows = m_world && sun && sun->settings.castShadows && view;
+    bool shadows = screenCameras && m_world && sun && sun->settings.castShadows && view;
     if (shadows) drawShadowMap(*sun, *view);
 
     bool screenCleared = false;
     for (Camera* camera : m_cameraOrder) {
         if (!m_world) break;
         bool toTexture = !camera->settings.targetTexture.empty();
+        if (!toTexture && !screenCameras) continue;
         Vec2 pixels = screen;
         if (toTexture) {
             RenderTarget& t = targetFor(camera->settings.targetTexture);
@@ -257,7 +268,7 @@ void Renderer::render(Engine& engine, Vec2 screen) {
         ++m_stats.cameras;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!screenCleared) {
+    if (!screenCleared && screenCameras) {
         glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -68,6 +68,9 @@ public:
     /// Draws one frame of `engine` into the default framebuffer of `screen` pixels (and the
     /// texture cameras into their textures). With no camera the screen is cleared dark.
     void render(Engine& engine, Vec2 screen);
+    /// The UI covers the whole screen with an opaque backdrop: clears the screen to `backdrop`
+    /// and draws only the texture cameras (without the sun's shadow), which the UI may show.
+    void renderBehindBackdrop(Engine& engine, Vec2 screen, Color backdrop);
 
     /// The colour texture a texture camera named `name` draws into, or 0 before it first drew.
     GLuint texture(const std::string& name) const;
@@ -121,6 +124,7 @@ private:
     void drawGroup(const InstanceList& list, int group, int meshKind, GLuint buffer);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
+    void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
 
     RendererSettings m_settings;
     RenderStats m_stats;

@@ -230,9 +230,23 @@ void UiRenderer::drawText(ImDrawList& dl, const UIDrawItem& item, float size, Im
     }
 }
 
-void UiRenderer::draw(const std::vector<UIDrawItem>& items) {
+size_t UiRenderer::firstShownItem(const std::vector<UIDrawItem>& items, Vec2 screen, Color& backdrop) {
+    for (size_t i = items.size(); i-- > 0;) {
+        const UIDrawItem& item = items[i];
+        const Rect& r = item.rect;
+        if (item.kind == UIDrawKind::Image && item.icon.empty() && item.color.a >= 1.0f && r.x <= 0.0f && r.y <= 0.0f &&
+            r.x + r.width >= screen.x && r.y + r.height >= screen.y) {
+            backdrop = item.color;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    for (const UIDrawItem& item : items) {
+    for (size_t index = first; index < items.size(); ++index) {
+        const UIDrawItem& item = items[index];
         const Rect& r = item.rect;
         ImVec2 a(r.x, r.y), b(r.x + r.width, r.y + r.height);
         switch (item.kind) {

@@ -60,8 +60,12 @@ public:
     void prepare(const std::vector<UIDrawItem>& items);
     /// Starts the ImGui frame at `screen` pixels (after the platform backend's NewFrame).
     void begin(Vec2 screen, float dt);
-    /// Draws the items back to front into ImGui's background layer.
-    void draw(const std::vector<UIDrawItem>& items);
+    /// Index of the first item that shows: the one after the last opaque, untextured Image that
+    /// covers all of `screen` (0 when none does). Everything drawn before such a backdrop, the 3D
+    /// view included, is hidden; `backdrop` gets its colour.
+    static size_t firstShownItem(const std::vector<UIDrawItem>& items, Vec2 screen, Color& backdrop);
+    /// Draws the items from `first` on, back to front, into ImGui's background layer.
+    void draw(const std::vector<UIDrawItem>& items, size_t first = 0);
     /// Renders ImGui's frame into the current framebuffer.
     void end();
 
