@@ -3,8 +3,8 @@
 // load with a message naming its source, or loads and runs frames. Never a crash, never an
 // exception out of the loader.
 //
-// The input being tried is written to "scene_mutation_last.json" in the working folder first, so a
-// crash can be replayed (and the file added to tests/fuzz/corpus/scene). SNEAK_MUTATIONS=N runs N
+// The input being tried is written to "sneak_scene_mutation_<pid>.json" in the temporary folder
+// first (and removed when the test ends), so a crash can be replayed (and the file added to tests/fuzz/corpus/scene). SNEAK_MUTATIONS=N runs N
 // times as many mutations per file; SNEAK_MUTATION_FILE=name.json only that file's.
 
 #include "engine/core/Engine.h"
@@ -252,6 +252,12 @@ bool selected(const fs::path& file) {
     return !only || file.filename() == only;
 }
 
+// Mutations of one run, shared out among the files (each file gets 10 at least).
+constexpr int kSceneMutations = 1000;
+constexpr int kTemplateMutations = 1000;
+
+int perFile(int total, size_t files) { return std::max(10, total / static_cast<int>(std::max<size_t>(files, 1))); }
+
 int scaleFromEnvironment() {
     const char* v = std::getenv("SNEAK_MUTATIONS");
     int n = v ? std::atoi(v) : 1;
@@ -263,17 +269,24 @@ protected:
     void SetUp() override {
         // Refused at once by the address rule: no network traffic from the splash's ad manager.
         ADSControl::SwitchPageOverride("http://switch.invalid/");
-        fixture = std::make_unique<testing::SceneFixture>([](Engine& e) { registerGameTypes(e.registry()); });
+        // Most mutants keep the level's geometry: a navigation cache of this run's own spares
+        // baking it again for each.
+        ServiceOptions options;
+        options.navCacheDirectory = navCache.string();
+        fixture = std::make_unique<testing::SceneFixture>([](Engine& e) { registerGameTypes(e.registry()); }, options);
     }
     void TearDown() override {
         fixture.reset();
         ADSControl::AdsSwitchedOff = false;
+        std::error_code ec;
+        fs::remove(lastInput, ec);
+        fs::remove_all(navCache, ec);
     }
 
     /// Loads one mutant as scene `name`; a loaded scene runs a few frames. False on a failure.
     bool tryScene(const std::string& text, const std::string& name) {
         {
-            std::ofstream last("scene_mutation_last.json", std::ios::binary | std::ios::trunc);
+            std::ofstream last(lastInput, std::ios::binary | std::ios::trunc);
             last << text;
         }
         Engine& engine = fixture->engine();
@@ -300,6 +313,8 @@ protected:
     }
 
     std::unique_ptr<testing::SceneFixture> fixture;
+    const fs::path navCache = fs::temp_directory_path() / ("sneak_mutation_navcache_" + std::to_string(::getpid()));
+    const fs::path lastInput = fs::temp_directory_path() / ("sneak_scene_mutation_" + std::to_string(::getpid()) + ".json");
     int loaded = 0;
     int rejected = 0;
 };
@@ -314,7 +329,7 @@ TEST_F(SceneLoaderHardeningTest, MutatedSceneFilesFailToLoadOrRunNeverCrash) {
         SceneMutator mutator(seedFor(file, 20240611));
         const std::string text = readFile(file);
         const std::string name = file.stem().string();
-        for (int i = 0; i < 200 * scale && failures < 5; ++i)
+        for (int i = 0; i < perFile(kSceneMutations, scenes.size()) * scale && failures < 5; ++i)
             if (!tryScene(mutator.mutate(text), name)) ++failures;
     }
     EXPECT_GT(loaded, 0);
@@ -331,7 +346,7 @@ TEST_F(SceneLoaderHardeningTest, MutatedTemplatesFailToLoadOrRunNeverCrash) {
         if (!selected(file)) continue;
         SceneMutator mutator(seedFor(file, 8675309));
         const std::string text = readFile(file);
-        for (int i = 0; i < 10 * scale && failures < 5; ++i) {
+        for (int i = 0; i < perFile(kTemplateMutations, templates.size()) * scale && failures < 5; ++i) {
             // As a scene of its own: the object tree as the only root.
             if (!tryScene("{\"objects\": [" + mutator.mutate(text) + "]}", "Mutant")) ++failures;
             // As a template that a scene instantiates.
