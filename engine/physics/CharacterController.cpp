@@ -134,6 +134,21 @@ public:
         for (Collider* c : m_cc.m_candidates) {
             const ColliderState& s = *c->state();
             if (!aabbOverlap(lo, hi, s.world.aabbMin, s.world.aabbMax)) continue;
+            if (sweepSupported(s.world)) {
+                // Upright boxes (walls, floors, furniture) are swept exactly, at a fraction of the
+                // cost of Bullet's convex cast, which takes the rest.
+                SweepContact touch;
+                if (sweepCapsuleBox(from, m_state.world.halfSegment, m_state.world.radius, s.world, dir, length,
+                                    touch) &&
+                    touch.normal.dot(dir) <= -btScalar(1e-3) && touch.distance < best * length) {
+                    best = touch.distance / length;
+                    out.normal = touch.normal;
+                    out.point = touch.point;
+                    out.collider = c;
+                    any = true;
+                }
+                continue;
+            }
             Closest cb;
             cb.dir = dir;
             cb.m_closestHitFraction = best;

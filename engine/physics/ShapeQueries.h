@@ -12,6 +12,24 @@ namespace sneak {
 bool rayShape(const WorldShape& shape, const btVector3& origin, const btVector3& dir, btScalar maxT, btScalar& t,
               btVector3& normal);
 
+/// Where an upright capsule swept along a straight line first touches a box.
+struct SweepContact {
+    /// How far the capsule's centre travelled to the touch. [Units: m]
+    btScalar distance = 0;
+    /// Unit normal of the box at the touch, pointing towards the capsule.
+    btVector3 normal{0, 1, 0};
+    /// Point of the box's surface that the capsule touches.
+    btVector3 point{0, 0, 0};
+};
+/// Sweeps the upright capsule (`centre`, world-y segment of ±`halfSegment`, `radius`) along the
+/// unit `dir` for `maxT` against `box`, exactly. False when it touches nothing. A capsule already
+/// touching or overlapping the box touches it at distance 0 (the normal then points from the box
+/// to the capsule). Only for boxes one of whose axes stays upright (`sweepSupported`).
+bool sweepCapsuleBox(const btVector3& centre, btScalar halfSegment, btScalar radius, const WorldShape& box,
+                     const btVector3& dir, btScalar maxT, SweepContact& out);
+/// True for a box that sweepCapsuleBox handles: one of its axes is the world's up axis.
+bool sweepSupported(const WorldShape& box);
+
 /// Distance from `point` to the surface of `shape`; negative inside.
 btScalar pointShapeDistance(const WorldShape& shape, const btVector3& point);
 
