@@ -6,7 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/input/CrossPlatformInputManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/doors/Door.h"
@@ -28,13 +31,20 @@ namespace {
 /// The level is left to settle (controllers land, doors make their hinges) before the first step.
 constexpr double kSettleTime = 0.5;
 /// How far ahead in time the neighbour's round is worked out. [Units: s]
-constexpr float kPredictHorizon = 7.0f;
-/// While walking, the next few metres must stay out of his sight this long. [Units: s]
-constexpr float kWalkHorizon = 3.5f;
-/// A hiding place must stay out of his sight this long. [Units: s]
+constexpr float kPredictHorizon = 20.0f;
+/// The way ahead is checked this far, each place at the time the player gets there. [Units: m]
+constexpr float kWayCheck = 25.0f;
+/// Walking speed the checks count with. [Units: m/s]
+constexpr float kWalkSpeed = 3.0f;
+/// A place to wait in must stay out of his sight at least this long once the player is there:
+/// time enough to get to another one (a door on the way included) when he comes on. [Units: s]
 constexpr float kHideHorizon = 6.0f;
-/// How far ahead along the way the walk is checked. [Units: m]
+/// Places that stay out of his sight longer are better, up to this. [Units: s]
+constexpr float kHideLongest = 20.0f;
+/// Shut doors are looked for this far ahead along the way. [Units: m]
 constexpr float kLookAhead = 3.0f;
+/// Time it takes to open an animated door on the way. [Units: s]
+constexpr float kDoorDelay = 1.6f;
 constexpr float kReplanInterval = 0.5f;
 constexpr float kCornerReached = 0.3f;
 /// Distance from an animated door's plane at which the player stops to press the door button; the
@@ -79,7 +89,7 @@ void Autopilot::sceneReady(Scene& scene) {
     m_physics = m_engine.service<PhysicsWorld>();
     m_nav = m_engine.service<NavMeshSystem>();
 
-    std::vector<const Collider*> doorPanels;
+    std::vector<DoorView> doorViews;
     for (const auto& object : scene.objects()) {
         if (!object || !object->isAlive()) continue;
         if (auto* fpc = object->getComponent<FirstPersonController>()) {
@@ -90,9 +100,21 @@ void Autopilot::sceneReady(Scene& scene) {
         if (auto* control = object->getComponent<DoorControl>()) {
             const Transform& t = object->transform();
             m_animatedDoors.push_back({control, t.position(), glm::normalize(flat(t.forward())), -1.0});
+            DoorView view;
+            view.control = control;
+            view.rotation = t.rotation();
             std::vector<Collider*> colliders;
             object->getComponentsInChildren<Collider>(colliders, true);
-            doorPanels.insert(doorPanels.end(), colliders.begin(), colliders.end());
+            for (Collider* c : colliders) {
+                auto* box = dynamic_cast<BoxCollider*>(c);
+                if (c->isTrigger() && box && &c->gameObject() == object.get()) {
+                    view.centre = t.transformPoint(box->center());
+                    view.halfSize = box->size() * t.lossyScale() * 0.5f;
+                } else if (!c->isTrigger()) {
+                    view.panels.push_back(c);
+                }
+            }
+            doorViews.push_back(std::move(view));
         }
         if (auto* door = object->getComponent<Door>()) {
             const Transform& t = object->transform();
@@ -116,7 +138,7 @@ void Autopilot::sceneReady(Scene& scene) {
         auto* agent = m_neighbour->getComponent<NavMeshAgent>();
         if (agent)
             m_lookout.attach(*m_physics, *m_nav, *m_neighbour, *agent, m_neighbour->gameObject(),
-                             m_playerObject->getComponent<Collider>(), std::move(doorPanels));
+                             m_playerObject->getComponent<Collider>(), std::move(doorViews));
     }
     Vec3 pivot = m_playerObject->transform().position();
     if (auto under = m_nav->sampleNearest(pivot)) m_pivotLift = std::clamp(pivot.y - under->y, 0.0f, 1.0f);
@@ -225,11 +247,31 @@ void Autopilot::decideWin(double now) {
         m_haveTarget = false;
         logInfo("Autopilot: step {} done at {:.1f} s", m_step, now);
     }
-    if (std::getenv("SNEAK_AUTOPILOT_TRACE") && static_cast<long>(now * 60) % 30 == 0) {
+    if (std::getenv("SNEAK_AUTOPILOT_TRACE") && static_cast<long>(now * 60) % 15 == 0) {
         Vec3 me = feet();
+        std::string cs;
+        for (auto& c : m_corners) cs += fmt::format(" ({:.1f},{:.1f},{:.1f})", c.x, c.y, c.z);
+        logInfo("corners:{}", cs);
+        {
+            std::vector<Vec3> w; auto st = m_nav->findPath(Vec3(31.5f, 0, 29.5f), Vec3(33.5f, 0, 22), w);
+            std::string ws; for (auto& c : w) ws += fmt::format(" ({:.1f},{:.1f},{:.1f})", c.x, c.y, c.z);
+            logInfo("test path status {}:{}", static_cast<int>(st), ws);
+            auto q = m_nav->sampleNearest(Vec3(33.5f, 0, 25.5f), Vec3(0.5f, 1, 0.5f));
+            logInfo("door sample {} {:.2f}", q.has_value(), q ? q->z : 0.f);
+        }
+        if (auto* cc = m_playerObject->getComponent<CharacterController>())
+            logInfo("cc vel=({:.2f},{:.2f},{:.2f}) grounded={} flags={} H={:.2f} V={:.2f}", cc->velocity().x, cc->velocity().y, cc->velocity().z, cc->isGrounded(), static_cast<int>(cc->collisionFlags()),
+                m_engine.service<CrossPlatformInputManager>()->getAxis("Horizontal"), m_engine.service<CrossPlatformInputManager>()->getAxis("Vertical"));
+        if (m_neighbour) if (auto* ag = m_neighbour->getComponent<NavMeshAgent>())
+            logInfo("agent dest=({:.1f},{:.1f},{:.1f}) vel={:.2f} path={} pending={} onmesh={} rem={:.1f} wp={} wait={}", ag->destination().x, ag->destination().y, ag->destination().z,
+                    glm::length(ag->velocity()), ag->hasPath(), ag->pathPending(), ag->isOnNavMesh(), ag->remainingDistance(), m_neighbour->waypointIndex(), m_neighbour->waiting());
         logInfo("trace t={:.1f} step={} me=({:.1f},{:.1f},{:.1f}) corners={} crossing={} hide={} n=({:.1f},{:.1f}) safe={}",
                 now, m_step, me.x, me.y, me.z, m_corners.size(), m_crossing ? 1 : 0, m_hideSpot ? 1 : 0,
-                m_lookout.neighbourFeet().x, m_lookout.neighbourFeet().z, m_lookout.safe(pivotAt(me), kWalkHorizon));
+                m_lookout.neighbourFeet().x, m_lookout.neighbourFeet().z, !m_lookout.seenWithin(pivotAt(me), 0.0f, 3.0f));
+        for (auto& d : m_animatedDoors) if (flatDistance(d.centre, me) < 2.5f)
+            logInfo("door at ({:.1f},{:.1f}) open {} since {:.1f} button {}", d.centre.x, d.centre.z, d.control->IsOpen, d.openSince, shown(m_doorButton));
+        logInfo("clear {:.1f} of {:.1f}; samples {} first until {:.1f} waiting {}", clearLength(me, m_corners, kWayCheck), pathLength(m_corners), m_lookout.samples().size(),
+                m_lookout.samples().empty() ? 0.f : m_lookout.samples()[0].until, m_neighbour ? m_neighbour->waiting() : false);
     }
     if (m_step >= m_steps.size()) return standStill();
     const Step& step = m_steps[m_step];
@@ -267,9 +309,7 @@ void Autopilot::decideIdle(double now) {
 
 void Autopilot::stayHidden(double now) {
     if (!m_lookout.attached()) return standStill();
-    Vec3 me = feet();
-    if (!m_hideSpot && m_lookout.safe(pivotAt(me), kWalkHorizon)) return standStill();
-    if (hide(now) && m_lookout.safe(pivotAt(me), kWalkHorizon)) m_hideSpot.reset();
+    hide(now, nullptr);
 }
 
 // --- walking ------------------------------------------------------------------------------------
@@ -281,7 +321,11 @@ bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
         (!m_haveTarget || glm::distance(target, m_target) > 0.5f || now - m_plannedAt > kReplanInterval))
         plan(target, now);
 
-    Vec3 next = nextCorner(me);
+    if (careful && m_lookout.attached() && m_lookout.chasing()) {
+        flee(now);
+        return false;
+    }
+    dropReached(m_corners, me);
     if (m_corners.empty()) {
         if (m_crossing) {
             crossDoor(now);
@@ -299,19 +343,62 @@ bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
     }
     m_straightInSince = -1.0;
 
-    if (careful && m_lookout.attached() && !m_lookout.chasing() && !aheadIsSafe(me)) {
-        if (m_lookout.safe(pivotAt(me), kWalkHorizon) && !m_hideSpot) standStill();
-        else hide(now);
-        return false;
+    if (careful && m_lookout.attached()) {
+        float total = pathLength(m_corners) + flatDistance(me, m_corners.front());
+        if (clearLength(me, m_corners, kWayCheck) < std::min(total, kWayCheck) - 0.01f) {
+            hide(now, &m_corners);
+            return false;
+        }
     }
     m_hideSpot.reset();
-    if (AnimatedDoor* door = doorInTheWay(me, next)) {
-        waitAtDoor(*door, now);
+    walk(m_corners, careful && flatDistance(me, m_corners.front()) > 2.0f, now);
+    return false;
+}
+
+bool Autopilot::walk(std::vector<Vec3>& corners, bool run, double now) {
+    Vec3 me = feet();
+    if (m_passing) {
+        if (flatDistance(me, m_passing->exit) < kCornerReached || now > m_passing->until) {
+            m_passing.reset();
+        } else {
+            move(m_passing->exit - me, false);
+            return false;
+        }
+    }
+    dropReached(corners, me);
+    if (corners.empty()) return true;
+    if (AnimatedDoor* door = doorInTheWay(me, corners)) {
+        passDoor(*door, now);
         return false;
     }
-    float toCorner = flatDistance(me, next);
-    move(next - me, careful && toCorner > 2.0f);
+    move(corners.front() - me, run);
     return false;
+}
+
+void Autopilot::dropReached(std::vector<Vec3>& corners, Vec3 from) const {
+    while (!corners.empty() && flatDistance(from, corners.front()) < kCornerReached &&
+           std::abs(from.y - corners.front().y) < 1.2f)
+        corners.erase(corners.begin());
+}
+
+int Autopilot::closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const {
+    int count = 0;
+    for (const AnimatedDoor& d : m_animatedDoors) {
+        if (!d.control || d.control->IsOpen) continue;
+        Vec3 a = from;
+        for (const Vec3& b : corners) {
+            float sa = glm::dot(flat(a - d.centre), d.normal), sb = glm::dot(flat(b - d.centre), d.normal);
+            if (sa * sb < 0.0f) {
+                Vec3 cross = a + (b - a) * (sa / (sa - sb));
+                if (flatDistance(cross, d.centre) < 1.0f) {
+                    ++count;
+                    break;
+                }
+            }
+            a = b;
+        }
+    }
+    return count;
 }
 
 void Autopilot::plan(Vec3 target, double now) {
@@ -392,52 +479,47 @@ void Autopilot::plan(Vec3 target, double now) {
     m_nav->findPath(me, m_goal, m_corners);
 }
 
-Vec3 Autopilot::nextCorner(Vec3 from) {
-    while (!m_corners.empty() && flatDistance(from, m_corners.front()) < kCornerReached &&
-           std::abs(from.y - m_corners.front().y) < 1.2f)
-        m_corners.erase(m_corners.begin());
-    return m_corners.empty() ? from : m_corners.front();
-}
-
 float Autopilot::pathLength(const std::vector<Vec3>& corners) const {
     float length = 0.0f;
     for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
     return length;
 }
 
-bool Autopilot::aheadIsSafe(Vec3 from) const {
-    Vec3 a = from;
-    float walked = 0.0f;
+float Autopilot::clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength) const {
+    // Each place of the way is checked at the time the player walks through it, a door on the way
+    // costing the time to open it.
     const float step = 0.75f;
-    float nextCheck = step;
-    for (const Vec3& b : m_corners) {
+    Vec3 a = from;
+    float walked = 0.0f, delay = 0.0f;
+    for (const Vec3& b : corners) {
         float len = glm::distance(a, b);
-        while (nextCheck <= walked + len && nextCheck <= kLookAhead) {
-            Vec3 p = a + (b - a) * ((nextCheck - walked) / std::max(len, 1e-4f));
-            if (!m_lookout.safe(pivotAt(p), kWalkHorizon)) return false;
-            nextCheck += step;
+        for (float along = step - std::fmod(walked, step); along <= len; along += step) {
+            float at = walked + along;
+            if (at > maxLength) return maxLength;
+            Vec3 p = a + (b - a) * (along / std::max(len, 1e-4f));
+            float t = at / kWalkSpeed + delay;
+            if (m_lookout.seenWithin(pivotAt(p), t - 0.75f, t + 0.75f)) return std::max(0.0f, at - step);
         }
+        delay += kDoorDelay * static_cast<float>(closedDoorsOn(a, {b}));
         walked += len;
         a = b;
-        if (walked > kLookAhead) break;
     }
-    return true;
+    return walked;
 }
 
-Autopilot::AnimatedDoor* Autopilot::doorInTheWay(Vec3 from, Vec3 next) {
-    const double now = m_engine.time().timeSinceLevelLoad;
-    // The way ahead: to the next corner and a few metres beyond.
-    std::vector<Vec3> way{from, next};
-    float length = flatDistance(from, next);
-    for (size_t i = 1; i < m_corners.size() && length < kLookAhead; ++i) {
-        length += flatDistance(m_corners[i - 1], m_corners[i]);
-        way.push_back(m_corners[i]);
+Autopilot::AnimatedDoor* Autopilot::doorInTheWay(Vec3 from, const std::vector<Vec3>& corners) {
+    // The way ahead: the next corners, a few metres of them.
+    std::vector<Vec3> way{from};
+    float length = 0.0f;
+    for (const Vec3& c : corners) {
+        length += flatDistance(way.back(), c);
+        way.push_back(c);
+        if (length > kLookAhead) break;
     }
     for (AnimatedDoor& d : m_animatedDoors) {
         if (!d.control) continue;
-        if (d.control->IsOpen && d.openSince >= 0.0 && now - d.openSince >= kDoorOpenTime) continue;
         float along = glm::dot(flat(from - d.centre), d.normal);
-        if (std::abs(along) < 0.3f || std::abs(along) > kDoorStandOff + 0.15f) continue;
+        if (std::abs(along) < 0.3f || std::abs(along) > kDoorStandOff + 0.25f) continue;
         for (size_t i = 1; i < way.size(); ++i) {
             float a = glm::dot(flat(way[i - 1] - d.centre), d.normal);
             float b = glm::dot(flat(way[i] - d.centre), d.normal);
@@ -449,22 +531,31 @@ Autopilot::AnimatedDoor* Autopilot::doorInTheWay(Vec3 from, Vec3 next) {
     return nullptr;
 }
 
-bool Autopilot::waitAtDoor(AnimatedDoor& door, double now) {
+void Autopilot::passDoor(AnimatedDoor& door, double now) {
+    // Through a doorway along its middle line: the open panel lies along one side of it.
     Vec3 me = feet();
     float along = glm::dot(flat(me - door.centre), door.normal);
-    Vec3 standAt = door.centre + door.normal * (along < 0.0f ? -kDoorStandOff : kDoorStandOff);
+    float side = along < 0.0f ? -1.0f : 1.0f;
+    Vec3 across = glm::cross(vec3::up, door.normal);
+    float lateral = glm::dot(flat(me - door.centre), across);
+    Vec3 standAt = door.centre + door.normal * (side * kDoorStandOff);
     standAt.y = me.y;
-    // Off the door's middle the player may stand outside its volume: no door button there.
-    if (!shown(m_doorButton)) {
-        if (flatDistance(me, standAt) > 0.15f) move(standAt - me, false);
-        else standStill(door.centre - me);
-        return false;
+    if (std::abs(lateral) > 0.15f || std::abs(along) > kDoorStandOff + 0.1f) {
+        move(standAt - me, false, door.centre - me);
+        return;
     }
-    standStill(door.centre - me);
-    if (!door.control->IsOpen && now - m_lastDoorPress > 1.5) {
-        if (m_driver.tap(m_doorButton.get())) m_lastDoorPress = now;
+    bool open = door.control->IsOpen && door.openSince >= 0.0 && now - door.openSince >= kDoorOpenTime;
+    if (!open) {
+        standStill(door.centre - me);
+        if (!door.control->IsOpen && shown(m_doorButton) && now - m_lastDoorPress > 1.5) {
+            if (m_driver.tap(m_doorButton.get())) m_lastDoorPress = now;
+        }
+        return;
     }
-    return false;
+    Vec3 exit = door.centre - door.normal * (side * 1.0f);
+    exit.y = me.y;
+    m_passing = Passing{exit, now + 2.5};
+    move(exit - me, false);
 }
 
 bool Autopilot::crossDoor(double now) {
@@ -510,58 +601,123 @@ bool Autopilot::crossDoor(double now) {
     return false;
 }
 
-bool Autopilot::hide(double now) {
+bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
     Vec3 me = feet();
-    bool spotStillGood = m_hideSpot && m_lookout.safe(pivotAt(*m_hideSpot), kWalkHorizon);
-    if (!spotStillGood || now - m_hideChosenAt > 0.5) {
+    if (!m_hideSpot || now - m_hideChosenAt > 0.4) {
         m_hideChosenAt = now;
-        std::optional<Vec3> best;
-        float bestScore = 1e9f;
-        std::vector<Vec3> way;
-        int ringsAfterFind = 0;
-        for (float radius : {1.5f, 3.0f, 4.5f, 6.0f, 8.0f, 11.0f}) {
-            for (int k = 0; k < 16; ++k) {
-                float angle = static_cast<float>(k) * 6.2831853f / 16.0f;
+        // The place near by that stays out of his sight the longest once the player is there, the
+        // way there out of his sight as he walks it; standing still is one of the places, and so
+        // are the places along the way the player wants to go, which bring him nearer.
+        const Vec3 goal = way && !way->empty() ? way->back() : me;
+        std::optional<Vec3> best, fallback;
+        float bestScore = -1e9f, fallbackSafeFor = -1.0f;
+        std::vector<Vec3> path, bestPath, fallbackPath;
+        auto consider = [&](Vec3 spot, const std::vector<Vec3>& to, float bonus) {
+            float length = to.empty() ? 0.0f : pathLength(to) + flatDistance(me, to.front());
+            if (!to.empty() && clearLength(me, to, kWayCheck) < std::min(length, kWayCheck) - 0.01f) return;
+            int doors = closedDoorsOn(me, to);
+            float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(doors);
+            auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+            float safeFor = seen ? *seen - arrival : kHideLongest;
+            if (safeFor > fallbackSafeFor) {
+                fallbackSafeFor = safeFor;
+                fallback = spot;
+                fallbackPath = to;
+            }
+            if (safeFor < kHideHorizon) return;
+            // Long out of his sight first: a place he reaches soon is a trap, however near.
+            float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
+            float score = 3.0f * safeFor - 0.7f * length - 3.0f * static_cast<float>(doors) + 0.8f * progress + bonus;
+            if (score > bestScore) {
+                bestScore = score;
+                best = spot;
+                bestPath = to;
+            }
+        };
+        consider(me, {}, 0.5f);
+        // The place chosen before stays unless another is clearly better.
+        if (m_hideSpot && m_nav->findPath(me, *m_hideSpot, path) == NavPathStatus::Complete) consider(*m_hideSpot, path, 4.0f);
+        if (way) {
+            // Along the way, as far as it is out of his sight.
+            float clear = clearLength(me, *way, kWayCheck);
+            Vec3 a = me;
+            float walked = 0.0f;
+            std::vector<Vec3> prefix;
+            for (const Vec3& b : *way) {
+                float len = glm::distance(a, b);
+                for (float along = 1.5f; along <= len && walked + along <= clear; along += 1.5f) {
+                    Vec3 p = a + (b - a) * (along / len);
+                    std::vector<Vec3> to = prefix;
+                    to.push_back(p);
+                    consider(p, to, 0.0f);
+                }
+                walked += len;
+                if (walked > clear) break;
+                prefix.push_back(b);
+                a = b;
+            }
+        }
+        for (float radius : {1.5f, 3.0f, 5.0f, 7.5f, 10.0f, 13.0f, 16.0f}) {
+            for (int k = 0; k < 12; ++k) {
+                float angle = static_cast<float>(k) * 6.2831853f / 12.0f + radius;
                 Vec3 want = me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius;
                 auto spot = m_nav->sampleNearest(want, Vec3(1.0f, 1.5f, 1.0f));
                 if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
-                if (!m_lookout.safe(pivotAt(*spot), kHideHorizon)) continue;
-                if (m_nav->findPath(me, *spot, way) != NavPathStatus::Complete || way.empty()) continue;
-                float length = pathLength(way);
-                if (length > radius * 2.0f + 3.0f) continue;
-                // Getting there must not walk into his sight.
-                Vec3 halfway = way[way.size() / 2];
-                if (way.size() > 2 && !m_lookout.safe(pivotAt(halfway), 1.5f)) continue;
-                float score = length - 0.3f * std::min(m_lookout.nearestApproach(*spot, kHideHorizon), 12.0f);
-                if (score < bestScore) {
-                    bestScore = score;
-                    best = *spot;
-                }
+                if (m_nav->findPath(me, *spot, path) != NavPathStatus::Complete || path.empty() ||
+                    glm::distance(path.back(), *spot) > 0.4f || pathLength(path) > radius * 2.0f + 3.0f)
+                    continue;
+                consider(*spot, path, 0.0f);
             }
-            if (best && ++ringsAfterFind > 1) break;
         }
-        m_hideSpot = best;
+        // Nowhere long out of his sight: the place that is so the longest.
+        m_hideSpot = best ? best : fallback;
+        m_hideCorners = best ? bestPath : fallbackPath;
     }
-    if (!m_hideSpot) {
-        // Nowhere out of his sight: away from him.
-        Vec3 away = flat(me - m_lookout.neighbourFeet());
-        move(away, true);
-        return false;
-    }
-    if (flatDistance(me, *m_hideSpot) < kCornerReached) {
+    if (!m_hideSpot) return flee(now);
+    dropReached(m_hideCorners, me);
+    if (m_hideCorners.empty() || flatDistance(me, *m_hideSpot) < kCornerReached) {
         standStill();
         return true;
     }
-    std::vector<Vec3> way;
-    Vec3 next = *m_hideSpot;
-    if (m_nav->findPath(me, *m_hideSpot, way) != NavPathStatus::None) {
-        for (const Vec3& c : way)
-            if (flatDistance(me, c) >= kCornerReached) {
-                next = c;
-                break;
+    walk(m_hideCorners, false, now);
+    return false;
+}
+
+bool Autopilot::flee(double now) {
+    Vec3 me = feet();
+    Vec3 him = m_lookout.neighbourFeet();
+    if (!m_fleeSpot || now - m_fleeChosenAt > 0.5 || flatDistance(me, *m_fleeSpot) < kCornerReached) {
+        m_fleeChosenAt = now;
+        m_fleeSpot.reset();
+        float bestScore = -1e9f;
+        std::vector<Vec3> way;
+        for (float radius : {4.0f, 7.0f, 10.0f, 14.0f}) {
+            for (int k = 0; k < 16; ++k) {
+                float angle = static_cast<float>(k) * 6.2831853f / 16.0f;
+                auto spot = m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius,
+                                                 Vec3(1.0f, 1.5f, 1.0f));
+                if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
+                if (m_nav->findPath(me, *spot, way) != NavPathStatus::Complete || way.empty()) continue;
+                // Not past him: every corner of the way stays farther from him than from us.
+                bool pastHim = false;
+                for (const Vec3& c : way) pastHim |= flatDistance(c, him) < std::min(2.5f, flatDistance(me, him));
+                if (pastHim) continue;
+                float score = flatDistance(*spot, him) - 0.4f * pathLength(way) -
+                              4.0f * static_cast<float>(closedDoorsOn(me, way)) +
+                              (m_lookout.sees(him, pivotAt(*spot)) ? 0.0f : 6.0f);
+                if (score > bestScore) {
+                    bestScore = score;
+                    m_fleeSpot = *spot;
+                    m_fleeCorners = way;
+                }
             }
+        }
     }
-    move(next - me, true);
+    if (!m_fleeSpot) {
+        move(flat(me - him), true);
+        return false;
+    }
+    walk(m_fleeCorners, true, now);
     return false;
 }
 

@@ -77,6 +77,11 @@ private:
         Vec3 centre;
         Vec3 normal;
     };
+    /// Walking through a doorway, straight to `exit`.
+    struct Passing {
+        Vec3 exit;
+        double until;
+    };
     /// A way through a hinged door that the navigation mesh does not cross.
     struct Crossing {
         size_t door;
@@ -92,17 +97,29 @@ private:
     /// mesh straight into `target` (pick-ups on furniture).
     bool goTo(Vec3 target, bool straightIn, bool careful, double now);
     void stayHidden(double now);
-    /// Moves to the nearest place the neighbour will not see; true when standing in one.
-    bool hide(double now);
+    /// Moves to (or stays in) the place near by that the neighbour will not see for the longest,
+    /// preferring places along `way` (the way the player wants to go); true when standing in it.
+    bool hide(double now, const std::vector<Vec3>* way);
+    /// He is after the player: runs to the place farthest from him, out of his sight if it can.
+    bool flee(double now);
 
     // Ways.
     void plan(Vec3 target, double now);
     bool crossDoor(double now);
-    /// The closed animated door between the player and `next`, if the player stands at it.
-    AnimatedDoor* doorInTheWay(Vec3 from, Vec3 next);
-    bool waitAtDoor(AnimatedDoor& door, double now);
-    Vec3 nextCorner(Vec3 from);
-    bool aheadIsSafe(Vec3 from) const;
+    /// Walks along `corners` (dropping the ones reached), stopping at shut animated doors to open
+    /// them; true when the last corner is reached.
+    bool walk(std::vector<Vec3>& corners, bool run, double now);
+    void dropReached(std::vector<Vec3>& corners, Vec3 from) const;
+    /// The animated door that the next metres of `corners` go through, if the player is close to it.
+    AnimatedDoor* doorInTheWay(Vec3 from, const std::vector<Vec3>& corners);
+    /// Lines up with the door's middle line, opens it with the door button if it is shut, and
+    /// walks through once it stands open.
+    void passDoor(AnimatedDoor& door, double now);
+    /// Shut animated doors that a walk from `from` along `corners` goes through.
+    int closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const;
+    /// How far along `corners` (from `from`) the player walks out of the neighbour's sight, each
+    /// place checked at the time he gets there; at most `maxLength`.
+    float clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength) const;
     float pathLength(const std::vector<Vec3>& corners) const;
 
     // The player.
@@ -143,6 +160,7 @@ private:
     Vec3 m_goal{0.0f};
     std::vector<Vec3> m_corners;
     std::optional<Crossing> m_crossing;
+    std::optional<Passing> m_passing;
     double m_plannedAt = -1.0;
     double m_straightInSince = -1.0;
     double m_lastDoorPress = -10.0;
@@ -150,7 +168,11 @@ private:
 
     // Hiding.
     std::optional<Vec3> m_hideSpot;
+    std::vector<Vec3> m_hideCorners;
     double m_hideChosenAt = -10.0;
+    std::optional<Vec3> m_fleeSpot;
+    std::vector<Vec3> m_fleeCorners;
+    double m_fleeChosenAt = -10.0;
 
     // Progress watch.
     Vec3 m_progressAt{0.0f};

@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/doors/DoorControl.h"
 #include "game/neighbour/NeighborAI.h"
 
 #include <algorithm>
@@ -20,15 +21,14 @@ constexpr float kBodyRadius = 0.3f;
 } // namespace
 
 void Lookout::attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, NavMeshAgent& agent,
-                     GameObject& neighbour, const Collider* playerBody, std::vector<const Collider*> passThrough) {
+                     GameObject& neighbour, const Collider* playerBody, std::vector<DoorView> doors) {
     m_physics = &physics;
     m_nav = &nav;
     m_ai = &ai;
     m_agent = &agent;
     m_neighbour = &neighbour;
     m_playerBody = playerBody;
-    m_passThrough = std::move(passThrough);
-    std::sort(m_passThrough.begin(), m_passThrough.end());
+    m_doors = std::move(doors);
     m_sightRange = ai.SightRange;
 }
 
@@ -36,55 +36,73 @@ Vec3 Lookout::neighbourFeet() const { return m_neighbour ? m_neighbour->transfor
 
 bool Lookout::chasing() const { return m_ai && (m_ai->chasing() || m_ai->alerted()); }
 
-void Lookout::walkLeg(Vec3 from, Vec3 to, float& distance, float maxDistance) {
-    if (m_nav->findPath(from, to, m_corners) == NavPathStatus::None || m_corners.empty()) {
-        m_corners.assign({from, to});
-    }
+float Lookout::lateBy(float time) const { return time + m_settings.lateBase + m_settings.lateness * time; }
+
+Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
+    // He walks where his agent can: to the end of the path, however far short of the waypoint.
+    if (m_nav->findPath(from, to, m_corners) == NavPathStatus::None || m_corners.empty()) m_corners.assign({from, to});
+    const float speed = m_settings.patrolSpeed;
     const float step = m_settings.sampleSpacing;
-    for (size_t i = 1; i < m_corners.size() && distance < maxDistance; ++i) {
+    float walked = 0.0f;
+    for (size_t i = 1; i < m_corners.size(); ++i) {
         Vec3 a = m_corners[i - 1], b = m_corners[i];
         float len = glm::distance(a, b);
-        // Samples fall every `step` metres of his whole way, whatever the corners.
-        float along = std::fmod(step - std::fmod(distance, step), step);
-        for (; along <= len && distance + along < maxDistance; along += step) {
-            Vec3 p = a + (b - a) * (len > 0.0f ? along / len : 0.0f);
-            m_samples.push_back({p, (distance + along) / m_settings.patrolSpeed});
+        // A place every `step` metres of his way, whatever the corners.
+        for (float along = std::fmod(step - std::fmod(walked, step), step); along <= len; along += step) {
+            float t = time + (walked + along) / speed;
+            if (t > horizon) {
+                time = t;
+                return b;
+            }
+            m_samples.push_back({a + (b - a) * (len > 0.0f ? along / len : 0.0f), t, lateBy(t)});
         }
-        distance += len;
+        walked += len;
     }
+    time += walked / speed;
+    return m_corners.back();
 }
 
 void Lookout::predict(float horizon) {
     m_samples.clear();
     if (!m_ai || !m_agent || !m_neighbour) return;
     Vec3 feet = neighbourFeet();
-    m_samples.push_back({feet, 0.0f});
+    // Where he stands: he may stay there for a whole pause.
+    m_samples.push_back({feet, 0.0f, (m_ai->waiting() ? m_settings.pause : 0.0f) + m_settings.lateBase});
     if (m_ai->chasing() || m_ai->Waypoints.empty()) return;
 
-    // On his round he heads for the waypoint at his index; standing there he pauses, and then goes
-    // on to the next. The pauses are left out: he can only be later than this, never earlier.
-    const float maxDistance = horizon * m_settings.patrolSpeed;
+    // On his round he heads for the waypoint at his index; there he pauses, then goes on to the
+    // next. A pause under way may be about to end: it counts as over for when he comes on.
     const auto& waypoints = m_ai->Waypoints;
     const int count = static_cast<int>(waypoints.size());
     int index = std::clamp(m_ai->waypointIndex(), 0, count - 1);
-    float distance = 0.0f;
+    float time = 0.0f;
     Vec3 from = feet;
-    for (int legs = 0; legs < count && distance < maxDistance; ++legs) {
+    for (int legs = 0; legs < 2 * count && time < horizon; ++legs) {
         const GameObject* wp = waypoints[static_cast<size_t>((index + legs) % count)].get();
         if (!wp) continue;
         Vec3 to = wp->transform().position();
-        walkLeg(from, to, distance, maxDistance);
-        from = to;
+        from = walkLeg(from, to, time, horizon);
+        if (glm::distance(from, to) < 1.2f && time <= horizon) {
+            m_samples.push_back({from, time, lateBy(time) + m_settings.pause});
+            time += m_settings.pause;
+        }
     }
 }
 
-bool Lookout::passes(const Collider* collider) const {
+bool Lookout::passes(const Collider* collider, Vec3 feet) const {
     if (!collider) return true;
     if (collider->gameObject().compareTag("Neighbor")) return true;
-    return std::binary_search(m_passThrough.begin(), m_passThrough.end(), collider);
+    for (const DoorView& d : m_doors) {
+        if (std::find(d.panels.begin(), d.panels.end(), collider) == d.panels.end()) continue;
+        if (d.control && d.control->IsOpen) return true;
+        // Standing in the door's volume (a little early, for the frame it takes) he opens it.
+        Vec3 local = glm::inverse(d.rotation) * (feet - d.centre);
+        return std::abs(local.x) < d.halfSize.x + 0.4f && std::abs(local.z) < d.halfSize.z + 0.4f;
+    }
+    return false;
 }
 
-bool Lookout::rayReaches(Vec3 origin, Vec3 target) const {
+bool Lookout::rayReaches(Vec3 feet, Vec3 origin, Vec3 target) const {
     Vec3 dir = target - origin;
     float remaining = glm::length(dir) - kBodyRadius;
     if (remaining <= 0.0f) return true;
@@ -95,7 +113,7 @@ bool Lookout::rayReaches(Vec3 origin, Vec3 target) const {
         auto hit = m_physics->raycast(from, dir, remaining);
         if (!hit) return true;
         if (hit->collider == m_playerBody) return true;
-        if (!passes(hit->collider)) return false;
+        if (!passes(hit->collider, feet)) return false;
         float advance = hit->distance + 0.02f;
         from += dir * advance;
         remaining -= advance;
@@ -113,16 +131,18 @@ bool Lookout::sees(Vec3 neighbourFeet, Vec3 playerPivot) const {
     Vec3 target = playerPivot + vec3::up * kEyeLift;
     Vec3 flat{d.x, 0.0f, d.z};
     Vec3 side = glm::length(flat) > 1e-4f ? glm::normalize(glm::cross(vec3::up, flat)) : Vec3(0.0f);
-    return rayReaches(origin, target) || rayReaches(origin, target + side * m_settings.bodyHalfWidth) ||
-           rayReaches(origin, target - side * m_settings.bodyHalfWidth);
+    return rayReaches(neighbourFeet, origin, target) ||
+           rayReaches(neighbourFeet, origin, target + side * m_settings.bodyHalfWidth) ||
+           rayReaches(neighbourFeet, origin, target - side * m_settings.bodyHalfWidth);
 }
 
-bool Lookout::safe(Vec3 playerPivot, float horizon) const {
+std::optional<float> Lookout::seenWithin(Vec3 playerPivot, float from, float to) const {
     for (const ThreatSample& s : m_samples) {
-        if (s.time > horizon) break;
-        if (sees(s.feet, playerPivot)) return false;
+        if (s.time > to) break;
+        if (s.until < from) continue;
+        if (sees(s.feet, playerPivot)) return std::max(s.time, from);
     }
-    return true;
+    return std::nullopt;
 }
 
 float Lookout::nearestApproach(Vec3 point, float horizon) const {

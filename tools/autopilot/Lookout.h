@@ -5,10 +5,12 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <optional>
 #include <vector>
 
 namespace sneak {
 class Collider;
+class DoorControl;
 class GameObject;
 class NavMeshAgent;
 class NavMeshSystem;
@@ -18,11 +20,23 @@ class PhysicsWorld;
 
 namespace sneak::autopilot {
 
-/// Where the neighbour will be: a place on his way and the earliest time he can be there.
+/// An animated door as his eyes meet it: shut it stops his sight, unless he stands in its volume
+/// (then it opens for him).
+struct DoorView {
+    std::vector<const Collider*> panels;
+    Ref<DoorControl> control;
+    /// Middle, turn and half size of the volume that opens it. [Units: m]
+    Vec3 centre{0.0f};
+    Quat rotation = identityQuat();
+    Vec3 halfSize{0.0f};
+};
+
+/// Where the neighbour will be: a place on his way, the earliest time he can be there and the
+/// latest time he may still be there (seconds from now).
 struct ThreatSample {
     Vec3 feet;
-    /// Seconds from now.
     float time;
+    float until;
 };
 
 class Lookout {
@@ -32,6 +46,11 @@ public:
         float rangeMargin = 1.5f;
         /// His walking speed on his round. [Units: m/s]
         float patrolSpeed = 2.0f;
+        /// How long he stands at each waypoint he reaches. [Units: s]
+        float pause = 3.0f;
+        /// He may be this late at a place of his way, plus `lateness` per second ahead. [Units: s]
+        float lateBase = 1.0f;
+        float lateness = 0.3f;
         /// Spacing of the places taken along his way. [Units: m]
         float sampleSpacing = 1.0f;
         /// Half the player's width: rays also go to both sides of the body. [Units: m]
@@ -41,24 +60,26 @@ public:
     Lookout() = default;
     explicit Lookout(Settings settings) : m_settings(settings) {}
 
-    /// Connects to the level. `passThrough` are colliders the rays pass: his own body and the panels
-    /// of doors that he opens on his way (he sees through them once he walks up to them).
+    /// Connects to the level: his sight meets the player's body and stops at everything else but
+    /// his own body and the animated doors open for him (`doors`).
     void attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, NavMeshAgent& agent,
-                GameObject& neighbour, const Collider* playerBody, std::vector<const Collider*> passThrough);
+                GameObject& neighbour, const Collider* playerBody, std::vector<DoorView> doors);
     bool attached() const { return m_ai.get() != nullptr; }
 
     /// Works out his next `horizon` seconds of walking from his round (call before the queries of a
-    /// frame). While he chases the player only where he stands counts.
+    /// frame). He reaches each place of his way no earlier than walking there without a stop, and
+    /// may be there a while later (pauses, doors, turns): the later in his round, the longer.
+    /// While he chases the player only where he stands counts.
     void predict(float horizon);
     const std::vector<ThreatSample>& samples() const { return m_samples; }
 
-    /// True when no place he can reach within `horizon` seconds sees a player whose pivot is at
-    /// `playerPivot`.
-    bool safe(Vec3 playerPivot, float horizon) const;
     /// His sight test from feet at `neighbourFeet` to a player pivot at `playerPivot`: the ray one
     /// unit above his pivot along the line between the pivots, within his sight range (and the
     /// margin), to the body or to either side of it. The 160° cone is left out: he turns quickly.
     bool sees(Vec3 neighbourFeet, Vec3 playerPivot) const;
+    /// The earliest time between `from` and `to` (seconds from now) at which he could see a player
+    /// pivot at `playerPivot`, or nothing.
+    std::optional<float> seenWithin(Vec3 playerPivot, float from, float to) const;
     /// Nearest distance from `point` to where he stands or will stand within `horizon` seconds.
     float nearestApproach(Vec3 point, float horizon) const;
 
@@ -66,9 +87,13 @@ public:
     bool chasing() const;
 
 private:
-    bool rayReaches(Vec3 origin, Vec3 target) const;
-    bool passes(const Collider* collider) const;
-    void walkLeg(Vec3 from, Vec3 to, float& distance, float maxDistance);
+    /// The latest time he may be at a place of his way that he can reach at `time`.
+    float lateBy(float time) const;
+    bool rayReaches(Vec3 feet, Vec3 origin, Vec3 target) const;
+    /// The ray from his eyes, with him standing at `feet`, goes on past `collider`.
+    bool passes(const Collider* collider, Vec3 feet) const;
+    /// Adds the places along his path from `from` to `to`; returns where the path ends.
+    Vec3 walkLeg(Vec3 from, Vec3 to, float& time, float horizon);
 
     Settings m_settings;
     PhysicsWorld* m_physics = nullptr;
@@ -77,7 +102,7 @@ private:
     Ref<NavMeshAgent> m_agent;
     Ref<GameObject> m_neighbour;
     const Collider* m_playerBody = nullptr;
-    std::vector<const Collider*> m_passThrough;
+    std::vector<DoorView> m_doors;
     float m_sightRange = 10.0f;
     std::vector<ThreatSample> m_samples;
     std::vector<Vec3> m_corners;
