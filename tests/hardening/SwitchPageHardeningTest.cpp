@@ -165,7 +165,8 @@ TEST(HostileHttpServerTest, StopsByItselfAfterItsLifetime) {
     ASSERT_TRUE(request.done());
     EXPECT_TRUE(request.result().failed);
     EXPECT_EQ(request.result().error.find("timed out"), std::string::npos) << request.result().error;
-    EXPECT_TRUE(server.stopped());
+    // The client may see the closed connection a moment before the server thread has ended.
+    EXPECT_TRUE(server.waitForStop(2000));
 }
 
 } // namespace
