@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -165,8 +167,10 @@ TEST(HostileHttpServerTest, StopsByItselfAfterItsLifetime) {
     ASSERT_TRUE(request.done());
     EXPECT_TRUE(request.result().failed);
     EXPECT_EQ(request.result().error.find("timed out"), std::string::npos) << request.result().error;
-    // The client may see the closed connection a moment before the server thread has ended.
-    EXPECT_TRUE(server.waitForStop(2000));
+    // The client may see the closed connection a moment before the server thread has ended:
+    // wait for that, two seconds at the most.
+    for (int i = 0; i < 200 && !server.stopped(); ++i) ::poll(nullptr, 0, 10);
+    EXPECT_TRUE(server.stopped());
 }
 
 } // namespace
