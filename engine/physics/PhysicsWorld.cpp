@@ -571,9 +571,15 @@ void PhysicsWorld::fixedStep(float fixedDt) {
         if (rb->m_angularDrag > 0)
             body.setAngularVelocity(body.getAngularVelocity() * (1 / (1 + rb->m_angularDrag * fixedDt)));
     }
-    if (fixedDt > 0) m_world->stepSimulation(fixedDt, 0, fixedDt);
-    writeBackBodies();
-    syncColliders();
+    if (m_bodies.empty()) {
+        // Nothing to simulate: Bullet's step would only walk every static collider a few times.
+        // The broadphase still keeps its trees in shape, as a step does, so queries run as before.
+        m_broadphase->calculateOverlappingPairs(m_dispatcher.get());
+    } else {
+        if (fixedDt > 0) m_world->stepSimulation(fixedDt, 0, fixedDt);
+        writeBackBodies();
+        syncColliders();
+    }
     m_triggers->update();
 }
 

@@ -30,6 +30,19 @@ TEST_F(RigidbodyTest, FallsUnderGravityAndComesToRestOnTheFloor) {
     EXPECT_NEAR(glm::length(rb.velocity()), 0.0f, 0.05f);
 }
 
+TEST_F(RigidbodyTest, ABodyAddedToAWorldThatRanWithoutBodiesFallsFromRest) {
+    // A world with no bodies skips Bullet's step; the first body must not make up for lost time.
+    addFloor(scene());
+    f.stepSeconds(2.0);
+    GameObject& box = crate({0, 3, 0});
+    f.step();
+    f.stepSeconds(0.3);
+    EXPECT_NEAR(box.getComponent<Rigidbody>()->velocity().y, -9.81f * 0.32f, 0.25f);
+    EXPECT_GT(box.transform().position().y, 2.4f);
+    f.stepSeconds(3.0);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+}
+
 TEST_F(RigidbodyTest, ForceModesChangeTheVelocityAsTheirUnitsSay) {
     struct Case {
         ForceMode mode;
