@@ -71,6 +71,9 @@ float flatDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
 
 bool shown(const Ref<GameObject>& object) { return object && object->activeInHierarchy(); }
 
+/// A door whose floor is at `doorFloor` stands on the storey of someone with feet at `feet`.
+bool onFloorOf(Vec3 feet, Vec3 doorFloor) { return std::abs(feet.y - doorFloor.y) < 1.5f; }
+
 } // namespace
 
 Autopilot::Autopilot(Engine& engine, Mode mode) : m_engine(engine), m_mode(mode) {}
@@ -253,11 +256,13 @@ void Autopilot::decideWin(double now) {
         for (auto& c : m_corners) cs += fmt::format(" ({:.1f},{:.1f},{:.1f})", c.x, c.y, c.z);
         logInfo("corners:{}", cs);
         {
-            std::vector<Vec3> w; auto st = m_nav->findPath(Vec3(31.5f, 0, 29.5f), Vec3(33.5f, 0, 22), w);
+            std::vector<Vec3> w; auto st = m_nav->findPath(Vec3(19.0f, 0, 12), Vec3(19.0f, 3.0f, 17.0f), w);
             std::string ws; for (auto& c : w) ws += fmt::format(" ({:.1f},{:.1f},{:.1f})", c.x, c.y, c.z);
             logInfo("test path status {}:{}", static_cast<int>(st), ws);
-            auto q = m_nav->sampleNearest(Vec3(33.5f, 0, 25.5f), Vec3(0.5f, 1, 0.5f));
-            logInfo("door sample {} {:.2f}", q.has_value(), q ? q->z : 0.f);
+            for (float z : {9.5f, 10.2f, 10.5f, 12.5f, 14.5f, 15.5f}) {
+                auto q = m_nav->sampleNearest(Vec3(17.0f, 0.6f * (z - 10.0f), z), Vec3(0.3f, 0.3f, 0.3f));
+                logInfo("ramp sample z {:.1f}: {} y {:.2f}", z, q.has_value(), q ? q->y : 0.f);
+            }
         }
         if (auto* cc = m_playerObject->getComponent<CharacterController>())
             logInfo("cc vel=({:.2f},{:.2f},{:.2f}) grounded={} flags={} H={:.2f} V={:.2f}", cc->velocity().x, cc->velocity().y, cc->velocity().z, cc->isGrounded(), static_cast<int>(cc->collisionFlags()),
@@ -344,8 +349,15 @@ bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
     m_straightInSince = -1.0;
 
     if (careful && m_lookout.attached()) {
+        // The way must be out of his sight as the player walks it, and the place it ends at for a
+        // while after, time to turn round and get out again.
         float total = pathLength(m_corners) + flatDistance(me, m_corners.front());
-        if (clearLength(me, m_corners, kWayCheck) < std::min(total, kWayCheck) - 0.01f) {
+        bool blocked = clearLength(me, m_corners, kWayCheck) < std::min(total, kWayCheck) - 0.01f;
+        if (!blocked && total <= kWayCheck) {
+            float arrival = total / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(me, m_corners));
+            blocked = m_lookout.seenWithin(pivotAt(m_corners.back()), arrival, arrival + kHideHorizon).has_value();
+        }
+        if (blocked) {
             hide(now, &m_corners);
             return false;
         }
@@ -384,7 +396,7 @@ void Autopilot::dropReached(std::vector<Vec3>& corners, Vec3 from) const {
 int Autopilot::closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const {
     int count = 0;
     for (const AnimatedDoor& d : m_animatedDoors) {
-        if (!d.control || d.control->IsOpen) continue;
+        if (!d.control || d.control->IsOpen || !onFloorOf(from, d.centre)) continue;
         Vec3 a = from;
         for (const Vec3& b : corners) {
             float sa = glm::dot(flat(a - d.centre), d.normal), sb = glm::dot(flat(b - d.centre), d.normal);
@@ -448,7 +460,7 @@ void Autopilot::plan(Vec3 target, double now) {
     for (const Vec3& g : goals) {
         for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
             const HingedDoor& h = m_hingedDoors[i];
-            if (!h.door) continue;
+            if (!h.door || !onFloorOf(g, h.centre - vec3::up * 1.05f)) continue;
             for (float side : {1.0f, -1.0f}) {
                 Vec3 nearWant = h.centre + h.normal * (side * kHingedStandOff);
                 Vec3 farWant = h.centre - h.normal * (side * kHingedStandOff);
@@ -517,7 +529,7 @@ Autopilot::AnimatedDoor* Autopilot::doorInTheWay(Vec3 from, const std::vector<Ve
         if (length > kLookAhead) break;
     }
     for (AnimatedDoor& d : m_animatedDoors) {
-        if (!d.control) continue;
+        if (!d.control || !onFloorOf(from, d.centre)) continue;
         float along = glm::dot(flat(from - d.centre), d.normal);
         if (std::abs(along) < 0.3f || std::abs(along) > kDoorStandOff + 0.25f) continue;
         for (size_t i = 1; i < way.size(); ++i) {

@@ -97,7 +97,8 @@ bool Lookout::passes(const Collider* collider, Vec3 feet) const {
         if (d.control && d.control->IsOpen) return true;
         // Standing in the door's volume (a little early, for the frame it takes) he opens it.
         Vec3 local = glm::inverse(d.rotation) * (feet - d.centre);
-        return std::abs(local.x) < d.halfSize.x + 0.4f && std::abs(local.z) < d.halfSize.z + 0.4f;
+        return std::abs(local.x) < d.halfSize.x + 0.4f && std::abs(local.z) < d.halfSize.z + 0.4f &&
+               std::abs(local.y) < d.halfSize.y + 0.5f;
     }
     return false;
 }
