@@ -8,4 +8,6 @@ for b in "$build"/bench/*_bench; do
   "$b" --benchmark_format=csv 2>/dev/null | awk -F, -v bench="$name" '
     NR > 1 && $1 !~ /^"?name/ { gsub(/"/, "", $1); printf "%-40s %12.1f %s\n", bench "/" $1, $4, $5 }'
 done
-if [ -x bench/whole.sh ]; then bash bench/whole.sh "$build"; fi
+[ -f bench/whole.sh ] && bash bench/whole.sh "$build"
+[ -f bench/draw_fps.sh ] && command -v xvfb-run >/dev/null && bash bench/draw_fps.sh "$build"
+exit 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-game figures: a 10-minute headless level run, start-up, level load, peak memory, and the
-# frame rate of a drawn level under Xvfb. One line per figure, with its unit.
+# Whole-game figures: a 10-minute headless level run, start-up, level load and peak memory, one
+# line per figure with its unit (bench/draw_fps.sh measures drawing).
 set -uo pipefail
 build=${1:-build/release}
 sneak="$build/sneak"
@@ -42,7 +42,4 @@ printf '%-40s %12s %s\n' "whole/startup-headless-to-first-menu-frame" "$best" "m
 if command -v xvfb-run >/dev/null; then
   t0=$(ms_now); xvfb-run -a -s "-screen 0 1280x720x24" "$sneak" --scene "$menu" --frames 1 --screenshot /tmp/sneak-bench-startup.png >/dev/null 2>&1; t1=$(ms_now)
   printf '%-40s %12s %s\n' "whole/startup-xvfb-to-first-menu-frame" "$((t1 - t0))" "ms (xvfb-run included)"
-  draw=$level; has_scene "$draw" || draw=$menu
-  fps=$(xvfb-run -a -s "-screen 0 1280x720x24" "$sneak" --scene "$draw" --frames 600 --print-fps 2>/dev/null | grep -oE 'fps=[0-9.]+' | head -1 | cut -d= -f2)
-  printf '%-40s %12s %s\n' "whole/draw-$draw-1280x720-xvfb" "${fps:-n/a}" "fps"
 fi
