@@ -2,8 +2,9 @@
 # Soak: each level for an hour of game time, headless, the autopilot playing it over and over (the
 # level restarting through its own restart button after every win or catch), in one process per
 # level, meant for the sanitizer build. Each level must end with no sanitizer report, no transform
-# that is not finite, and resident memory flat once the level has loaded twice (growth under
-# 1 MiB per hour of game time, from /proc VmRSS).
+# that is not finite, and resident memory flat after the warm-up (the first 10 minutes of game
+# time, in which the level has restarted and the sanitizers' quarantine of freed memory has
+# filled): the least-squares growth of /proc VmRSS from then on under 1 MiB per hour of game time.
 #
 #   bench/soak.sh [BUILD_DIR]           BUILD_DIR defaults to build/asan (make asan builds it)
 #

@@ -2,15 +2,18 @@
 // (or being caught) and the level restarting through its own restart button, in one process.
 // Used by bench/soak.sh, under the sanitizers.
 //
-//   sneak_soak --scene N [--seconds 3600] [--sample 60] [--prefs FILE] [--switch-page URL]
+//   sneak_soak --scene N [--seconds 3600] [--sample 60] [--warm-up 600] [--prefs FILE]
+//              [--switch-page URL]
 //
 // Every `sample` seconds of game time it prints "rss t=<game s> kib=<VmRSS>"; every half second
 // of game time it checks that every transform of the scene (and of the objects kept across loads)
 // is finite. It ends with one line:
 //   soak scene=N game_s=S runs=R won=W caught=C nan_transforms=K rss_base_kib=B rss_last_kib=L
 //   rss_max_kib=M growth_kib_per_hour=G
-// where the base is the resident size once the level has been loaded a second time (every cache a
-// level fills is full by then). Exit 0, or 1 when a transform was not finite.
+// The base is the resident size at the first sample after the warm-up (game time; at least one
+// restart of the level, so every cache a level fills is full, and the sanitizers' quarantine of
+// freed memory has filled up), and the growth is the least-squares slope of the samples from then
+// on. Exit 0, or 1 when a transform was not finite.
 //
 // The autopilot ends a run by asking the app to quit; here the app's quit only marks the end of
 // one round, and the driver owns the autopilot so that each round gets a fresh one.
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
     cl.headless = true;
     double seconds = 3600.0;
     double sample = 60.0;
+    double warmUp = 600.0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
@@ -101,11 +105,14 @@ int main(int argc, char** argv) {
         if (a == "--scene") cl.scene = v;
         else if (a == "--seconds") seconds = std::atof(v.c_str());
         else if (a == "--sample") sample = std::atof(v.c_str());
+        else if (a == "--warm-up") warmUp = std::atof(v.c_str());
         else if (a == "--prefs") cl.prefsPath = v;
         else if (a == "--switch-page") cl.switchPage = v;
         else return usage();
     }
-    if (cl.scene.empty() || !(seconds > 0) || !(sample > 0)) return usage();
+    if (cl.scene.empty() || !(seconds > 0) || !(sample > 0) || !(warmUp >= 0)) return usage();
+    // A short run keeps its last five sixths for the measure.
+    warmUp = std::min(warmUp, seconds / 6.0);
 
     auto engine = makeGameEngine(cl, true, cl.prefsPath);
     auto app = std::make_unique<SoakApp>();
@@ -118,8 +125,9 @@ int main(int argc, char** argv) {
     const Scene* scene = &engine->activeScene();
     double sinceLoad = 0.0;
     int loads = 1, runs = 0, won = 0, caught = 0, nanTransforms = 0, reported = 0;
-    long base = -1, last = -1, peak = 0;
-    double baseAt = 0.0;
+    long last = -1, peak = 0;
+    // (game time, resident KiB) after the warm-up and the second load.
+    std::vector<std::pair<double, long>> samples;
 
     const float frameTime = 1.0f / 60.0f;
     const long frames = static_cast<long>(seconds * 60.0 + 0.5);
@@ -131,10 +139,7 @@ int main(int argc, char** argv) {
         if (&engine->activeScene() != scene || t < sinceLoad) {
             scene = &engine->activeScene();
             pilot->sceneReady(engine->activeScene());
-            if (++loads == 2) {
-                base = residentKib();
-                baseAt = frame / 60.0;
-            }
+            ++loads;
         }
         sinceLoad = t;
         pilot->endFrame();
@@ -159,17 +164,26 @@ int main(int argc, char** argv) {
             peak = std::max(peak, last);
             std::printf("rss t=%.0f kib=%ld\n", frame / 60.0, last);
             std::fflush(stdout);
+            if (loads >= 2 && frame / 60.0 >= warmUp) samples.emplace_back(frame / 60.0, last);
         }
     }
     if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();
     last = residentKib();
     peak = std::max(peak, last);
-    if (base < 0) {
-        base = last;
-        baseAt = seconds;
+    // Least-squares slope of resident size over game time, per hour.
+    double growth = 0.0;
+    long base = samples.empty() ? last : samples.front().second;
+    if (samples.size() >= 2) {
+        double n = static_cast<double>(samples.size()), st = 0, sk = 0, stt = 0, stk = 0;
+        for (auto [t, kib] : samples) {
+            st += t;
+            sk += static_cast<double>(kib);
+            stt += t * t;
+            stk += t * static_cast<double>(kib);
+        }
+        double denominator = n * stt - st * st;
+        if (denominator > 0) growth = (n * stk - st * sk) / denominator * 3600.0;
     }
-    const double hours = (seconds - baseAt) / 3600.0;
-    const double growth = hours > 0 ? static_cast<double>(last - base) / hours : 0.0;
     std::printf("soak scene=%s game_s=%.0f runs=%d won=%d caught=%d nan_transforms=%d rss_base_kib=%ld "
                 "rss_last_kib=%ld rss_max_kib=%ld growth_kib_per_hour=%.0f\n",
                 cl.scene.c_str(), seconds, runs, won, caught, nanTransforms, base, last, peak, growth);
