@@ -35,7 +35,9 @@ command -v taskset >/dev/null || die "taskset not found (apt-get install -y util
 
 # The peer folder is read-only and Godot writes beside its project: run a copy.
 work=$(mktemp -d /tmp/sneak-bench-peer.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# The work folder (logs included) goes at the end of a good run and stays after a failure.
+done_ok=0
+trap 'if [ "$done_ok" = 1 ]; then rm -rf "$work"; else echo "bench-peer: logs kept in $work" >&2; fi' EXIT
 cp -r "$PEER_DIR" "$work/godot"
 chmod -R u+w "$work/godot"
 workload="$work/godot/workload"
@@ -177,7 +179,7 @@ echo "  deterministic: Sneak $([ "$ours_sums" = 1 ] && echo yes || echo NO) ($(f
 	"Godot $([ "$godot_sums" = 1 ] && echo yes || echo NO) ($(field "$g" "BENCH checksum" checksum))"
 [ "$ours_sums" = 1 ] || fail=1
 if [ "$fail" != 0 ]; then
-	echo "bench-peer: outputs out of tolerance; logs kept in $work" >&2
-	trap - EXIT
+	echo "bench-peer: outputs out of tolerance" >&2
 	exit 1
 fi
+done_ok=1
