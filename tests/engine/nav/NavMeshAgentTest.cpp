@@ -112,7 +112,9 @@ TEST_F(NavMeshAgentTest, TenMinutesOfAChaseStayOnTheFloorWithoutNaN) {
     const std::string walls = box("north", 0, 1.5f, 10.2f, 20.8f, 3, 0.4f) + ", " + box("south", 0, 1.5f, -10.2f, 20.8f, 3, 0.4f) +
                               ", " + box("east", 10.2f, 1.5f, 0, 0.4f, 3, 20.8f) + ", " +
                               box("west", -10.2f, 1.5f, 0, 0.4f, 3, 20.8f);
-    ASSERT_TRUE(f.loadJson(roomWithWall(agent(0, -6, R"(, "speed": 3.5, "stoppingDistance": 0.5)") + ", " + walls)));
+    // The agent stops farther off than the two radii together, so it cannot pin the player in a
+    // corner (which would make the run depend on the order colliders are handed out).
+    ASSERT_TRUE(f.loadJson(roomWithWall(agent(0, -6, R"(, "speed": 3.5, "stoppingDistance": 1.5)") + ", " + walls)));
     NavMeshAgent& a = *f.find("Agent")->getComponent<NavMeshAgent>();
     GameObject& player = f.scene().createObject("Player");
     player.transform().setPosition({3, 1.1f, 5});
