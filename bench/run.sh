@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build and prints one line per figure with its unit.
-set -euo pipefail
+set -uo pipefail
 build=${1:-build/release}
+status=0
 for b in "$build"/bench/*_bench; do
   [ -x "$b" ] || continue
   name=$(basename "$b")
-  "$b" --benchmark_format=csv 2>/dev/null | awk -F, -v bench="$name" '
-    NR > 1 && $1 !~ /^"?name/ { gsub(/"/, "", $1); printf "%-40s %12.1f %s\n", bench "/" $1, $4, $5 }'
+  if ! "$b" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+name = sys.argv[1]
+for r in json.load(sys.stdin)["benchmarks"]:
+    print(f"{name + "/" + r["name"]:<40} {r["real_time"]:12.2f} {r["time_unit"]}")
+' "$name"; then
+    echo "$name: failed" >&2
+    status=1
+  fi
 done
-[ -f bench/whole.sh ] && bash bench/whole.sh "$build"
-[ -f bench/draw_fps.sh ] && command -v xvfb-run >/dev/null && bash bench/draw_fps.sh "$build"
-exit 0
+[ -f bench/whole.sh ] && { bash bench/whole.sh "$build" || status=1; }
+if [ -f bench/draw_fps.sh ] && command -v xvfb-run >/dev/null; then bash bench/draw_fps.sh "$build" || status=1; fi
+exit $status
