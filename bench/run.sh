@@ -10,7 +10,8 @@ for b in "$build"/bench/*_bench; do
 import json, sys
 name = sys.argv[1]
 for r in json.load(sys.stdin)["benchmarks"]:
-    print(f"{name + "/" + r["name"]:<40} {r["real_time"]:12.2f} {r["time_unit"]}")
+    label = name + "/" + r["name"]
+    print("%-40s %12.2f %s" % (label, r["real_time"], r["time_unit"]))
 ' "$name"; then
     echo "$name: failed" >&2
     status=1
