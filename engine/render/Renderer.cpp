@@ -77,11 +77,22 @@ Renderer::~Renderer() {
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
     }
+    glDeleteFramebuffers(1, &m_scene.framebuffer);
+    glDeleteRenderbuffers(1, &m_scene.color);
+    glDeleteRenderbuffers(1, &m_scene.depth);
 }
 
 bool Renderer::init(std::string& error) {
     m_settings.shadowMapSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
     m_settings.renderTextureSize = std::clamp(m_settings.renderTextureSize, 16, 4096);
+    if (!(m_settings.renderScale > 0.0f)) {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string renderer = name ? name : "";
+        bool software = renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("softpipe") != std::string::npos || renderer.find("swrast") != std::string::npos;
+        m_settings.renderScale = software ? 0.7f : 1.0f;
+    }
+    m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.0f);
     for (int p = 0; p < kSurfacePatternCount; ++p) {
         for (int variant = 0; variant < 4; ++variant) {
             LitProgram& lp = m_lit[static_cast<size_t>(p)][static_cast<size_t>(variant)];
@@ -203,6 +214,30 @@ Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
     return t;
 }
 
+const Renderer::RenderTarget* Renderer::sceneTarget(Vec2 screen) {
+    if (m_settings.renderScale >= 1.0f) return nullptr;
+    int width = std::max(1, static_cast<int>(std::lround(screen.x * m_settings.renderScale)));
+    int height = std::max(1, static_cast<int>(std::lround(screen.y * m_settings.renderScale)));
+    if (m_scene.framebuffer && width == m_sceneWidth && height == m_sceneHeight) return &m_scene;
+    if (!m_scene.framebuffer) {
+        glGenFramebuffers(1, &m_scene.framebuffer);
+        glGenRenderbuffers(1, &m_scene.color);
+        glGenRenderbuffers(1, &m_scene.depth);
+    }
+    // Renderbuffers, not textures: the picture only ever leaves through a blit.
+    glBindRenderbuffer(GL_RENDERBUFFER, m_scene.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_scene.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_scene.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_scene.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_scene.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_sceneWidth = width;
+    m_sceneHeight = height;
+    return &m_scene;
+}
+
 GLuint Renderer::texture(const std::string& name) const {
     auto it = m_targets.find(name);
     return it == m_targets.end() ? 0 : it->second.color;
@@ -249,23 +284,33 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     bool shadows = screenCameras && m_world && sun && sun->settings.castShadows && view;
     if (shadows) drawShadowMap(*sun, *view);
 
+    const RenderTarget* scene = screenCameras && m_world ? sceneTarget(screen) : nullptr;
+    const Vec2 scenePixels = scene ? Vec2(static_cast<float>(m_sceneWidth), static_cast<float>(m_sceneHeight)) : screen;
     bool screenCleared = false;
     for (Camera* camera : m_cameraOrder) {
         if (!m_world) break;
         bool toTexture = !camera->settings.targetTexture.empty();
         if (!toTexture && !screenCameras) continue;
-        Vec2 pixels = screen;
+        Vec2 pixels = scenePixels;
         if (toTexture) {
             RenderTarget& t = targetFor(camera->settings.targetTexture);
             glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
             pixels = Vec2(static_cast<float>(t.size));
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene ? scene->framebuffer : 0);
         }
         // Later screen cameras draw over the first one (clearing only depth).
         drawCamera(*camera, pixels, toTexture || !screenCleared, shadows, sun, engine);
         if (!toTexture) screenCleared = true;
         ++m_stats.cameras;
+    }
+    if (scene && screenCleared) {
+        // Scale the view up to the screen; the UI then draws over it at the screen's own size.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_sceneWidth, m_sceneHeight, 0, 0, static_cast<GLint>(screen.x),
+                          static_cast<GLint>(screen.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!screenCleared && screenCameras) {

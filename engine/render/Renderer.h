@@ -33,6 +33,11 @@ struct RendererSettings {
     int shadowMapSize = 1024;
     /// Side of the square textures that texture cameras draw into. [Limit: 16..4096] [Units: px]
     int renderTextureSize = 512;
+    /// Share of the screen's width and height the screen cameras draw at; the picture is then
+    /// scaled up to the screen, and the UI drawn over it stays sharp. 0 picks by the GL driver:
+    /// 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
+    /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
+    float renderScale = 0.0f;
     /// Draw the DebugDraw lines over the screen cameras' views (--debug-draw).
     bool debugLines = false;
     /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
@@ -113,6 +118,8 @@ private:
     void createMeshes();
     void createShadowMap();
     RenderTarget& targetFor(const std::string& name);
+    /// The scaled target the screen cameras draw into, sized for `screen`; null at full scale.
+    const RenderTarget* sceneTarget(Vec2 screen);
     const Light* findSun() const;
     void drawShadowMap(const Light& sun, const Camera& view);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
@@ -143,6 +150,10 @@ private:
     GLuint m_shadowTexture = 0;
     Mat4 m_shadowMatrix{1.0f};
     std::unordered_map<std::string, RenderTarget> m_targets;
+    /// Colour and depth of the screen cameras below full scale.
+    RenderTarget m_scene;
+    int m_sceneWidth = 0;
+    int m_sceneHeight = 0;
 
     // Reused every frame so drawing allocates nothing once warm.
     InstanceList m_casters;

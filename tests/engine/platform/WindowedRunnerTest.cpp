@@ -214,5 +214,41 @@ TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     EXPECT_GT(at(5, 5)[2], 200);
 }
 
+TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 0.5f;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<Camera>().settings.background = {0, 0, 1, 1};
+    GameObject& box = scene.createObject("Red");
+    MeshRenderer& r = box.addComponent<MeshRenderer>();
+    r.settings.color = {1, 0, 0, 1};
+    r.settings.emission = 1.0f;
+    engine.step(1.0f / 60.0f);
+
+    // Drawn at 160 × 120 and scaled up: the background reaches every corner of the screen and
+    // the box sits in the middle.
+    renderer.render(engine, {320, 240});
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 320 + x) * 4]; };
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{319, 0}, std::pair{0, 239}, std::pair{319, 239}}) {
+        EXPECT_GT(at(x, y)[2], 200) << x << "," << y;
+        EXPECT_LT(at(x, y)[0], 60) << x << "," << y;
+    }
+    EXPECT_GT(at(160, 120)[0], 200);
+    EXPECT_LT(at(160, 120)[2], 60);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace
 } // namespace sneak
