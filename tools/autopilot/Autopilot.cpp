@@ -15,6 +15,7 @@
 #include "game/doors/Door.h"
 #include "game/doors/DoorControl.h"
 #include "game/frontend/PrefKeys.h"
+#include "game/house/FloorPlan.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
 
@@ -31,7 +32,13 @@ namespace {
 /// The level is left to settle (controllers land, doors make their hinges) before the first step.
 constexpr double kSettleTime = 0.5;
 /// How far ahead in time the neighbour's round is worked out. [Units: s]
-constexpr float kPredictHorizon = 20.0f;
+constexpr float kPredictHorizon = 40.0f;
+/// How often the way and the hiding place are checked again. [Units: s]
+constexpr double kCheckInterval = 0.15;
+/// Once hiding, the player stays hidden at least this long. [Units: s]
+constexpr double kLeastHide = 1.0;
+/// Time to get through a hinged door: push it open, walk through (and shut it). [Units: s]
+constexpr float kRefugeTime = 3.0f;
 /// The way ahead is checked this far, each place at the time the player gets there. [Units: m]
 constexpr float kWayCheck = 25.0f;
 /// Walking speed the checks count with. [Units: m/s]
@@ -40,7 +47,15 @@ constexpr float kWalkSpeed = 3.0f;
 /// time enough to get to another one (a door on the way included) when he comes on. [Units: s]
 constexpr float kHideHorizon = 6.0f;
 /// Places that stay out of his sight longer are better, up to this. [Units: s]
-constexpr float kHideLongest = 20.0f;
+constexpr float kHideLongest = 30.0f;
+/// What a refuge is worth against places in the open (it keeps out of his sight for good). [Units: s]
+constexpr float kRefugeWorth = 45.0f;
+/// Hiding places are sought this far away. [Units: m]
+constexpr float kHideReach = 24.0f;
+/// The likeliest hiding places whose ways are worked out at each choice.
+constexpr int kHideTries = 16;
+/// Spacing of the hiding places spread over the level. [Units: m]
+constexpr float kSpotSpacing = 2.0f;
 /// Shut doors are looked for this far ahead along the way. [Units: m]
 constexpr float kLookAhead = 3.0f;
 /// Time it takes to open an animated door on the way. [Units: s]
@@ -146,6 +161,52 @@ void Autopilot::sceneReady(Scene& scene) {
     Vec3 pivot = m_playerObject->transform().position();
     if (auto under = m_nav->sampleNearest(pivot)) m_pivotLift = std::clamp(pivot.y - under->y, 0.0f, 1.0f);
 
+    // Places to hide in, spread over every storey of the level: those the player can walk to (not
+    // the tops of tables and cars, nor rooms behind hinged doors).
+    m_spots.clear();
+    const Vec3 start = pivot - vec3::up * m_pivotLift;
+    m_mainPoint = start;
+    std::vector<Vec3> way;
+    for (const auto& object : scene.objects()) {
+        auto* plan = object && object->isAlive() ? object->getComponent<FloorPlan>() : nullptr;
+        if (!plan || plan->rows.empty()) continue;
+        Vec3 origin = object->transform().position();
+        float width = 0.0f;
+        for (const auto& row : plan->rows) width = std::max(width, static_cast<float>(row.size()) * plan->cell);
+        float depth = static_cast<float>(plan->rows.size()) * plan->cell;
+        for (float x = kSpotSpacing * 0.5f; x < width; x += kSpotSpacing)
+            for (float z = kSpotSpacing * 0.5f; z < depth; z += kSpotSpacing) {
+                auto q = m_nav->sampleNearest(origin + Vec3(x, 0.3f, z), Vec3(0.8f, 0.6f, 0.8f));
+                if (!q || std::abs(q->y - origin.y) > 0.35f) continue;
+                if (m_nav->findPath(start, *q, way) != NavPathStatus::Complete || way.empty() ||
+                    glm::distance(way.back(), *q) > 0.3f)
+                    continue;
+                bool near = false;
+                for (const Vec3& o : m_spots) near |= glm::distance(o, *q) < kSpotSpacing * 0.5f;
+                if (!near) m_spots.push_back(*q);
+            }
+    }
+
+    // Hinged doors with one side off the mesh the player walks: rooms the neighbour never enters.
+    for (HingedDoor& h : m_hingedDoors) {
+        Vec3 floor = h.centre - vec3::up * 1.05f;
+        auto a = m_nav->sampleNearest(floor + h.normal * kHingedStandOff, Vec3(0.5f, 0.6f, 0.5f));
+        auto b = m_nav->sampleNearest(floor - h.normal * kHingedStandOff, Vec3(0.5f, 0.6f, 0.5f));
+        if (!a || !b) continue;
+        auto reaches = [&](Vec3 to) {
+            return m_nav->findPath(start, to, way) == NavPathStatus::Complete && !way.empty() &&
+                   glm::distance(way.back(), to) < 0.3f;
+        };
+        bool ra = reaches(*a), rb = reaches(*b);
+        if (ra == rb) continue;
+        h.refuge = true;
+        // On the door's middle line, clear of the swung panel.
+        h.outside = (ra ? floor + h.normal * kHingedStandOff : floor - h.normal * kHingedStandOff);
+        h.inside = (ra ? floor - h.normal * kHingedStandOff : floor + h.normal * kHingedStandOff);
+        h.outside.y = (ra ? a : b)->y;
+        h.inside.y = (ra ? b : a)->y;
+    }
+    if (std::getenv("SNEAK_AUTOPILOT_TRACE")) logInfo("spots {}", m_spots.size());
     m_steps = m_mode == Mode::Win ? walkthroughFor(m_level) : std::vector<Step>{};
     if (m_mode == Mode::Win && m_steps.empty())
         logError("Autopilot: scene '{}' is not a level (1 to 10): no way to win it is known", scene.name());
@@ -235,7 +296,7 @@ bool Autopilot::stepDone(const Step& step) const {
 }
 
 void Autopilot::decideWin(double now) {
-    if (m_lookout.attached()) m_lookout.predict(kPredictHorizon);
+    if (m_lookout.attached()) m_lookout.predict(kPredictHorizon, now);
     while (m_step < m_steps.size() && stepDone(m_steps[m_step])) {
         const Step& done = m_steps[m_step];
         // A task button that went away without its task done (the player stepped out of the
@@ -250,33 +311,21 @@ void Autopilot::decideWin(double now) {
         m_haveTarget = false;
         logInfo("Autopilot: step {} done at {:.1f} s", m_step, now);
     }
+    if (const char* at = std::getenv("SNEAK_AUTOPILOT_PREDICT"); at && std::abs(now - std::atof(at)) < 0.009) {
+        std::string out;
+        for (auto& smp : m_lookout.samples()) out += fmt::format(" [{:.1f}-{:.1f} ({:.1f},{:.1f})]", smp.time, smp.until, smp.feet.x, smp.feet.z);
+        logInfo("predicted:{}", out);
+        std::string cs;
+        for (auto& c : m_corners) cs += fmt::format(" ({:.1f},{:.1f})", c.x, c.z);
+        logInfo("my way:{}", cs);
+    }
     if (std::getenv("SNEAK_AUTOPILOT_TRACE") && static_cast<long>(now * 60) % 15 == 0) {
         Vec3 me = feet();
-        std::string cs;
-        for (auto& c : m_corners) cs += fmt::format(" ({:.1f},{:.1f},{:.1f})", c.x, c.y, c.z);
-        logInfo("corners:{}", cs);
-        {
-            std::vector<Vec3> w; auto st = m_nav->findPath(Vec3(19.0f, 0, 12), Vec3(19.0f, 3.0f, 17.0f), w);
-            std::string ws; for (auto& c : w) ws += fmt::format(" ({:.1f},{:.1f},{:.1f})", c.x, c.y, c.z);
-            logInfo("test path status {}:{}", static_cast<int>(st), ws);
-            for (float z : {9.5f, 10.2f, 10.5f, 12.5f, 14.5f, 15.5f}) {
-                auto q = m_nav->sampleNearest(Vec3(17.0f, 0.6f * (z - 10.0f), z), Vec3(0.3f, 0.3f, 0.3f));
-                logInfo("ramp sample z {:.1f}: {} y {:.2f}", z, q.has_value(), q ? q->y : 0.f);
-            }
-        }
-        if (auto* cc = m_playerObject->getComponent<CharacterController>())
-            logInfo("cc vel=({:.2f},{:.2f},{:.2f}) grounded={} flags={} H={:.2f} V={:.2f}", cc->velocity().x, cc->velocity().y, cc->velocity().z, cc->isGrounded(), static_cast<int>(cc->collisionFlags()),
-                m_engine.service<CrossPlatformInputManager>()->getAxis("Horizontal"), m_engine.service<CrossPlatformInputManager>()->getAxis("Vertical"));
-        if (m_neighbour) if (auto* ag = m_neighbour->getComponent<NavMeshAgent>())
-            logInfo("agent dest=({:.1f},{:.1f},{:.1f}) vel={:.2f} path={} pending={} onmesh={} rem={:.1f} wp={} wait={}", ag->destination().x, ag->destination().y, ag->destination().z,
-                    glm::length(ag->velocity()), ag->hasPath(), ag->pathPending(), ag->isOnNavMesh(), ag->remainingDistance(), m_neighbour->waypointIndex(), m_neighbour->waiting());
-        logInfo("trace t={:.1f} step={} me=({:.1f},{:.1f},{:.1f}) corners={} crossing={} hide={} n=({:.1f},{:.1f}) safe={}",
-                now, m_step, me.x, me.y, me.z, m_corners.size(), m_crossing ? 1 : 0, m_hideSpot ? 1 : 0,
-                m_lookout.neighbourFeet().x, m_lookout.neighbourFeet().z, !m_lookout.seenWithin(pivotAt(me), 0.0f, 3.0f));
-        for (auto& d : m_animatedDoors) if (flatDistance(d.centre, me) < 2.5f)
-            logInfo("door at ({:.1f},{:.1f}) open {} since {:.1f} button {}", d.centre.x, d.centre.z, d.control->IsOpen, d.openSince, shown(m_doorButton));
-        logInfo("clear {:.1f} of {:.1f}; samples {} first until {:.1f} waiting {}", clearLength(me, m_corners, kWayCheck), pathLength(m_corners), m_lookout.samples().size(),
-                m_lookout.samples().empty() ? 0.f : m_lookout.samples()[0].until, m_neighbour ? m_neighbour->waiting() : false);
+        Vec3 n = m_lookout.neighbourFeet();
+        auto here = m_lookout.seenWithin(pivotAt(me), 0.0f, 20.0f);
+        logInfo("t={:.1f} step={} me=({:.1f},{:.1f},{:.1f}) hiding={} spot={} n=({:.1f},{:.1f},{:.1f}) wait={} chase={} seenHereIn={:.1f}",
+                now, m_step, me.x, me.y, me.z, m_hiding, m_hideSpot ? fmt::format("({:.1f},{:.1f})", m_hideSpot->x, m_hideSpot->z) : std::string("-"),
+                n.x, n.y, n.z, m_neighbour ? m_neighbour->waiting() : false, m_lookout.chasing(), here ? *here : 99.0f);
     }
     if (m_step >= m_steps.size()) return standStill();
     const Step& step = m_steps[m_step];
@@ -321,7 +370,8 @@ void Autopilot::stayHidden(double now) {
 
 bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
     Vec3 me = feet();
-    bool crossingUnderWay = m_crossing && m_corners.empty();
+    m_roundTrip = straightIn;
+    bool crossingUnderWay = m_crossing && m_crossing->started;
     if (!crossingUnderWay &&
         (!m_haveTarget || glm::distance(target, m_target) > 0.5f || now - m_plannedAt > kReplanInterval))
         plan(target, now);
@@ -331,6 +381,25 @@ bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
         return false;
     }
     dropReached(m_corners, me);
+    bool atGoal = m_corners.empty() && !m_crossing;
+    // Whether to go on or to hide, decided a few times a second; not once through a door.
+    if (careful && m_lookout.attached() && !atGoal && !crossingUnderWay) {
+        if (now >= m_nextCheck) {
+            m_nextCheck = now + kCheckInterval;
+            bool wasHiding = m_hiding;
+            // Once hiding, it takes a clearly open way to come out again.
+            if (!wasHiding || now - m_hidingSince > kLeastHide) m_hiding = !wayAheadIsOpen(me, wasHiding ? 2.0f : 0.0f);
+            if (m_hiding && !wasHiding) m_hidingSince = now;
+            if (!m_hiding) {
+                m_hideSpot.reset();
+                m_refuge.reset();
+            }
+        }
+        if (m_hiding) {
+            hide(now, &m_corners);
+            return false;
+        }
+    }
     if (m_corners.empty()) {
         if (m_crossing) {
             crossDoor(now);
@@ -347,24 +416,34 @@ bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
         return true;
     }
     m_straightInSince = -1.0;
-
-    if (careful && m_lookout.attached()) {
-        // The way must be out of his sight as the player walks it, and the place it ends at for a
-        // while after, time to turn round and get out again.
-        float total = pathLength(m_corners) + flatDistance(me, m_corners.front());
-        bool blocked = clearLength(me, m_corners, kWayCheck) < std::min(total, kWayCheck) - 0.01f;
-        if (!blocked && total <= kWayCheck) {
-            float arrival = total / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(me, m_corners));
-            blocked = m_lookout.seenWithin(pivotAt(m_corners.back()), arrival, arrival + kHideHorizon).has_value();
-        }
-        if (blocked) {
-            hide(now, &m_corners);
-            return false;
-        }
-    }
-    m_hideSpot.reset();
     walk(m_corners, careful && flatDistance(me, m_corners.front()) > 2.0f, now);
     return false;
+}
+
+bool Autopilot::wayAheadIsOpen(Vec3 me, float margin) const {
+    if (!m_crossing) {
+        if (!wayIsOpen(me, m_corners, margin)) return false;
+        if (!m_roundTrip || m_corners.empty()) return true;
+        // A pick-up at the end of a dead end is worth nothing if he walks into the way back:
+        // the same way back must be open once the thing is taken.
+        float total = pathLength(m_corners) + flatDistance(me, m_corners.front());
+        if (total > kWayCheck) return true;
+        std::vector<Vec3> back(m_corners.rbegin() + 1, m_corners.rend());
+        back.push_back(me);
+        float arrival = total / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(me, m_corners));
+        float length = pathLength(back) + flatDistance(m_corners.back(), back.front());
+        return clearLength(m_corners.back(), back, kWayCheck, arrival + 0.5f) >= std::min(length, kWayCheck) - 0.01f;
+    }
+    // Through a hinged door (out of a refuge, say) the way beyond it counts too. Getting through
+    // the door takes a while, how long exactly is not known: the way beyond must be open for an
+    // early and a late start.
+    float toDoor = m_corners.empty() ? flatDistance(me, m_crossing->near)
+                                     : pathLength(m_corners) + flatDistance(me, m_corners.front());
+    if (!m_corners.empty() && clearLength(me, m_corners, kWayCheck) < std::min(toDoor, kWayCheck) - 0.01f) return false;
+    float delay = toDoor / kWalkSpeed;
+    if (m_refuge) margin += 2.0f;
+    return wayIsOpen(m_crossing->far, m_beyond, margin, delay + 1.0f) &&
+           wayIsOpen(m_crossing->far, m_beyond, margin, delay + kRefugeTime);
 }
 
 bool Autopilot::walk(std::vector<Vec3>& corners, bool run, double now) {
@@ -413,6 +492,48 @@ int Autopilot::closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const 
     return count;
 }
 
+bool Autopilot::reaches(Vec3 from, Vec3 to, std::vector<Vec3>& way) const {
+    return m_nav->findPath(from, to, way) == NavPathStatus::Complete && !way.empty() && glm::distance(way.back(), to) < 0.5f;
+}
+
+std::optional<Autopilot::Route> Autopilot::routeFrom(Vec3 from, const std::vector<Vec3>& goals) const {
+    Route route;
+    for (const Vec3& g : goals)
+        if (reaches(from, g, route.corners)) {
+            route.goal = g;
+            return route;
+        }
+    // Not on this side of the mesh: through one of the hinged doors, which the mesh does not cross.
+    float best = 1e9f;
+    std::vector<Vec3> toDoor, fromDoor;
+    std::optional<Route> found;
+    for (const Vec3& g : goals) {
+        for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
+            const HingedDoor& h = m_hingedDoors[i];
+            if (!h.door || !onFloorOf(g, h.centre - vec3::up * 1.05f)) continue;
+            for (float side : {1.0f, -1.0f}) {
+                Vec3 nearWant = h.centre + h.normal * (side * kHingedStandOff);
+                Vec3 farWant = h.centre - h.normal * (side * kHingedStandOff);
+                nearWant.y = farWant.y = h.centre.y - 1.05f;
+                auto nearP = m_nav->sampleNearest(nearWant, Vec3(0.6f, 1.0f, 0.6f));
+                auto farP = m_nav->sampleNearest(farWant, Vec3(0.6f, 1.0f, 0.6f));
+                if (!nearP || !farP) continue;
+                if (!reaches(from, *nearP, toDoor) || !reaches(*farP, g, fromDoor)) continue;
+                float length = pathLength(toDoor) + pathLength(fromDoor);
+                if (length >= best) continue;
+                best = length;
+                // The way through runs on the door's middle line, clear of the swung panel.
+                Vec3 nearLine = flatDistance(*nearP, nearWant) < 0.3f ? Vec3(nearWant.x, nearP->y, nearWant.z) : *nearP;
+                Vec3 farLine = flatDistance(*farP, farWant) < 0.3f ? Vec3(farWant.x, farP->y, farWant.z) : *farP;
+                found = Route{toDoor, Crossing{i, nearLine, farLine}, fromDoor, g};
+                found->corners.back() = nearLine;
+            }
+        }
+        if (found) break;
+    }
+    return found;
+}
+
 void Autopilot::plan(Vec3 target, double now) {
     m_target = target;
     m_haveTarget = true;
@@ -444,48 +565,27 @@ void Autopilot::plan(Vec3 target, double now) {
         m_nav->findPath(me, target, m_corners);
         return;
     }
-    auto reaches = [&](Vec3 from, Vec3 to, std::vector<Vec3>& way) {
-        return m_nav->findPath(from, to, way) == NavPathStatus::Complete && !way.empty() &&
-               glm::distance(way.back(), to) < 0.5f;
-    };
-    for (const Vec3& g : goals)
-        if (reaches(me, g, m_corners)) {
-            m_goal = g;
-            return;
-        }
-
-    // Not on this side of the mesh: through one of the hinged doors, which the mesh does not cross.
-    float best = 1e9f;
-    std::vector<Vec3> toDoor, fromDoor, bestWay;
-    for (const Vec3& g : goals) {
+    if (auto route = routeFrom(me, goals)) {
+        m_corners = std::move(route->corners);
+        m_crossing = route->crossing;
+        m_beyond = std::move(route->beyond);
+        m_goal = route->goal;
+        return;
+    }
+    std::vector<Vec3> way;
+    if (!reaches(m_mainPoint, me, way)) {
+        // In a room behind a hinged door, and the goal not just beyond it: out of the room first.
         for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
             const HingedDoor& h = m_hingedDoors[i];
-            if (!h.door || !onFloorOf(g, h.centre - vec3::up * 1.05f)) continue;
-            for (float side : {1.0f, -1.0f}) {
-                Vec3 nearWant = h.centre + h.normal * (side * kHingedStandOff);
-                Vec3 farWant = h.centre - h.normal * (side * kHingedStandOff);
-                nearWant.y = farWant.y = h.centre.y - 1.05f;
-                auto nearP = m_nav->sampleNearest(nearWant, Vec3(0.6f, 1.0f, 0.6f));
-                auto farP = m_nav->sampleNearest(farWant, Vec3(0.6f, 1.0f, 0.6f));
-                if (!nearP || !farP) continue;
-                if (!reaches(me, *nearP, toDoor) || !reaches(*farP, g, fromDoor)) continue;
-                float length = pathLength(toDoor) + pathLength(fromDoor);
-                if (length >= best) continue;
-                best = length;
-                bestWay = toDoor;
-                m_goal = g;
-                // The way through runs on the door's middle line, clear of the swung panel.
-                Vec3 nearLine = flatDistance(*nearP, nearWant) < 0.3f ? Vec3(nearWant.x, nearP->y, nearWant.z) : *nearP;
-                Vec3 farLine = flatDistance(*farP, farWant) < 0.3f ? Vec3(farWant.x, farP->y, farWant.z) : *farP;
-                m_crossing = Crossing{i, nearLine, farLine};
-            }
+            if (!h.refuge || !h.door || !reaches(me, h.inside, way)) continue;
+            m_corners = way;
+            m_crossing = Crossing{i, h.inside, h.outside};
+            m_goal = goals.front();
+            // The way on is the one that will be walked once out: to the goal, or to the next door.
+            if (auto next = routeFrom(h.outside, goals)) m_beyond = std::move(next->corners);
+            else m_nav->findPath(h.outside, m_goal, m_beyond);
+            return;
         }
-        if (m_crossing) break;
-    }
-    if (m_crossing) {
-        m_corners = bestWay;
-        m_corners.back() = m_crossing->near;
-        return;
     }
     m_goal = goals.front();
     m_nav->findPath(me, m_goal, m_corners);
@@ -497,12 +597,12 @@ float Autopilot::pathLength(const std::vector<Vec3>& corners) const {
     return length;
 }
 
-float Autopilot::clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength) const {
+float Autopilot::clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength, float startDelay) const {
     // Each place of the way is checked at the time the player walks through it, a door on the way
     // costing the time to open it.
     const float step = 0.75f;
     Vec3 a = from;
-    float walked = 0.0f, delay = 0.0f;
+    float walked = 0.0f, delay = startDelay;
     for (const Vec3& b : corners) {
         float len = glm::distance(a, b);
         for (float along = step - std::fmod(walked, step); along <= len; along += step) {
@@ -510,13 +610,24 @@ float Autopilot::clearLength(Vec3 from, const std::vector<Vec3>& corners, float 
             if (at > maxLength) return maxLength;
             Vec3 p = a + (b - a) * (along / std::max(len, 1e-4f));
             float t = at / kWalkSpeed + delay;
-            if (m_lookout.seenWithin(pivotAt(p), t - 0.75f, t + 0.75f)) return std::max(0.0f, at - step);
+            // He may come a little earlier than reckoned (he speeds up, cuts corners).
+            if (m_lookout.seenWithin(pivotAt(p), t - 0.75f, t + 1.5f)) return std::max(0.0f, at - step);
         }
         delay += kDoorDelay * static_cast<float>(closedDoorsOn(a, {b}));
         walked += len;
         a = b;
     }
     return walked;
+}
+
+bool Autopilot::wayIsOpen(Vec3 from, const std::vector<Vec3>& corners, float margin, float startDelay) const {
+    // The way must be out of his sight as the player walks it, and the place it ends at for a
+    // while after: time to turn round and get out again.
+    float total = pathLength(corners) + (corners.empty() ? 0.0f : flatDistance(from, corners.front()));
+    if (clearLength(from, corners, kWayCheck, startDelay) < std::min(total, kWayCheck) - 0.01f) return false;
+    if (total > kWayCheck || corners.empty()) return true;
+    float arrival = startDelay + total / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(from, corners));
+    return !m_lookout.seenWithin(pivotAt(corners.back()), arrival, arrival + kHideHorizon + margin);
 }
 
 Autopilot::AnimatedDoor* Autopilot::doorInTheWay(Vec3 from, const std::vector<Vec3>& corners) {
@@ -570,6 +681,29 @@ void Autopilot::passDoor(AnimatedDoor& door, double now) {
     move(exit - me, false);
 }
 
+bool Autopilot::doorwayShut(const HingedDoor& h) const {
+    // A ray along the door's middle line, through its plane.
+    Vec3 from = h.centre + h.normal * 0.9f;
+    auto hit = m_physics->raycast(from, -h.normal, 1.8f);
+    return hit && hit->collider && &hit->collider->gameObject() == h.object.get();
+}
+
+void Autopilot::pushDoor(const HingedDoor& h, Vec3 standAt, double now) {
+    Vec3 me = feet();
+    // The crosshair goes on the panel, wherever it has swung to.
+    Vec3 look = h.object->transform().position() - me;
+    if (flatDistance(me, standAt) > 0.15f) {
+        move(standAt - me, false, look);
+        return;
+    }
+    standStill(look);
+    // The door key is held for one frame while the crosshair rests on the door.
+    if (!h.door->Running && std::abs(m_driver.yawTo(look)) < 4.0f && now - m_lastKeyPress > 0.5) {
+        m_driver.pressKey("e");
+        m_lastKeyPress = now;
+    }
+}
+
 bool Autopilot::crossDoor(double now) {
     Crossing& c = *m_crossing;
     HingedDoor& h = m_hingedDoors[c.door];
@@ -583,27 +717,14 @@ bool Autopilot::crossDoor(double now) {
         standStill(h.centre - me);
         return false;
     }
-    // Is the doorway shut? A ray along the door's middle line, through its plane.
     float side = glm::dot(flat(c.near - h.centre), h.normal) >= 0.0f ? 1.0f : -1.0f;
-    Vec3 from = h.centre + h.normal * (side * 0.9f);
-    from.y = h.centre.y;
-    auto hit = m_physics->raycast(from, -h.normal * side, 1.8f);
-    bool shut = hit && hit->collider && &hit->collider->gameObject() == h.object.get();
     float beyond = glm::dot(flat(me - h.centre), h.normal) * side;
-    if (shut && beyond > 0.2f) {
-        Vec3 look = h.centre - me;
-        if (flatDistance(me, c.near) > 0.15f) {
-            move(c.near - me, false, look);
-            return false;
-        }
-        standStill(look);
-        // The door key is held for one frame while the crosshair rests on the door.
-        if (std::abs(m_driver.yawTo(look)) < 4.0f && now - m_lastKeyPress > 0.5) {
-            m_driver.pressKey("e");
-            m_lastKeyPress = now;
-        }
+    if (doorwayShut(h) && beyond > 0.2f) {
+        if (flatDistance(me, c.near) <= 0.15f) c.started = true;
+        pushDoor(h, c.near, now);
         return false;
     }
+    c.started = true;
     if (flatDistance(me, c.far) < kCornerReached) {
         m_crossing.reset();
         m_haveTarget = false;
@@ -613,9 +734,61 @@ bool Autopilot::crossDoor(double now) {
     return false;
 }
 
+void Autopilot::useRefuge(double now) {
+    HingedDoor& h = m_hingedDoors[*m_refuge];
+    Vec3 me = feet();
+    if (!h.door || !h.object) {
+        m_refuge.reset();
+        m_hideSpot.reset();
+        return standStill();
+    }
+    switch (m_refugeStage) {
+    case RefugeStage::Going:
+        if (flatDistance(me, h.outside) > kCornerReached) {
+            if (m_hideCorners.empty()) m_hideCorners.push_back(h.outside);
+            walk(m_hideCorners, false, now);
+            return;
+        }
+        m_refugeStage = RefugeStage::Entering;
+        [[fallthrough]];
+    case RefugeStage::Entering:
+        if (h.door->Running) return standStill(h.centre - me);
+        if (doorwayShut(h) && flatDistance(me, h.inside) > flatDistance(me, h.outside)) return pushDoor(h, h.outside, now);
+        if (flatDistance(me, h.inside) > kCornerReached) return move(h.inside - me, false);
+        m_refugeStage = RefugeStage::Closing;
+        [[fallthrough]];
+    case RefugeStage::Closing:
+        if (h.door->Running) return standStill(h.centre - me);
+        if (!doorwayShut(h)) return pushDoor(h, h.inside, now);
+        m_refugeStage = RefugeStage::Inside;
+        [[fallthrough]];
+    case RefugeStage::Inside:
+        return standStill(h.centre - me);
+    }
+}
+
 bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
     Vec3 me = feet();
-    if (!m_hideSpot || now - m_hideChosenAt > 0.4) {
+    bool choose = !m_hideSpot;
+    if (m_refuge && m_refugeStage != RefugeStage::Going) {
+        // Inside, with the door shut, it stays the place to be until he could look in at a window.
+        const HingedDoor& h = m_hingedDoors[*m_refuge];
+        bool stillGood = m_refugeStage != RefugeStage::Inside || !m_lookout.seenWithin(pivotAt(me), 0.0f, kHideHorizon);
+        if (stillGood || !h.door) {
+            useRefuge(now);
+            return m_refugeStage == RefugeStage::Inside;
+        }
+        m_refuge.reset();
+        m_hideSpot.reset();
+        choose = true;
+    }
+    if (m_hideSpot && now >= m_hideCheckAt) {
+        m_hideCheckAt = now + kCheckInterval;
+        // The place chosen stays while it keeps out of his sight; now and then a better one is sought.
+        auto left = hideTimeAt(me, *m_hideSpot, m_hideCorners);
+        choose = !left || *left < kHideHorizon * 0.7f || now - m_hideChosenAt > 1.5;
+    }
+    if (choose) {
         m_hideChosenAt = now;
         // The place near by that stays out of his sight the longest once the player is there, the
         // way there out of his sight as he walks it; standing still is one of the places, and so
@@ -626,11 +799,10 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
         std::vector<Vec3> path, bestPath, fallbackPath;
         auto consider = [&](Vec3 spot, const std::vector<Vec3>& to, float bonus) {
             float length = to.empty() ? 0.0f : pathLength(to) + flatDistance(me, to.front());
-            if (!to.empty() && clearLength(me, to, kWayCheck) < std::min(length, kWayCheck) - 0.01f) return;
             int doors = closedDoorsOn(me, to);
-            float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(doors);
-            auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
-            float safeFor = seen ? *seen - arrival : kHideLongest;
+            auto left = hideTimeAt(me, spot, to);
+            if (!left) return;
+            float safeFor = *left;
             if (safeFor > fallbackSafeFor) {
                 fallbackSafeFor = safeFor;
                 fallback = spot;
@@ -648,7 +820,7 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
         };
         consider(me, {}, 0.5f);
         // The place chosen before stays unless another is clearly better.
-        if (m_hideSpot && m_nav->findPath(me, *m_hideSpot, path) == NavPathStatus::Complete) consider(*m_hideSpot, path, 4.0f);
+        if (m_hideSpot) consider(*m_hideSpot, m_hideCorners, 6.0f);
         if (way) {
             // Along the way, as far as it is out of his sight.
             float clear = clearLength(me, *way, kWayCheck);
@@ -669,21 +841,91 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
                 a = b;
             }
         }
-        for (float radius : {1.5f, 3.0f, 5.0f, 7.5f, 10.0f, 13.0f, 16.0f}) {
-            for (int k = 0; k < 12; ++k) {
-                float angle = static_cast<float>(k) * 6.2831853f / 12.0f + radius;
-                Vec3 want = me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius;
-                auto spot = m_nav->sampleNearest(want, Vec3(1.0f, 1.5f, 1.0f));
+        // Close by, and the places spread over the whole level, the likeliest first.
+        for (float radius : {1.5f, 3.0f}) {
+            for (int k = 0; k < 8; ++k) {
+                float angle = static_cast<float>(k) * 0.785398f + radius;
+                auto spot = m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius,
+                                                 Vec3(0.8f, 1.0f, 0.8f));
                 if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
                 if (m_nav->findPath(me, *spot, path) != NavPathStatus::Complete || path.empty() ||
-                    glm::distance(path.back(), *spot) > 0.4f || pathLength(path) > radius * 2.0f + 3.0f)
+                    glm::distance(path.back(), *spot) > 0.4f || pathLength(path) > radius * 2.0f + 2.0f)
                     continue;
                 consider(*spot, path, 0.0f);
+            }
+        }
+        struct Likely {
+            Vec3 spot;
+            float bound;
+        };
+        std::vector<Likely> likely;
+        for (const Vec3& spot : m_spots) {
+            // Another storey is a flight of stairs away.
+            float d = flatDistance(me, spot) + 4.0f * std::abs(spot.y - me.y);
+            if (d > kHideReach) continue;
+            // Walking there takes at least the straight line: this bounds how good it can be.
+            float arrival = d / kWalkSpeed;
+            auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+            float safeFor = seen ? *seen - arrival : kHideLongest;
+            if (safeFor < kHideHorizon) continue;
+            float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
+            likely.push_back({spot, 3.0f * safeFor - 0.7f * d + 0.8f * progress});
+        }
+        std::sort(likely.begin(), likely.end(), [](const Likely& a, const Likely& b) { return a.bound > b.bound; });
+        if (std::getenv("SNEAK_AUTOPILOT_CHOICE")) {
+            std::string ls;
+            for (size_t i = 0; i < likely.size() && i < 15; ++i) ls += fmt::format(" ({:.1f},{:.1f})={:.1f}", likely[i].spot.x, likely[i].spot.z, likely[i].bound);
+            logInfo("choice at {:.2f}: best so far {:.1f}; likely {}:{}", now, bestScore, likely.size(), ls);
+        }
+        int tried = 0;
+        std::vector<Vec3> tries;
+        for (const Likely& l : likely) {
+            if (l.bound <= bestScore || tried >= kHideTries) break;
+            // Places right by one tried already are much the same: try other parts of the level.
+            bool same = false;
+            for (const Vec3& t : tries) same |= glm::distance(t, l.spot) < 3.0f;
+            if (same) continue;
+            ++tried;
+            tries.push_back(l.spot);
+            if (m_nav->findPath(me, l.spot, path) != NavPathStatus::Complete || path.empty() ||
+                glm::distance(path.back(), l.spot) > 0.4f)
+                continue;
+            consider(l.spot, path, 0.0f);
+        }
+        // Refuges: out of his sight for good once the door is shut behind.
+        std::optional<size_t> refuge;
+        for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
+            const HingedDoor& h = m_hingedDoors[i];
+            if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach || std::abs(h.outside.y - me.y) > 3.5f) continue;
+            if (m_nav->findPath(me, h.outside, path) != NavPathStatus::Complete || path.empty() ||
+                glm::distance(path.back(), h.outside) > 0.4f)
+                continue;
+            float length = pathLength(path) + flatDistance(me, path.front());
+            if (clearLength(me, path, kWayCheck) < std::min(length, kWayCheck) - 0.01f) continue;
+            float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(me, path));
+            // While the door stands open he must not look in, nor later through a window.
+            if (m_lookout.seenWithin(pivotAt(h.outside), arrival, arrival + kRefugeTime)) continue;
+            auto seenInside = m_lookout.seenWithin(pivotAt(h.inside), arrival, arrival + kHideLongest);
+            float safeFor = seenInside ? *seenInside - arrival : kRefugeWorth;
+            if (safeFor < kHideHorizon + kRefugeTime) continue;
+            float progress = way ? flatDistance(me, goal) - flatDistance(h.outside, goal) : 0.0f;
+            float score = 3.0f * safeFor - 0.7f * length - kRefugeTime + 0.8f * progress;
+            if (score > bestScore) {
+                bestScore = score;
+                refuge = i;
+                best = h.outside;
+                bestPath = path;
             }
         }
         // Nowhere long out of his sight: the place that is so the longest.
         m_hideSpot = best ? best : fallback;
         m_hideCorners = best ? bestPath : fallbackPath;
+        if (refuge != m_refuge) m_refugeStage = RefugeStage::Going;
+        m_refuge = refuge;
+    }
+    if (m_refuge) {
+        useRefuge(now);
+        return m_refugeStage == RefugeStage::Inside;
     }
     if (!m_hideSpot) return flee(now);
     dropReached(m_hideCorners, me);
@@ -693,6 +935,14 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
     }
     walk(m_hideCorners, false, now);
     return false;
+}
+
+std::optional<float> Autopilot::hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const {
+    float length = way.empty() ? flatDistance(from, spot) : pathLength(way) + flatDistance(from, way.front());
+    if (!way.empty() && clearLength(from, way, kWayCheck) < std::min(length, kWayCheck) - 0.01f) return std::nullopt;
+    float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(from, way));
+    auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+    return seen ? *seen - arrival : kHideLongest;
 }
 
 bool Autopilot::flee(double now) {

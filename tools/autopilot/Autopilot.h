@@ -76,7 +76,14 @@ private:
         Ref<GameObject> object;
         Vec3 centre;
         Vec3 normal;
+        /// The door closes off a room the neighbour cannot get into (the navigation mesh does not
+        /// cross hinged doors): a refuge, entered from `outside` to `inside`.
+        bool refuge = false;
+        Vec3 outside{0.0f};
+        Vec3 inside{0.0f};
     };
+    /// Hiding in a refuge: walking to it, going in, shutting the door, waiting inside.
+    enum class RefugeStage { Going, Entering, Closing, Inside };
     /// Walking through a doorway, straight to `exit`.
     struct Passing {
         Vec3 exit;
@@ -87,6 +94,16 @@ private:
         size_t door;
         Vec3 near;
         Vec3 far;
+        /// The door is being pushed or gone through: no more second thoughts.
+        bool started = false;
+    };
+    /// A way to a goal: the corners to walk, and a hinged door to go through at their end (with
+    /// the corners beyond it).
+    struct Route {
+        std::vector<Vec3> corners;
+        std::optional<Crossing> crossing;
+        std::vector<Vec3> beyond;
+        Vec3 goal{0.0f};
     };
 
     // Deciding.
@@ -105,7 +122,16 @@ private:
 
     // Ways.
     void plan(Vec3 target, double now);
+    /// The way from `from` to the first of `goals` it reaches, directly or through one hinged door.
+    std::optional<Route> routeFrom(Vec3 from, const std::vector<Vec3>& goals) const;
+    bool reaches(Vec3 from, Vec3 to, std::vector<Vec3>& way) const;
     bool crossDoor(double now);
+    /// The doorway of `door` is shut by its panel.
+    bool doorwayShut(const HingedDoor& door) const;
+    /// Stands at `standAt` looking at the door and holds the door key for a frame to swing it.
+    void pushDoor(const HingedDoor& door, Vec3 standAt, double now);
+    /// Walks into the refuge being hidden in and shuts its door behind.
+    void useRefuge(double now);
     /// Walks along `corners` (dropping the ones reached), stopping at shut animated doors to open
     /// them; true when the last corner is reached.
     bool walk(std::vector<Vec3>& corners, bool run, double now);
@@ -119,7 +145,15 @@ private:
     int closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const;
     /// How far along `corners` (from `from`) the player walks out of the neighbour's sight, each
     /// place checked at the time he gets there; at most `maxLength`.
-    float clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength) const;
+    float clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength, float startDelay = 0.0f) const;
+    /// The way along `corners` is out of his sight, and so is its end for a while after (and
+    /// `margin` seconds more); the walk starts `startDelay` seconds from now.
+    bool wayIsOpen(Vec3 from, const std::vector<Vec3>& corners, float margin, float startDelay = 0.0f) const;
+    /// The way being walked (through its hinged door, if any) is open.
+    bool wayAheadIsOpen(Vec3 me, float margin) const;
+    /// How long `spot` stays out of his sight once the player has walked `way` to it (out of his
+    /// sight), or nothing when the way is seen.
+    std::optional<float> hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const;
     float pathLength(const std::vector<Vec3>& corners) const;
 
     // The player.
@@ -160,14 +194,28 @@ private:
     Vec3 m_goal{0.0f};
     std::vector<Vec3> m_corners;
     std::optional<Crossing> m_crossing;
+    /// With a crossing: the way on from its far side to the goal.
+    std::vector<Vec3> m_beyond;
     std::optional<Passing> m_passing;
+    /// The way is walked there and back (to a pick-up or a task place).
+    bool m_roundTrip = false;
     double m_plannedAt = -1.0;
     double m_straightInSince = -1.0;
     double m_lastDoorPress = -10.0;
     double m_lastKeyPress = -10.0;
 
     // Hiding.
+    bool m_hiding = false;
+    double m_hidingSince = 0.0;
+    /// Where the player started: a point of the part of the mesh outside the rooms behind hinged doors.
+    Vec3 m_mainPoint{0.0f};
+    /// Places on the navigation mesh spread over the level, candidates for hiding.
+    std::vector<Vec3> m_spots;
+    double m_nextCheck = 0.0;
+    double m_hideCheckAt = 0.0;
     std::optional<Vec3> m_hideSpot;
+    std::optional<size_t> m_refuge;
+    RefugeStage m_refugeStage = RefugeStage::Going;
     std::vector<Vec3> m_hideCorners;
     double m_hideChosenAt = -10.0;
     std::optional<Vec3> m_fleeSpot;

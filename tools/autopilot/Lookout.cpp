@@ -16,6 +16,8 @@ namespace sneak::autopilot {
 namespace {
 /// His sight ray starts this far above his pivot.
 constexpr float kEyeLift = 1.0f;
+/// He takes a waypoint as reached from this close (and pauses there). [Units: m]
+constexpr float kReachedWaypoint = 1.1f;
 /// The ray stops counting this short of the player's pivot line: the body's surface.
 constexpr float kBodyRadius = 0.3f;
 } // namespace
@@ -39,8 +41,23 @@ bool Lookout::chasing() const { return m_ai && (m_ai->chasing() || m_ai->alerted
 float Lookout::lateBy(float time) const { return time + m_settings.lateBase + m_settings.lateness * time; }
 
 Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
-    // He walks where his agent can: to the end of the path, however far short of the waypoint.
+    // He walks where his agent can: to the end of the path, however far short of the waypoint. He
+    // counts a waypoint as reached a little way off, and turns to the next one from there.
     if (m_nav->findPath(from, to, m_corners) == NavPathStatus::None || m_corners.empty()) m_corners.assign({from, to});
+    if (glm::distance(m_corners.back(), to) < 0.5f) {
+        float cut = kReachedWaypoint;
+        while (m_corners.size() > 1 && cut > 0.0f) {
+            Vec3& last = m_corners.back();
+            Vec3 before = m_corners[m_corners.size() - 2];
+            float len = glm::distance(before, last);
+            if (len > cut) {
+                last = before + (last - before) * ((len - cut) / len);
+                break;
+            }
+            cut -= len;
+            m_corners.pop_back();
+        }
+    }
     const float speed = m_settings.patrolSpeed;
     const float step = m_settings.sampleSpacing;
     float walked = 0.0f;
@@ -62,27 +79,31 @@ Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
     return m_corners.back();
 }
 
-void Lookout::predict(float horizon) {
+void Lookout::predict(float horizon, double now) {
     m_samples.clear();
     if (!m_ai || !m_agent || !m_neighbour) return;
+    // A pause lasts its full time from when he was first seen standing.
+    if (!m_ai->waiting()) m_pauseSince = -1.0;
+    else if (m_pauseSince < 0.0) m_pauseSince = now;
+    float pauseLeft = m_pauseSince < 0.0 ? 0.0f
+                                         : std::max(0.0f, m_settings.pause - static_cast<float>(now - m_pauseSince) - 0.3f);
     Vec3 feet = neighbourFeet();
-    // Where he stands: he may stay there for a whole pause.
-    m_samples.push_back({feet, 0.0f, (m_ai->waiting() ? m_settings.pause : 0.0f) + m_settings.lateBase});
+    m_samples.push_back({feet, 0.0f, pauseLeft + m_settings.lateBase});
     if (m_ai->chasing() || m_ai->Waypoints.empty()) return;
 
     // On his round he heads for the waypoint at his index; there he pauses, then goes on to the
-    // next. A pause under way may be about to end: it counts as over for when he comes on.
+    // next.
     const auto& waypoints = m_ai->Waypoints;
     const int count = static_cast<int>(waypoints.size());
     int index = std::clamp(m_ai->waypointIndex(), 0, count - 1);
-    float time = 0.0f;
+    float time = pauseLeft;
     Vec3 from = feet;
     for (int legs = 0; legs < 2 * count && time < horizon; ++legs) {
         const GameObject* wp = waypoints[static_cast<size_t>((index + legs) % count)].get();
         if (!wp) continue;
         Vec3 to = wp->transform().position();
         from = walkLeg(from, to, time, horizon);
-        if (glm::distance(from, to) < 1.2f && time <= horizon) {
+        if (glm::distance(from, to) < kReachedWaypoint + 0.3f && time <= horizon) {
             m_samples.push_back({from, time, lateBy(time) + m_settings.pause});
             time += m_settings.pause;
         }

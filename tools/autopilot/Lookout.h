@@ -70,7 +70,7 @@ public:
     /// frame). He reaches each place of his way no earlier than walking there without a stop, and
     /// may be there a while later (pauses, doors, turns): the later in his round, the longer.
     /// While he chases the player only where he stands counts.
-    void predict(float horizon);
+    void predict(float horizon, double now);
     const std::vector<ThreatSample>& samples() const { return m_samples; }
 
     /// His sight test from feet at `neighbourFeet` to a player pivot at `playerPivot`: the ray one
@@ -105,6 +105,8 @@ private:
     std::vector<DoorView> m_doors;
     float m_sightRange = 10.0f;
     std::vector<ThreatSample> m_samples;
+    /// When his current pause at a waypoint began (game time), or < 0 while he walks.
+    double m_pauseSince = -1.0;
     std::vector<Vec3> m_corners;
 };
 
