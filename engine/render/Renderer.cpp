@@ -23,6 +23,33 @@ namespace {
 constexpr GLuint kAttrModel = 2;
 constexpr GLuint kAttrColor = 6;
 constexpr GLuint kAttrSurface = 7;
+// A caster joins the cached shadow after standing still this long, so a door that stops for a
+// frame does not cost two redraws of the cache.
+constexpr int kStillFrames = 30;
+// The shadow map moves with the view in steps of this many texels: between steps the still
+// casters' shadow stays valid.
+constexpr int kShadowStepTexels = 32;
+
+// A depth texture for a shadow map and the framebuffer that draws into it.
+void createDepthTarget(int size, GLuint& texture, GLuint& framebuffer) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with depth compare gives a 2×2 soft edge for the price of one sample.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 // The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
 struct Frustum {
@@ -72,6 +99,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m_lineBuffer);
     glDeleteFramebuffers(1, &m_shadowFramebuffer);
     glDeleteTextures(1, &m_shadowTexture);
+    glDeleteFramebuffers(1, &m_stillShadowFramebuffer);
+    glDeleteTextures(1, &m_stillShadowTexture);
     for (auto& [name, t] : m_targets) {
         glDeleteFramebuffers(1, &t.framebuffer);
         glDeleteTextures(1, &t.color);
@@ -172,24 +201,9 @@ void Renderer::createMeshes() {
 }
 
 void Renderer::createShadowMap() {
-    glGenTextures(1, &m_shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_settings.shadowMapSize, m_settings.shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear filtering with depth compare gives a 2×2 soft edge for the price of one sample.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &m_shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    createDepthTarget(m_settings.shadowMapSize, m_shadowTexture, m_shadowFramebuffer);
+    createDepthTarget(m_settings.shadowMapSize, m_stillShadowTexture, m_stillShadowFramebuffer);
+    m_stillShadowValid = false;
 }
 
 Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
@@ -322,16 +336,21 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
 }
 
 void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
-    const float radius = m_world->look().shadowDistance;
+    // The map reaches past the shadow's range by one step, so the view may wander a step from
+    // the map's centre before it moves.
+    const float range = m_world->look().shadowDistance;
+    const float size = static_cast<float>(m_settings.shadowMapSize);
+    const float stepTexels = std::min(static_cast<float>(kShadowStepTexels), size / 8.0f);
+    const float radius = range / (1.0f - 2.0f * stepTexels / size);
     Vec3 dir = glm::normalize(sun.direction());
     Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
-    // Snap the centre to whole shadow texels in the light's frame, so the map does not shimmer
-    // as the view moves.
+    // Snap the centre to whole steps of whole shadow texels in the light's frame, so the map
+    // does not shimmer as the view moves and the still casters' shadow keeps between steps.
     Mat4 lightRotation = glm::lookAt(Vec3(0.0f), dir, up);
     Vec3 centre = Vec3(lightRotation * Vec4(view.transform().position(), 1.0f));
-    float texel = 2.0f * radius / static_cast<float>(m_settings.shadowMapSize);
-    centre.x = std::floor(centre.x / texel) * texel;
-    centre.y = std::floor(centre.y / texel) * texel;
+    float step = stepTexels * 2.0f * radius / size;
+    centre.x = std::floor(centre.x / step) * step;
+    centre.y = std::floor(centre.y / step) * step;
     centre = Vec3(glm::inverse(lightRotation) * Vec4(centre, 1.0f));
 
     Mat4 lightView = glm::lookAt(centre - dir * (2.0f * radius), centre, up);
@@ -340,12 +359,16 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
     Mat4 bias = glm::scale(glm::translate(Mat4(1.0f), Vec3(0.5f)), Vec3(0.5f));
     m_shadowMatrix = bias * lightViewProj;
 
-    buildList(m_casters, lightViewProj, nullptr);
-    m_stats.shadowCasters = static_cast<int>(m_casters.data.size());
+    buildCasterLists(lightViewProj);
+    m_stats.shadowCasters = static_cast<int>(m_casters.data.size() + m_movers.data.size());
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    const bool stillChanged =
+        !m_stillShadowValid || lightViewProj != m_stillShadowViewProj || m_casters.count != m_stillShadowCounts ||
+        m_casters.data.size() != m_stillShadowCasters.size() ||
+        (!m_casters.data.empty() &&
+         std::memcmp(m_casters.data.data(), m_stillShadowCasters.data(), m_casters.data.size() * sizeof(InstanceData)) != 0);
+
     glViewport(0, 0, m_settings.shadowMapSize, m_settings.shadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Planes and open shapes cast from both sides; the offset keeps lit faces from shadowing
     // themselves.
     glDisable(GL_CULL_FACE);
@@ -353,9 +376,74 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
     glPolygonOffset(2.0f, 4.0f);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    GLuint buffer = upload(m_casters);
-    for (int k = 0; k < kMeshKindCount; ++k) drawGroup(m_casters, k, k, buffer);
+    if (stillChanged) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_stillShadowFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(m_casters);
+        m_stillShadowCasters.assign(m_casters.data.begin(), m_casters.data.end());
+        m_stillShadowCounts = m_casters.count;
+        m_stillShadowViewProj = lightViewProj;
+        m_stillShadowValid = true;
+    }
+    m_shadowSampled = m_stillShadowTexture;
+    if (!m_movers.data.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillShadowFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFramebuffer);
+        const GLint side = m_settings.shadowMapSize;
+        glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+        drawCasters(m_movers);
+        m_shadowSampled = m_shadowTexture;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::drawCasters(const InstanceList& list) {
+    GLuint buffer = upload(list);
+    for (int k = 0; k < kMeshKindCount; ++k) drawGroup(list, k, k, buffer);
+}
+
+void Renderer::buildCasterLists(const Mat4& viewProj) {
+    Frustum frustum(viewProj);
+    const std::vector<MeshRenderer*>& renderers = m_world->renderers();
+    if (m_stillness.size() < renderers.size()) m_stillness.resize(renderers.size());
+    for (auto& b : m_buckets) b.clear();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer& r = *renderers[i];
+        if (!r.settings.castShadows) continue;
+        Vec3 centre;
+        float radius;
+        r.worldBounds(centre, radius);
+        if (!frustum.touchesSphere(centre, radius)) continue;
+        Stillness& s = m_stillness[i];
+        Mat4 model = r.shapeToWorld();
+        if (s.renderer != &r || s.model != model) s = {&r, model, 0};
+        else if (s.frames < kStillFrames) ++s.frames;
+        int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
+        int group = (s.frames >= kStillFrames ? 0 : kMeshKindCount) + mesh;
+        m_buckets[static_cast<size_t>(group)].push_back({0.0f, static_cast<int>(i)});
+    }
+    for (int half = 0; half < 2; ++half) {
+        InstanceList& list = half == 0 ? m_casters : m_movers;
+        size_t total = 0;
+        for (int k = 0; k < kMeshKindCount; ++k) total += m_buckets[static_cast<size_t>(half * kMeshKindCount + k)].size();
+        list.data.resize(total);
+        list.first.fill(0);
+        list.count.fill(0);
+        int at = 0;
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(half * kMeshKindCount + k)];
+            list.first[static_cast<size_t>(k)] = at;
+            list.count[static_cast<size_t>(k)] = static_cast<int>(bucket.size());
+            for (const BucketEntry& entry : bucket) {
+                InstanceData& d = list.data[static_cast<size_t>(at++)];
+                // Only the placement counts for depth; the rest is zeroed so lists compare whole.
+                d = {};
+                Mat4 model = m_stillness[static_cast<size_t>(entry.second)].model;
+                std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
+            }
+        }
+    }
 }
 
 void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
@@ -491,7 +579,7 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
         lightColor[i] = Vec4(rgb(ls.color) * ls.intensity, 1.0f);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, sunShadows ? m_shadowSampled : m_shadowTexture);
 
     // The view mirrors z, so outward faces wind clockwise on screen.
     glEnable(GL_CULL_FACE);

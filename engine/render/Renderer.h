@@ -6,7 +6,9 @@
 // Shapes are drawn instanced: per view a depth pre-pass, then one draw call per mesh kind and
 // surface pattern (each pattern has its own shader program); one call per mesh kind in the shadow
 // pass. Colour, pattern size and emission are per-instance data. Within a call shapes go near to
-// far. Only the window build makes a Renderer; call everything
+// far. The casters that stand still keep their shadow in a cached map, drawn again only when
+// they or the map's place change; the moving ones are drawn over a copy of it each frame. Only the
+// window build makes a Renderer; call everything
 // on the thread that owns the GL context, after Engine::step and before the UI is drawn.
 
 #include "engine/core/Math.h"
@@ -122,6 +124,10 @@ private:
     const RenderTarget* sceneTarget(Vec2 screen);
     const Light* findSun() const;
     void drawShadowMap(const Light& sun, const Camera& view);
+    /// Culls the shadow casters to `viewProj`, by mesh kind: those that stood still long enough
+    /// into m_casters, the rest into m_movers.
+    void buildCasterLists(const Mat4& viewProj);
+    void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
     /// Culls to `viewProj` and groups the shapes. `eye` null: the shadow casters by mesh kind;
     /// else by point-light reach, pattern and mesh kind, each group near to far from `eye`.
@@ -149,6 +155,23 @@ private:
     GLuint m_shadowFramebuffer = 0;
     GLuint m_shadowTexture = 0;
     Mat4 m_shadowMatrix{1.0f};
+    /// The still casters' shadow, drawn again only when they or the map's place change; the
+    /// moving casters are drawn over a copy of it each frame.
+    GLuint m_stillShadowFramebuffer = 0;
+    GLuint m_stillShadowTexture = 0;
+    bool m_stillShadowValid = false;
+    Mat4 m_stillShadowViewProj{1.0f};
+    std::vector<InstanceData> m_stillShadowCasters;
+    std::array<int, kGroupCount> m_stillShadowCounts{};
+    /// The shadow map the views sample this frame.
+    GLuint m_shadowSampled = 0;
+    /// Per renderer index: which renderer, its last placement and for how many frames it kept it.
+    struct Stillness {
+        const MeshRenderer* renderer = nullptr;
+        Mat4 model{0.0f};
+        int frames = 0;
+    };
+    std::vector<Stillness> m_stillness;
     std::unordered_map<std::string, RenderTarget> m_targets;
     /// Colour and depth of the screen cameras below full scale.
     RenderTarget m_scene;
@@ -157,6 +180,7 @@ private:
 
     // Reused every frame so drawing allocates nothing once warm.
     InstanceList m_casters;
+    InstanceList m_movers;
     InstanceList m_visible;
     std::vector<Camera*> m_cameraOrder;
     /// Point lights of the current view: distance key and light.

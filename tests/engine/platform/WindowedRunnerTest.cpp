@@ -250,5 +250,68 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GlContextTest, CachedShadowFollowsACasterThatMovesAndStopsAgain) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer cached(settings);
+    std::string error;
+    ASSERT_TRUE(cached.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 6, -8});
+    cam.transform().setEulerAngles({35, 0, 0});
+    cam.addComponent<Camera>();
+    GameObject& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>().settings.kind = LightKind::Directional;
+    GameObject& floor = scene.createObject("Floor");
+    MeshRenderer& f = floor.addComponent<MeshRenderer>();
+    f.settings.mesh = MeshKind::Plane;
+    f.settings.size = {20, 1, 20};
+    GameObject& box = scene.createObject("Box");
+    box.transform().setPosition({-1.5f, 1.0f, 0});
+    box.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
+
+    auto frame = [&](Renderer& r) {
+        engine.step(1.0f / 60.0f);
+        r.render(engine, {320, 240});
+        std::vector<unsigned char> pixels;
+        EXPECT_TRUE(r.readScreen(320, 240, pixels));
+        return pixels;
+    };
+    auto differing = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 8) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    // Long enough for everything to stand still and go into the cached shadow.
+    std::vector<unsigned char> before;
+    for (int i = 0; i < 60; ++i) before = frame(cached);
+
+    // What a renderer that never cached anything draws, for the box moved and for it stopped.
+    box.transform().setPosition({1.5f, 1.0f, 0});
+    std::vector<unsigned char> moved = frame(cached);
+    Renderer fresh(settings);
+    ASSERT_TRUE(fresh.init(error)) << error;
+    std::vector<unsigned char> reference = frame(fresh);
+    EXPECT_GT(differing(before, moved), 500);
+    EXPECT_LT(differing(moved, reference), 20);
+
+    std::vector<unsigned char> stopped;
+    for (int i = 0; i < 60; ++i) stopped = frame(cached);
+    EXPECT_LT(differing(stopped, reference), 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace
 } // namespace sneak
