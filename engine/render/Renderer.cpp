@@ -209,7 +209,8 @@ void Renderer::createShadowMap() {
 Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
     RenderTarget& t = m_targets[name];
     if (t.framebuffer) return t;
-    t.size = m_settings.renderTextureSize;
+    // The render scale holds for texture cameras too: the minimap shows smaller than its texture.
+    t.size = std::max(16, static_cast<int>(std::lround(static_cast<float>(m_settings.renderTextureSize) * m_settings.renderScale)));
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -33,10 +33,12 @@ class RenderWorld;
 struct RendererSettings {
     /// Side of the sun's shadow map. [Limit: 256..8192] [Units: texels]
     int shadowMapSize = 1024;
-    /// Side of the square textures that texture cameras draw into. [Limit: 16..4096] [Units: px]
+    /// Side of the square textures that texture cameras draw into at full render scale.
+    /// [Limit: 16..4096] [Units: px]
     int renderTextureSize = 512;
-    /// Share of the screen's width and height the screen cameras draw at; the picture is then
-    /// scaled up to the screen, and the UI drawn over it stays sharp. 0 picks by the GL driver:
+    /// Share of the screen's width and height the screen cameras draw at (and of the side of the
+    /// texture cameras' textures); the screen's picture is then scaled up to the screen, and the
+    /// UI drawn over it stays sharp. 0 picks by the GL driver:
     /// 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
     /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
     float renderScale = 0.0f;

@@ -178,7 +178,9 @@ TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
 
 TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     if (!open(false)) return;
-    Renderer renderer;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer renderer(settings);
     std::string error;
     ASSERT_TRUE(renderer.init(error)) << error;
 
@@ -229,6 +231,10 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});
     cam.addComponent<Camera>().settings.background = {0, 0, 1, 1};
+    GameObject& map = scene.createObject("Minimap Camera");
+    map.transform().setPosition({0, 20, 0});
+    map.transform().setEulerAngles({90, 0, 0});
+    map.addComponent<Camera>().settings.targetTexture = "Minimap";
     GameObject& box = scene.createObject("Red");
     MeshRenderer& r = box.addComponent<MeshRenderer>();
     r.settings.color = {1, 0, 0, 1};
@@ -247,6 +253,11 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     }
     EXPECT_GT(at(160, 120)[0], 200);
     EXPECT_LT(at(160, 120)[2], 60);
+    // Texture cameras draw at the same scale: half of the 512 texels a side.
+    GLint side = 0;
+    glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
+    EXPECT_EQ(side, 256);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
