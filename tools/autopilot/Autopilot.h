@@ -186,7 +186,6 @@ private:
 
     std::vector<Step> m_steps;
     size_t m_step = 0;
-    double m_stepStarted = 0.0;
 
     // The way being walked.
     Vec3 m_target{0.0f};

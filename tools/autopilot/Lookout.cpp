@@ -167,13 +167,4 @@ std::optional<float> Lookout::seenWithin(Vec3 playerPivot, float from, float to)
     return std::nullopt;
 }
 
-float Lookout::nearestApproach(Vec3 point, float horizon) const {
-    float best = 1e9f;
-    for (const ThreatSample& s : m_samples) {
-        if (s.time > horizon) break;
-        best = std::min(best, glm::distance(s.feet, point));
-    }
-    return best;
-}
-
 } // namespace sneak::autopilot

@@ -80,8 +80,6 @@ public:
     /// The earliest time between `from` and `to` (seconds from now) at which he could see a player
     /// pivot at `playerPivot`, or nothing.
     std::optional<float> seenWithin(Vec3 playerPivot, float from, float to) const;
-    /// Nearest distance from `point` to where he stands or will stand within `horizon` seconds.
-    float nearestApproach(Vec3 point, float horizon) const;
 
     Vec3 neighbourFeet() const;
     bool chasing() const;

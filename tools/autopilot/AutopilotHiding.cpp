@@ -1,0 +1,267 @@
+// The autopilot's hiding: where to wait while the neighbour's round crosses the way, the rooms
+// behind hinged doors it shuts itself into, and running when he is after the player.
+
+#include "tools/autopilot/Autopilot.h"
+
+#include "engine/core/Engine.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "game/doors/Door.h"
+#include "tools/autopilot/AutopilotTuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sneak::autopilot {
+
+using namespace tuning;
+
+void Autopilot::stayHidden(double now) {
+    if (!m_lookout.attached()) return standStill();
+    hide(now, nullptr);
+}
+
+void Autopilot::useRefuge(double now) {
+    HingedDoor& h = m_hingedDoors[*m_refuge];
+    Vec3 me = feet();
+    if (!h.door || !h.object) {
+        m_refuge.reset();
+        m_hideSpot.reset();
+        return standStill();
+    }
+    switch (m_refugeStage) {
+    case RefugeStage::Going:
+        if (flatDistance(me, h.outside) > kCornerReached) {
+            if (m_hideCorners.empty()) m_hideCorners.push_back(h.outside);
+            walk(m_hideCorners, false, now);
+            return;
+        }
+        m_refugeStage = RefugeStage::Entering;
+        [[fallthrough]];
+    case RefugeStage::Entering:
+        if (h.door->Running) return standStill(h.centre - me);
+        if (doorwayShut(h) && flatDistance(me, h.inside) > flatDistance(me, h.outside)) return pushDoor(h, h.outside, now);
+        if (flatDistance(me, h.inside) > kCornerReached) return move(h.inside - me, false);
+        m_refugeStage = RefugeStage::Closing;
+        [[fallthrough]];
+    case RefugeStage::Closing:
+        if (h.door->Running) return standStill(h.centre - me);
+        if (!doorwayShut(h)) return pushDoor(h, h.inside, now);
+        m_refugeStage = RefugeStage::Inside;
+        [[fallthrough]];
+    case RefugeStage::Inside:
+        return standStill(h.centre - me);
+    }
+}
+
+bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
+    Vec3 me = feet();
+    bool choose = !m_hideSpot;
+    if (m_refuge && m_refugeStage != RefugeStage::Going) {
+        // Inside, with the door shut, it stays the place to be until he could look in at a window.
+        const HingedDoor& h = m_hingedDoors[*m_refuge];
+        bool stillGood = m_refugeStage != RefugeStage::Inside || !m_lookout.seenWithin(pivotAt(me), 0.0f, kHideHorizon);
+        if (stillGood || !h.door) {
+            useRefuge(now);
+            return m_refugeStage == RefugeStage::Inside;
+        }
+        m_refuge.reset();
+        m_hideSpot.reset();
+        choose = true;
+    }
+    if (m_hideSpot && now >= m_hideCheckAt) {
+        m_hideCheckAt = now + kCheckInterval;
+        // The place chosen stays while it keeps out of his sight; now and then a better one is sought.
+        auto left = hideTimeAt(me, *m_hideSpot, m_hideCorners);
+        choose = !left || *left < kHideHorizon * 0.7f || now - m_hideChosenAt > 1.5;
+    }
+    if (choose) {
+        m_hideChosenAt = now;
+        // The place near by that stays out of his sight the longest once the player is there, the
+        // way there out of his sight as he walks it; standing still is one of the places, and so
+        // are the places along the way the player wants to go, which bring him nearer.
+        const Vec3 goal = way && !way->empty() ? way->back() : me;
+        std::optional<Vec3> best, fallback;
+        float bestScore = -1e9f, fallbackSafeFor = -1.0f;
+        std::vector<Vec3> path, bestPath, fallbackPath;
+        auto consider = [&](Vec3 spot, const std::vector<Vec3>& to, float bonus) {
+            float length = to.empty() ? 0.0f : pathLength(to) + flatDistance(me, to.front());
+            int doors = closedDoorsOn(me, to);
+            auto left = hideTimeAt(me, spot, to);
+            if (!left) return;
+            float safeFor = *left;
+            if (safeFor > fallbackSafeFor) {
+                fallbackSafeFor = safeFor;
+                fallback = spot;
+                fallbackPath = to;
+            }
+            if (safeFor < kHideHorizon) return;
+            // Long out of his sight first: a place he reaches soon is a trap, however near.
+            float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
+            float score = 3.0f * safeFor - 0.7f * length - 3.0f * static_cast<float>(doors) + 0.8f * progress + bonus;
+            if (score > bestScore) {
+                bestScore = score;
+                best = spot;
+                bestPath = to;
+            }
+        };
+        consider(me, {}, 0.5f);
+        // The place chosen before stays unless another is clearly better.
+        if (m_hideSpot) consider(*m_hideSpot, m_hideCorners, 6.0f);
+        if (way) {
+            // Along the way, as far as it is out of his sight.
+            float clear = clearLength(me, *way, kWayCheck);
+            Vec3 a = me;
+            float walked = 0.0f;
+            std::vector<Vec3> prefix;
+            for (const Vec3& b : *way) {
+                float len = glm::distance(a, b);
+                for (float along = 1.5f; along <= len && walked + along <= clear; along += 1.5f) {
+                    Vec3 p = a + (b - a) * (along / len);
+                    std::vector<Vec3> to = prefix;
+                    to.push_back(p);
+                    consider(p, to, 0.0f);
+                }
+                walked += len;
+                if (walked > clear) break;
+                prefix.push_back(b);
+                a = b;
+            }
+        }
+        // Close by, and the places spread over the whole level, the likeliest first.
+        for (float radius : {1.5f, 3.0f}) {
+            for (int k = 0; k < 8; ++k) {
+                float angle = static_cast<float>(k) * 0.785398f + radius;
+                auto spot = m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius,
+                                                 Vec3(0.8f, 1.0f, 0.8f));
+                if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
+                if (m_nav->findPath(me, *spot, path) != NavPathStatus::Complete || path.empty() ||
+                    glm::distance(path.back(), *spot) > 0.4f || pathLength(path) > radius * 2.0f + 2.0f)
+                    continue;
+                consider(*spot, path, 0.0f);
+            }
+        }
+        struct Likely {
+            Vec3 spot;
+            float bound;
+        };
+        std::vector<Likely> likely;
+        for (const Vec3& spot : m_spots) {
+            // Another storey is a flight of stairs away.
+            float d = flatDistance(me, spot) + 4.0f * std::abs(spot.y - me.y);
+            if (d > kHideReach) continue;
+            // Walking there takes at least the straight line: this bounds how good it can be.
+            float arrival = d / kWalkSpeed;
+            auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+            float safeFor = seen ? *seen - arrival : kHideLongest;
+            if (safeFor < kHideHorizon) continue;
+            float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
+            likely.push_back({spot, 3.0f * safeFor - 0.7f * d + 0.8f * progress});
+        }
+        std::sort(likely.begin(), likely.end(), [](const Likely& a, const Likely& b) { return a.bound > b.bound; });
+        int tried = 0;
+        std::vector<Vec3> tries;
+        for (const Likely& l : likely) {
+            if (l.bound <= bestScore || tried >= kHideTries) break;
+            // Places right by one tried already are much the same: try other parts of the level.
+            bool same = false;
+            for (const Vec3& t : tries) same |= glm::distance(t, l.spot) < 3.0f;
+            if (same) continue;
+            ++tried;
+            tries.push_back(l.spot);
+            if (m_nav->findPath(me, l.spot, path) != NavPathStatus::Complete || path.empty() ||
+                glm::distance(path.back(), l.spot) > 0.4f)
+                continue;
+            consider(l.spot, path, 0.0f);
+        }
+        // Refuges: out of his sight for good once the door is shut behind.
+        std::optional<size_t> refuge;
+        for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
+            const HingedDoor& h = m_hingedDoors[i];
+            if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach || std::abs(h.outside.y - me.y) > 3.5f) continue;
+            if (m_nav->findPath(me, h.outside, path) != NavPathStatus::Complete || path.empty() ||
+                glm::distance(path.back(), h.outside) > 0.4f)
+                continue;
+            float length = pathLength(path) + flatDistance(me, path.front());
+            if (clearLength(me, path, kWayCheck) < std::min(length, kWayCheck) - 0.01f) continue;
+            float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(me, path));
+            // While the door stands open he must not look in, nor later through a window.
+            if (m_lookout.seenWithin(pivotAt(h.outside), arrival, arrival + kRefugeTime)) continue;
+            auto seenInside = m_lookout.seenWithin(pivotAt(h.inside), arrival, arrival + kHideLongest);
+            float safeFor = seenInside ? *seenInside - arrival : kRefugeWorth;
+            if (safeFor < kHideHorizon + kRefugeTime) continue;
+            float progress = way ? flatDistance(me, goal) - flatDistance(h.outside, goal) : 0.0f;
+            float score = 3.0f * safeFor - 0.7f * length - kRefugeTime + 0.8f * progress;
+            if (score > bestScore) {
+                bestScore = score;
+                refuge = i;
+                best = h.outside;
+                bestPath = path;
+            }
+        }
+        // Nowhere long out of his sight: the place that is so the longest.
+        m_hideSpot = best ? best : fallback;
+        m_hideCorners = best ? bestPath : fallbackPath;
+        if (refuge != m_refuge) m_refugeStage = RefugeStage::Going;
+        m_refuge = refuge;
+    }
+    if (m_refuge) {
+        useRefuge(now);
+        return m_refugeStage == RefugeStage::Inside;
+    }
+    if (!m_hideSpot) return flee(now);
+    dropReached(m_hideCorners, me);
+    if (m_hideCorners.empty() || flatDistance(me, *m_hideSpot) < kCornerReached) {
+        standStill();
+        return true;
+    }
+    walk(m_hideCorners, false, now);
+    return false;
+}
+
+std::optional<float> Autopilot::hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const {
+    float length = way.empty() ? flatDistance(from, spot) : pathLength(way) + flatDistance(from, way.front());
+    if (!way.empty() && clearLength(from, way, kWayCheck) < std::min(length, kWayCheck) - 0.01f) return std::nullopt;
+    float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(from, way));
+    auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+    return seen ? *seen - arrival : kHideLongest;
+}
+
+bool Autopilot::flee(double now) {
+    Vec3 me = feet();
+    Vec3 him = m_lookout.neighbourFeet();
+    if (!m_fleeSpot || now - m_fleeChosenAt > 0.5 || flatDistance(me, *m_fleeSpot) < kCornerReached) {
+        m_fleeChosenAt = now;
+        m_fleeSpot.reset();
+        float bestScore = -1e9f;
+        std::vector<Vec3> way;
+        for (float radius : {4.0f, 7.0f, 10.0f, 14.0f}) {
+            for (int k = 0; k < 16; ++k) {
+                float angle = static_cast<float>(k) * 6.2831853f / 16.0f;
+                auto spot = m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius,
+                                                 Vec3(1.0f, 1.5f, 1.0f));
+                if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
+                if (m_nav->findPath(me, *spot, way) != NavPathStatus::Complete || way.empty()) continue;
+                // Not past him: every corner of the way stays farther from him than from us.
+                bool pastHim = false;
+                for (const Vec3& c : way) pastHim |= flatDistance(c, him) < std::min(2.5f, flatDistance(me, him));
+                if (pastHim) continue;
+                float score = flatDistance(*spot, him) - 0.4f * pathLength(way) -
+                              4.0f * static_cast<float>(closedDoorsOn(me, way)) +
+                              (m_lookout.sees(him, pivotAt(*spot)) ? 0.0f : 6.0f);
+                if (score > bestScore) {
+                    bestScore = score;
+                    m_fleeSpot = *spot;
+                    m_fleeCorners = way;
+                }
+            }
+        }
+    }
+    if (!m_fleeSpot) {
+        move(flat(me - him), true);
+        return false;
+    }
+    walk(m_fleeCorners, true, now);
+    return false;
+}
+
+} // namespace sneak::autopilot
