@@ -19,6 +19,7 @@ std::string commandLineHelp() {
            "  --debug-draw           draw the debug lines (sight rays, door rays)\n"
            "  --print-fps            print the frame rate (window) or the cost per frame (headless) at the end\n"
            "  --autopilot win|idle   let the test driver play the level\n"
+           "  --play-on              headless: run all --frames/--seconds even after the outcome\n"
            "  --switch-page URL      fetch the ad switch page from URL for this run\n"
            "  --adnet FILE           ad network stand-in configuration\n";
 }
@@ -42,6 +43,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--debug-draw") cl.debugDraw = true;
         else if (a == "--print-fps") cl.printFps = true;
+        else if (a == "--play-on") cl.playOn = true;
         else if (a == "--scene") { if (!value(cl.scene)) return std::nullopt; }
         else if (a == "--prefs") { if (!value(cl.prefsPath)) return std::nullopt; }
         else if (a == "--log") { if (!value(cl.logLevel)) return std::nullopt; }

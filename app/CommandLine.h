@@ -14,6 +14,8 @@ struct CommandLine {
     bool fullscreen = false;
     bool debugDraw = false;
     bool printFps = false;
+    /// Headless: keep stepping to --frames/--seconds after the autopilot's outcome (benchmarks).
+    bool playOn = false;
     /// Scene to start in, by name ("4", "LevelSelect"); empty: the first of the list.
     std::string scene;
     /// Stop after this much game time (headless) or this many frames; 0 = run until quit.

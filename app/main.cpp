@@ -37,7 +37,7 @@ int runHeadless(const CommandLine& cl) {
     if (cl.seconds > 0) frames = static_cast<long>(cl.seconds * 60.0 + 0.5);
     if (frames == 0) frames = 60L * 60L;
     FrameProfile profile(cl.printFps ? frames : 0);
-    for (long i = 0; i < frames && !engine->app().quitRequested(); ++i) {
+    for (long i = 0; i < frames && (cl.playOn || !engine->app().quitRequested()); ++i) {
         profile.begin();
         engine->step(frameTime);
         profile.end();

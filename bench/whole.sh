@@ -11,7 +11,9 @@ has_scene() { [[ " $scenes " == *" $1 "* ]]; }
 ms_now() { date +%s%N | cut -c1-13; }
 
 if has_scene "$level"; then
-  out=$("$sneak" --headless --scene "$level" --autopilot win --frames 36000 --print-fps 2>/dev/null | grep 'frame_us_mean')
+  # The autopilot wins within a few minutes; --play-on keeps the level running (win panel up, the
+  # neighbour on his round) to the full 36,000 frames.
+  out=$("$sneak" --headless --scene "$level" --autopilot win --frames 36000 --play-on --print-fps 2>/dev/null | grep 'frame_us_mean')
   mean=$(sed -E 's/.*frame_us_mean=([0-9.]+).*/\1/' <<<"$out")
   p99=$(sed -E 's/.*frame_us_p99=([0-9.]+).*/\1/' <<<"$out")
   rss=$(sed -E 's/.*peak_rss_kib=([0-9]+).*/\1/' <<<"$out")
