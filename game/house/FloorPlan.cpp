@@ -25,6 +25,8 @@ const Look kDrive{{0.47f, 0.47f, 0.5f, 1}, SurfacePattern::Tiles, 1.0f, 0.15f};
 const Look kPlaster{{0.9f, 0.87f, 0.8f, 1}, SurfacePattern::None, 1.0f, 0.0f};
 const Look kBrick{{0.62f, 0.32f, 0.24f, 1}, SurfacePattern::Stripes, 0.15f, 0.25f};
 const Look kFence{{0.5f, 0.36f, 0.2f, 1}, SurfacePattern::Stripes, 0.2f, 0.3f};
+// A doorway's lintel reads as a wooden frame; plaster there glared next to the room lights.
+const Look kLintel{{0.45f, 0.32f, 0.2f, 1}, SurfacePattern::Planks, 0.25f, 0.2f};
 const Look kCeiling{{0.95f, 0.95f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
 
 constexpr const char* kLegend = "#BW=D.,cgr ";
@@ -107,7 +109,7 @@ void FloorPlan::build() {
     layer("Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
     layer("Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
     layer("Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
-    layer("Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kPlaster);
+    layer("Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kLintel);
     layer("Fence", [](char c) { return c == '='; }, 0.0f, fenceHeight, kFence);
     if (ceiling) layer("Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);
 }
