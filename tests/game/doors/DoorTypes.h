@@ -6,6 +6,7 @@
 #include "game/doors/Detection.h"
 #include "game/doors/Door.h"
 #include "game/doors/DoorControl.h"
+#include "game/frontend/TranslateScript.h"
 
 namespace sneak::testing {
 
@@ -14,6 +15,8 @@ inline void registerDoorTypes(Engine& engine) {
     registerDetection(engine.registry());
     registerDoorControl(engine.registry());
     registerAutoOpenDoor(engine.registry());
+    // The prompt template's label is localised.
+    TranslateScript::registerType(engine.registry());
 }
 
 } // namespace sneak::testing
