@@ -464,14 +464,12 @@ void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
     }
 }
 
-void Renderer::buildList(InstanceList& list, const Mat4& viewProj, const Vec3* eye) {
+void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
-    const bool casters = eye == nullptr;
     for (auto& b : m_buckets) b.clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
-        if (casters && !r.settings.castShadows) continue;
         Vec3 centre;
         float radius;
         r.worldBounds(centre, radius);
@@ -479,21 +477,20 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, const Vec3* e
         int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
         int pattern = std::clamp(static_cast<int>(r.settings.pattern), 0, kSurfacePatternCount - 1);
         bool reached = false;
-        if (!casters)
-            for (const auto& [key, light] : m_viewLights)
-                if (glm::length(light->transform().position() - centre) < light->settings.range + radius) {
-                    reached = true;
-                    break;
-                }
-        int group = casters ? mesh : ((reached ? kSurfacePatternCount : 0) + pattern) * kMeshKindCount + mesh;
-        float key = casters ? 0.0f : glm::length(centre - *eye) - radius;
+        for (const auto& [key, light] : m_viewLights)
+            if (glm::length(light->transform().position() - centre) < light->settings.range + radius) {
+                reached = true;
+                break;
+            }
+        int group = ((reached ? kSurfacePatternCount : 0) + pattern) * kMeshKindCount + mesh;
+        float key = glm::length(centre - eye) - radius;
         m_buckets[static_cast<size_t>(group)].push_back({key, static_cast<int>(i)});
     }
     size_t total = 0;
     for (auto& b : m_buckets) {
         total += b.size();
         // Near shapes first, so the depth test spares the shading of what they hide.
-        if (!casters) std::sort(b.begin(), b.end(), [](const BucketEntry& x, const BucketEntry& y) { return x.first < y.first; });
+        std::sort(b.begin(), b.end(), [](const BucketEntry& x, const BucketEntry& y) { return x.first < y.first; });
     }
     list.data.resize(total);
     int at = 0;
@@ -506,7 +503,6 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, const Vec3* e
             InstanceData& d = list.data[static_cast<size_t>(at++)];
             Mat4 model = r.shapeToWorld();
             std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
-            if (casters) continue;
             setColor(d.color, r.settings.color);
             d.surface[0] = r.settings.patternScale;
             d.surface[1] = r.settings.patternContrast;
@@ -561,7 +557,7 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     Mat4 viewProj = camera.projectionMatrix() * glViewMatrix(camera);
     Vec3 eye = camera.transform().position();
     gatherPointLights(viewProj, eye);
-    buildList(m_visible, viewProj, &eye);
+    buildList(m_visible, viewProj, eye);
     m_stats.shapesDrawn += static_cast<int>(m_visible.data.size());
     GLuint buffer = upload(m_visible);
 

@@ -131,9 +131,9 @@ private:
     void buildCasterLists(const Mat4& viewProj);
     void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
-    /// Culls to `viewProj` and groups the shapes. `eye` null: the shadow casters by mesh kind;
-    /// else by point-light reach, pattern and mesh kind, each group near to far from `eye`.
-    void buildList(InstanceList& list, const Mat4& viewProj, const Vec3* eye);
+    /// Culls to `viewProj` and groups the shapes by point-light reach, pattern and mesh kind,
+    /// each group near to far from `eye` (the shadow map keeps lists of its own).
+    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
     void drawGroup(const InstanceList& list, int group, int meshKind, GLuint buffer);
