@@ -3,16 +3,23 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build play test bench bench-peer asan fuzz clean
+.PHONY: deps configure build play test bench bench-peer asan fuzz package clean
 
 deps:
 	@bash scripts/install-deps.sh
 
+# The tree is configured again whenever CMAKE_ARGS differ from the ones it was configured with, so
+# that CI's -DSNEAK_WERROR=ON holds in a tree that already exists. The stamp keeps the arguments.
+ARGS_STAMP := $(BUILD)/.cmake-args
+$(shell mkdir -p $(BUILD); [ -f $(ARGS_STAMP) ] && [ "$$(cat $(ARGS_STAMP))" = "$(CMAKE_ARGS)" ] || rm -f $(BUILD)/build.ninja)
+
 $(BUILD)/build.ninja: | deps
 	@cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
+	@printf '%s' "$(CMAKE_ARGS)" > $(ARGS_STAMP)
 
 configure: deps
 	@cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
+	@printf '%s' "$(CMAKE_ARGS)" > $(ARGS_STAMP)
 
 build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -46,6 +53,11 @@ fuzz: deps
 	  build/fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$t/ \
 	    build/fuzz/work/$$t tests/fuzz/corpus/$$t 2>&1 | tail -n 2 || exit 1; \
 	done
+
+# A Debian package of the game: build/<preset>/sneak_<version>_<arch>.deb, installed with
+# `apt install ./build/release/sneak_*.deb`; it plays from /usr/games/sneak.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/sneak_*.deb
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

@@ -28,6 +28,8 @@ struct CommandLine {
     std::string autopilot;
     std::string switchPage;
     std::string adnetConfig;
+    /// The game's data folder (--data); empty: found beside the executable.
+    std::string dataFolder;
 };
 
 /// Parses argv. On a bad flag returns nothing and sets `error`.

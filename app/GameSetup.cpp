@@ -11,7 +11,10 @@
 namespace sneak {
 
 std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, const std::string& prefsPath) {
-    auto engine = std::make_unique<Engine>();
+    EngineConfig config;
+    // main() resolves the data folder before any engine is made; tests may leave it empty.
+    if (!cl.dataFolder.empty()) config.dataDirectory = cl.dataFolder;
+    auto engine = std::make_unique<Engine>(config);
     ServiceOptions options;
     options.headless = headless;
     options.prefsPath = prefsPath;

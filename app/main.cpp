@@ -1,6 +1,7 @@
 // sneak: the game. Windowed by default; --headless runs frames of 1/60 s as fast as it can.
 
 #include "app/CommandLine.h"
+#include "app/DataFolder.h"
 #include "app/FrameProfile.h"
 #include "app/GameSetup.h"
 #include "app/Windowed.h"
@@ -74,6 +75,13 @@ int main(int argc, char** argv) {
         }
         setConsoleLogLevel(level);
     }
+    std::string dataError;
+    auto data = findDataFolder(cl->dataFolder, runningExecutable(argv[0]), dataError);
+    if (!data) {
+        std::fprintf(stderr, "sneak: %s\n", dataError.c_str());
+        return 2;
+    }
+    cl->dataFolder = data->string();
     if (!checkCommandLineFiles(*cl)) return 2;
     if (cl->validate) {
         auto engine = makeGameEngine(*cl, true, "");

@@ -1,0 +1,23 @@
+# Installs the build into PREFIX and runs the installed game's validator from a folder that is
+# neither the build nor the source tree.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+foreach(f games/sneak share/games/sneak/data/scenes/list.json share/applications/sneak.desktop
+          share/icons/hicolor/256x256/apps/sneak.png)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "the install lacks ${f}")
+  endif()
+endforeach()
+# The installed data is a copy, not a link back into the source tree.
+if(IS_SYMLINK ${PREFIX}/share/games/sneak/data)
+  message(FATAL_ERROR "the installed data folder is a link")
+endif()
+execute_process(COMMAND ${PREFIX}/games/sneak --validate WORKING_DIRECTORY ${PREFIX}/share
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "scenes, 0 problems")
+  message(FATAL_ERROR "the installed game's --validate failed (${rc}):\n${out}\n${err}")
+endif()
