@@ -162,4 +162,14 @@ void FieldCodec<Color>::read(Color& out, const nlohmann::json& v, LoadContext& c
     ctx.fail(std::string("expected a colour, got ") + codec_detail::typeName(v));
 }
 
+namespace enum_words_detail {
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+} // namespace enum_words_detail
+
 } // namespace sneak

@@ -1,9 +1,11 @@
 #pragma once
 // How each kind of setting is read from scene JSON. A setting's C++ type picks its codec:
-// bool, int, float, double, std::string, Vec2, Vec3, Color, enums (stored as integers),
+// bool, int, float, double, std::string, Vec2, Vec3, Color, enums (by word where the enum has
+// EnumWords, always by number),
 // Ref<GameObject>, Ref<C> for a component type C, TemplateRef, AssetRef<T>, Binding, lists of
 // these (std::vector), and nested settings blocks.
 
+#include "engine/core/EnumWords.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -146,11 +148,25 @@ template <> struct FieldCodec<Color> {
     static void read(Color& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static const char* kind() { return "enum (integer)"; }
+    static const char* kind() { return WordedEnum<E> ? "name" : "enum (integer)"; }
     static void read(E& out, const nlohmann::json& v, LoadContext& ctx) {
+        if constexpr (WordedEnum<E>) {
+            if (v.is_string()) {
+                if (!enumFromWord(v.get_ref<const std::string&>(), out))
+                    ctx.fail("unknown value '" + v.get<std::string>() + "' (expected one of " + enumWordList<E>() +
+                             ")");
+                return;
+            }
+        }
         int i = static_cast<int>(out);
         FieldCodec<int>::read(i, v, ctx);
-        out = static_cast<E>(i);
+        if constexpr (WordedEnum<E>) {
+            // A value that is not a whole number has failed above and left `i` as it was.
+            if (v.is_number() && !enumFromNumber(i, out))
+                ctx.fail("value " + std::to_string(i) + " is out of range (expected one of " + enumWordList<E>() + ")");
+        } else {
+            out = static_cast<E>(i);
+        }
     }
 };
 template <> struct FieldCodec<Ref<GameObject>> {

@@ -11,12 +11,12 @@ class VirtualInput;
 /// Which manager a control feeds; scene files name it by its class name.
 enum class VirtualInputKind { CrossPlatform, Touch };
 
-/// "CrossPlatformInputManager" or "TouchInputManager".
-template <> struct FieldCodec<VirtualInputKind> {
-    static const char* kind() { return "input manager name"; }
-    static void read(VirtualInputKind& out, const nlohmann::json& v, LoadContext& ctx);
+template <> struct EnumWords<VirtualInputKind> {
+    static constexpr EnumWord<VirtualInputKind> table[] = {
+        {VirtualInputKind::CrossPlatform, "CrossPlatformInputManager"},
+        {VirtualInputKind::Touch, "TouchInputManager"},
+    };
 };
-const char* virtualInputName(VirtualInputKind kind);
 
 /// A UI element that finds its manager in onEnable and joins it (connect), and leaves it in
 /// onDisable (disconnect), so a hidden control set feeds nothing and lets go of what it held.

@@ -1,10 +1,9 @@
 #pragma once
 // Where a text sits in its rectangle, and how scene files name it.
 
-#include "engine/core/FieldCodec.h"
+#include "engine/core/EnumWords.h"
+#include "engine/core/Math.h"
 
-#include <optional>
-#include <string_view>
 
 namespace sneak {
 
@@ -20,17 +19,19 @@ enum class TextAlign {
     LowerRight,
 };
 
-/// "upper left", "upper center", "upper right", "middle left", "center" (or "middle center"),
-/// "middle right", "lower left", "lower center", "lower right".
-std::optional<TextAlign> parseTextAlign(std::string_view name);
-const char* textAlignName(TextAlign align);
+/// Scene files write the alignment by name: "alignment": "upper left".
+template <> struct EnumWords<TextAlign> {
+    static constexpr EnumWord<TextAlign> table[] = {
+        {TextAlign::UpperLeft, "upper left"},     {TextAlign::UpperCenter, "upper center"},
+        {TextAlign::UpperRight, "upper right"},   {TextAlign::MiddleLeft, "middle left"},
+        {TextAlign::MiddleCenter, "center"},      {TextAlign::MiddleCenter, "middle center"},
+        {TextAlign::MiddleRight, "middle right"}, {TextAlign::LowerLeft, "lower left"},
+        {TextAlign::LowerCenter, "lower center"}, {TextAlign::LowerRight, "lower right"},
+    };
+};
+
 /// Horizontal and vertical placement, each 0 (left / top), 0.5 or 1 (right / bottom).
 Vec2 textAlignFactors(TextAlign align);
 
-/// Scene files write the alignment by name: "alignment": "upper left".
-template <> struct FieldCodec<TextAlign> {
-    static const char* kind() { return "text alignment"; }
-    static void read(TextAlign& out, const nlohmann::json& v, LoadContext& ctx);
-};
 
 } // namespace sneak

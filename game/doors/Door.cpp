@@ -146,10 +146,6 @@ void registerDoor(TypeRegistry& registry) {
             // A move lasts 1 / Speed: at 0 or below it would never end.
             if (!(d.Speed > 0.0f)) v.error("Speed", "must be greater than 0");
             if (d.TimesMoveable < 0) v.error("TimesMoveable", "must be 0 (no limit) or more");
-            auto isZeroOrOne = [](auto e) { return static_cast<int>(e) == 0 || static_cast<int>(e) == 1; };
-            if (!isZeroOrOne(d.RotationSide)) v.error("RotationSide", "must be 0 (Left) or 1 (Right)");
-            if (!isZeroOrOne(d.HingeType)) v.error("HingeType", "must be 0 (Centered) or 1 (CorrectlyPositioned)");
-            if (!isZeroOrOne(d.HingePosition)) v.error("HingePosition", "must be 0 (Left) or 1 (Right)");
         });
 }
 

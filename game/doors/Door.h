@@ -2,6 +2,7 @@
 // A hinged door: swings about a vertical axis between its closed and open yaw, one move at a time.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EnumWords.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 
@@ -10,12 +11,24 @@ namespace sneak {
 class GameObject;
 class TypeRegistry;
 
-/// Which way the opening swing turns. Stored in scene data as an integer.
+/// Which way the opening swing turns. Scene data names it ("Left") or gives its number (0).
 enum class RotationSideType : int { Left = 0, Right = 1 };
 /// Whether the door's pivot sits in its middle (it makes a hinge of its own) or on its hinge line.
 enum class HingeKind : int { Centered = 0, CorrectlyPositioned = 1 };
 /// End of the door at which a made hinge is placed.
 enum class HingeSideType : int { Left = 0, Right = 1 };
+
+template <> struct EnumWords<RotationSideType> {
+    static constexpr EnumWord<RotationSideType> table[] = {{RotationSideType::Left, "Left"},
+                                                           {RotationSideType::Right, "Right"}};
+};
+template <> struct EnumWords<HingeKind> {
+    static constexpr EnumWord<HingeKind> table[] = {{HingeKind::Centered, "Centered"},
+                                                    {HingeKind::CorrectlyPositioned, "CorrectlyPositioned"}};
+};
+template <> struct EnumWords<HingeSideType> {
+    static constexpr EnumWord<HingeSideType> table[] = {{HingeSideType::Left, "Left"}, {HingeSideType::Right, "Right"}};
+};
 
 /// A door that swings to the other of its two yaw positions each time it is moved. A `Centered`
 /// door makes an object named "hinge" at one of its ends when the scene starts, hangs itself under
