@@ -14,6 +14,7 @@ std::string commandLineHelp() {
            "  --prefs FILE           keep the preferences in FILE\n"
            "  --log LEVEL            print the log from LEVEL up: info, warning, error, off\n"
            "  --validate             load every scene of the list and report every problem\n"
+           "  --settings             list every setting a scene file can hold, with its limit and unit\n"
            "  --screenshot FILE      after --frames N frames, write the window's picture as PNG\n"
            "  --fullscreen           start in full screen (F11 toggles)\n"
            "  --debug-draw           draw the debug lines (sight rays, door rays)\n"
@@ -42,6 +43,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--headless") cl.headless = true;
         else if (a == "--validate") cl.validate = true;
+        else if (a == "--settings") cl.listSettings = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--debug-draw") cl.debugDraw = true;
         else if (a == "--print-fps") cl.printFps = true;

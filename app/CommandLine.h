@@ -11,6 +11,8 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool validate = false;
+    /// Print every setting a scene file can hold, with its kind, limit and unit.
+    bool listSettings = false;
     bool fullscreen = false;
     bool debugDraw = false;
     bool printFps = false;

@@ -2,6 +2,7 @@
 
 #include "engine/adnet/AdNetConfig.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/setup/StandardServices.h"
 #include "game/ads/ADSControl.h"
 #include "game/register.h"
@@ -49,6 +50,28 @@ int validateAllScenes(Engine& engine) {
     }
     std::printf("%zu scenes, %d problems\n", names.size(), problems);
     return problems == 0 ? 0 : 1;
+}
+
+namespace {
+void printFields(const std::vector<FieldDesc>& fields) {
+    for (const FieldDesc& f : fields) {
+        std::string line = "  " + f.name + " (" + f.kind + ")";
+        if (f.limit.bounded()) line += ": " + f.limit.range();
+        if (!f.limit.unit.empty()) line += " [" + f.limit.unit + "]";
+        std::printf("%s\n", line.c_str());
+    }
+}
+} // namespace
+
+void printSceneSettings(Engine& engine) {
+    for (const auto& section : engine.registry().sections()) {
+        std::printf("settings.%s\n", section->name.c_str());
+        printFields(section->fields);
+    }
+    for (const auto& type : engine.registry().types()) {
+        std::printf("%s\n", type->name.c_str());
+        printFields(type->fields);
+    }
 }
 
 std::string startSceneName(Engine& engine, const CommandLine& cl) {

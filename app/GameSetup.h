@@ -14,6 +14,9 @@ std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, con
 bool checkCommandLineFiles(const CommandLine& cl);
 /// Loads every scene of the list and prints every problem to stderr. Returns the exit code.
 int validateAllScenes(Engine& engine);
+/// Prints every setting a scene file can hold: the sections of its "settings" block and every
+/// component type, each field with its kind, limit and unit (`sneak --settings`).
+void printSceneSettings(Engine& engine);
 /// The scene a run starts in: --scene, else position 0 of the list.
 std::string startSceneName(Engine& engine, const CommandLine& cl);
 

@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
     }
     cl->dataFolder = data->string();
     if (!checkCommandLineFiles(*cl)) return 2;
+    if (cl->listSettings) {
+        auto engine = makeGameEngine(*cl, true, "");
+        printSceneSettings(*engine);
+        return 0;
+    }
     if (cl->validate) {
         auto engine = makeGameEngine(*cl, true, "");
         return validateAllScenes(*engine);

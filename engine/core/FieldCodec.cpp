@@ -172,4 +172,27 @@ bool sameWord(std::string_view a, std::string_view b) {
 }
 } // namespace enum_words_detail
 
+namespace {
+std::string number(double v) {
+    std::string s = std::to_string(v);
+    // 100.000000 -> 100, 0.500000 -> 0.5
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+} // namespace
+
+std::string Limit::range() const {
+    std::string out;
+    if (min > -std::numeric_limits<double>::infinity())
+        out = minOpen ? "greater than " + number(min) : number(min) + " or more";
+    if (max < std::numeric_limits<double>::infinity())
+        out += (out.empty() ? "" : " and ") + std::string(maxOpen ? "less than " : "at most ") + number(max);
+    return out;
+}
+
+std::string Limit::sentence(double got) const { return "must be " + range() + " (got " + number(got) + ")"; }
+
 } // namespace sneak

@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -67,11 +69,71 @@ public:
     virtual Component* componentByName(GameObject& object, const std::string& typeName) = 0;
 };
 
+/// The range a number setting must lie in and its unit, written once where the setting is
+/// described: the load check, the error sentence and `sneak --settings` all come from it.
+///   Limit::above(0).atMost(100).in("m")  ->  "must be greater than 0 and at most 100 (got -1)"
+struct Limit {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minOpen = false;
+    bool maxOpen = false;
+    std::string unit;
+
+    static Limit none() { return {}; }
+    static Limit above(double v) { return Limit{}.above_(v); }
+    static Limit atLeast(double v) { return Limit{}.atLeast_(v); }
+    static Limit unitOnly(std::string unit) { return Limit{}.in(std::move(unit)); }
+    Limit atMost(double v) const {
+        Limit l = *this;
+        l.max = v;
+        l.maxOpen = false;
+        return l;
+    }
+    Limit below(double v) const {
+        Limit l = *this;
+        l.max = v;
+        l.maxOpen = true;
+        return l;
+    }
+    Limit in(std::string u) const {
+        Limit l = *this;
+        l.unit = std::move(u);
+        return l;
+    }
+    bool bounded() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+    /// Bounded settings are finite numbers inside the bounds.
+    bool allows(double v) const {
+        if (bounded() && !std::isfinite(v)) return false;
+        if (minOpen ? !(v > min) : !(v >= min)) return false;
+        return maxOpen ? v < max : v <= max;
+    }
+    /// "greater than 0 and at most 100", "0 or more" ("" when unbounded).
+    std::string range() const;
+    /// "must be greater than 0 and at most 100 (got -1)".
+    std::string sentence(double got) const;
+
+private:
+    Limit above_(double v) const {
+        Limit l = *this;
+        l.min = v;
+        l.minOpen = true;
+        return l;
+    }
+    Limit atLeast_(double v) const {
+        Limit l = *this;
+        l.min = v;
+        l.minOpen = false;
+        return l;
+    }
+};
+
 /// One setting of a registered type or nested block.
 struct FieldDesc {
     std::string name;
     std::string kind;
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
+    /// Range and unit of a number setting (unbounded, no unit for the rest).
+    Limit limit;
 };
 
 template <class T, class Enable = void> struct FieldCodec;
@@ -226,13 +288,23 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
 };
 
-template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*member) {
+template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*member, Limit limit = {}) {
     FieldDesc d;
     d.name = std::move(name);
     d.kind = FieldCodec<F>::kind();
-    d.read = [member](void* owner, const nlohmann::json& v, LoadContext& ctx) {
-        FieldCodec<F>::read(static_cast<Owner*>(owner)->*member, v, ctx);
-    };
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+        d.read = [member, limit](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+            F& value = static_cast<Owner*>(owner)->*member;
+            FieldCodec<F>::read(value, v, ctx);
+            if (limit.bounded() && v.is_number() && !limit.allows(static_cast<double>(value)))
+                ctx.fail(limit.sentence(static_cast<double>(value)));
+        };
+    } else {
+        d.read = [member](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+            FieldCodec<F>::read(static_cast<Owner*>(owner)->*member, v, ctx);
+        };
+    }
+    d.limit = std::move(limit);
     return d;
 }
 

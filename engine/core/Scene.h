@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace sneak {
@@ -40,9 +42,17 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
     std::vector<GameObject*> roots() const;
 
-    /// The "settings" block of the scene file (read by the services: physics, navigation, ...).
+    /// The "settings" block of the scene file as written.
     const nlohmann::json& settings() const { return m_settings; }
     nlohmann::json& settings() { return m_settings; }
+    /// The scene's section of the settings block of type S, read and checked by the loader; null
+    /// where the file has none (the section's defaults apply).
+    template <class S> const S* section() const {
+        auto it = m_sections.find(std::type_index(typeid(S)));
+        return it == m_sections.end() ? nullptr : static_cast<const S*>(it->second.get());
+    }
+    /// Sets a section (the loader; tests that build scenes in code).
+    void setSection(std::type_index type, std::shared_ptr<void> block) { m_sections[type] = std::move(block); }
     /// The file the scene came from, for messages ("" for scenes built in code).
     const std::string& sourcePath() const { return m_sourcePath; }
     void setSourcePath(std::string p) { m_sourcePath = std::move(p); }
@@ -59,6 +69,7 @@ private:
     int m_listIndex;
     std::string m_sourcePath;
     nlohmann::json m_settings = nlohmann::json::object();
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_sections;
     std::vector<std::unique_ptr<GameObject>> m_objects;
 };
 

@@ -73,6 +73,8 @@ struct Place {
     std::string objectId;
     std::string component;
     std::string field;
+    /// A section of the scene-wide settings ("navigation"), for messages about those.
+    std::string section;
 };
 
 } // namespace
@@ -112,6 +114,7 @@ public:
 
     void error(const Place& p, const std::string& message) {
         std::string s = m_source + ": ";
+        if (!p.section.empty()) s += "settings '" + p.section + "', ";
         if (!p.objectPath.empty()) {
             s += "object '" + p.objectPath + "'";
             if (!p.objectId.empty()) s += " (id '" + p.objectId + "')";
@@ -130,7 +133,7 @@ public:
                 error({}, "unknown top-level key '" + it.key() + "'");
         if (doc.contains("settings")) {
             if (!doc["settings"].is_object()) error({}, "\"settings\" must be an object");
-            else m_scene.settings() = doc["settings"];
+            else readSettingsSections(doc["settings"]);
         }
         if (!doc.contains("objects") || !doc["objects"].is_array())
             return error({}, "a scene file needs a list \"objects\"");
@@ -189,6 +192,51 @@ private:
                 }
             }
         }
+    }
+
+    // Each section of the scene-wide settings is read through its registered description, like a
+    // component: an unknown section or setting, a wrong type or a number outside its limit fails
+    // the load naming the section and the field.
+    void readSettingsSections(const json& settings) {
+        m_scene.settings() = settings;
+        const TypeRegistry& registry = m_engine.registry();
+        for (auto it = settings.begin(); it != settings.end(); ++it) {
+            Place at;
+            at.section = it.key();
+            m_place = at;
+            const SectionDesc* section = registry.findSection(it.key());
+            if (!section) {
+                std::string known;
+                for (const auto& s : registry.sections()) known += (known.empty() ? "" : ", ") + s->name;
+                fail("unknown settings section (the sections are: " + (known.empty() ? "none" : known) + ")");
+                continue;
+            }
+            if (!it.value().is_object()) {
+                fail("must be an object of settings");
+                continue;
+            }
+            std::shared_ptr<void> block = section->make();
+            for (auto field = it.value().begin(); field != it.value().end(); ++field) {
+                m_place.field = field.key();
+                const FieldDesc* f = section->findField(field.key());
+                if (!f) {
+                    fail("unknown setting of " + section->name);
+                    continue;
+                }
+                f->read(block.get(), field.value(), *this);
+            }
+            m_place.field.clear();
+            for (const auto& check : section->validators) {
+                Validation v;
+                check(block.get(), v);
+                for (const auto& problem : v.problems()) {
+                    m_place.field = problem.field;
+                    fail(problem.message);
+                }
+            }
+            m_scene.setSection(section->cppType, std::move(block));
+        }
+        m_place = {};
     }
 
     static std::string childPath(const std::string& parentPath, const std::string& name) {

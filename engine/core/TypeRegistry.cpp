@@ -16,6 +16,18 @@ const OpDesc* TypeDesc::findOp(std::string_view op) const {
     return nullptr;
 }
 
+const FieldDesc* SectionDesc::findField(std::string_view field) const {
+    for (auto& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+const SectionDesc* TypeRegistry::findSection(std::string_view name) const {
+    for (auto& s : m_sections)
+        if (s->name == name) return s.get();
+    return nullptr;
+}
+
 TypeDesc& TypeRegistry::insert(std::unique_ptr<TypeDesc> desc) {
     // Registering a name twice is a programming error in the registration list.
     assert(!m_byName.count(desc->name) && "component type registered twice");

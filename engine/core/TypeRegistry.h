@@ -60,9 +60,9 @@ template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeDesc& desc) : m_desc(desc) {}
 
-    /// A setting read from the scene key `name` into `member`.
-    template <class F> TypeBuilder& field(std::string name, F T::*member) {
-        m_desc.fields.push_back(makeField<T>(std::move(name), member));
+    /// A setting read from the scene key `name` into `member`; a number outside `limit` fails the load.
+    template <class F> TypeBuilder& field(std::string name, F T::*member, Limit limit = {}) {
+        m_desc.fields.push_back(makeField<T>(std::move(name), member, std::move(limit)));
         return *this;
     }
     /// A nested settings block (a plain struct with its own fields), such as a look object.
@@ -86,9 +86,53 @@ private:
     TypeDesc& m_desc;
 };
 
-/// Every registered component type, by scene name and by C++ type.
+/// One section of a scene file's "settings" block ({"navigation": {...}}): a plain struct with
+/// in-class defaults, read with the same field descriptions as a component. The service that
+/// uses it reads the parsed block from the scene (`Scene::section<S>()`).
+struct SectionDesc {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::function<std::shared_ptr<void>()> make;
+    std::vector<FieldDesc> fields;
+    std::vector<std::function<void(const void*, Validation&)>> validators;
+
+    const FieldDesc* findField(std::string_view field) const;
+};
+
+template <class S> class SectionBuilder {
+public:
+    explicit SectionBuilder(SectionDesc& desc) : m_desc(desc) {}
+    template <class F> SectionBuilder& field(std::string name, F S::*member, Limit limit = {}) {
+        m_desc.fields.push_back(makeField<S>(std::move(name), member, std::move(limit)));
+        return *this;
+    }
+    /// A check across fields, run once the section is read.
+    SectionBuilder& validate(std::function<void(const S&, Validation&)> check) {
+        m_desc.validators.push_back(
+            [check = std::move(check)](const void* s, Validation& v) { check(*static_cast<const S*>(s), v); });
+        return *this;
+    }
+
+private:
+    SectionDesc& m_desc;
+};
+
+/// Every registered component type, by scene name and by C++ type, and the sections of the
+/// scene-wide settings.
 class TypeRegistry {
 public:
+    template <class S> SectionBuilder<S> addSection(std::string name) {
+        auto desc = std::make_unique<SectionDesc>();
+        desc->name = std::move(name);
+        desc->cppType = typeid(S);
+        desc->make = [] { return std::static_pointer_cast<void>(std::make_shared<S>()); };
+        SectionDesc& ref = *desc;
+        m_sections.push_back(std::move(desc));
+        return SectionBuilder<S>(ref);
+    }
+    const SectionDesc* findSection(std::string_view name) const;
+    const std::vector<std::unique_ptr<SectionDesc>>& sections() const { return m_sections; }
+
     template <class T> TypeBuilder<T> add(std::string name) {
         auto desc = std::make_unique<TypeDesc>();
         desc->name = name;
@@ -109,6 +153,7 @@ public:
 private:
     TypeDesc& insert(std::unique_ptr<TypeDesc> desc);
     std::vector<std::unique_ptr<TypeDesc>> m_types;
+    std::vector<std::unique_ptr<SectionDesc>> m_sections;
     std::unordered_map<std::string, TypeDesc*> m_byName;
     std::unordered_map<std::type_index, TypeDesc*> m_byType;
 };

@@ -12,27 +12,29 @@ namespace sneak {
 class PhysicsWorld;
 class Scene;
 
-/// How the navigation mesh is baked; read from a scene's "settings": {"navigation": {...}}.
+/// How the navigation mesh is baked; read from a scene's "settings": {"navigation": {...}}. The
+/// limits and units of each setting are given once, where registerNavTypes describes the section
+/// (`sneak --settings` lists them).
 struct NavBakeSettings {
-    /// Radius of the agents the mesh is made for: walls are kept this far. [Limit: > 0] [Units: m]
+    /// Radius of the agents the mesh is made for: walls are kept this far.
     float agentRadius = 0.5f;
-    /// Height of the agents: lower gaps are not walkable. [Limit: > 0] [Units: m]
+    /// Height of the agents: lower gaps are not walkable.
     float agentHeight = 2.0f;
-    /// Highest ledge an agent steps up. [Limit: >= 0] [Units: m]
+    /// Highest ledge an agent steps up.
     float agentClimb = 0.4f;
-    /// Steepest walkable slope. [Limit: 0..90] [Units: degrees]
+    /// Steepest walkable slope.
     float agentSlope = 45.0f;
-    /// Horizontal size of a voxel. [Limit: > 0] [Units: m]
+    /// Horizontal size of a voxel.
     float cellSize = 0.15f;
-    /// Vertical size of a voxel. [Limit: > 0] [Units: m]
+    /// Vertical size of a voxel.
     float cellHeight = 0.1f;
-    /// Smallest walkable island kept. [Limit: >= 0] [Units: cells per side]
+    /// Smallest walkable island kept.
     int minRegionSize = 8;
-    /// Regions smaller than this merge into neighbours. [Limit: >= 0] [Units: cells per side]
+    /// Regions smaller than this merge into neighbours.
     int mergeRegionSize = 20;
-    /// Longest polygon edge along walls. [Limit: >= 0] [Units: m]
+    /// Longest polygon edge along walls.
     float maxEdgeLength = 12.0f;
-    /// How far a simplified outline may stray from the voxels. [Limit: > 0] [Units: cells]
+    /// How far a simplified outline may stray from the voxels.
     float maxSimplificationError = 1.3f;
 };
 

@@ -68,61 +68,10 @@ NavMeshSystem::~NavMeshSystem() {
 // --- building ---------------------------------------------------------------------------------
 
 bool NavMeshSystem::readSceneSettings(Scene& scene) {
-    m_bake = NavBakeSettings{};
-    const nlohmann::json& all = scene.settings();
-    if (!all.contains("navigation")) return true;
-    const std::string where = scene.sourcePath().empty() ? scene.name() : scene.sourcePath();
-    const nlohmann::json& n = all["navigation"];
-    if (!n.is_object()) {
-        logError("{}: settings.navigation must be an object; the scene gets no navigation mesh", where);
-        return false;
-    }
-    struct FloatKey {
-        const char* key;
-        float* value;
-        bool zeroAllowed;
-        float max;
-    };
-    const FloatKey floats[] = {
-        {"agentRadius", &m_bake.agentRadius, false, 100.0f}, {"agentHeight", &m_bake.agentHeight, false, 100.0f},
-        {"agentClimb", &m_bake.agentClimb, true, 100.0f},    {"agentSlope", &m_bake.agentSlope, true, 90.0f},
-        {"cellSize", &m_bake.cellSize, false, 10.0f},        {"cellHeight", &m_bake.cellHeight, false, 10.0f},
-        {"maxEdgeLength", &m_bake.maxEdgeLength, true, 1000.0f},
-        {"maxSimplificationError", &m_bake.maxSimplificationError, false, 100.0f},
-    };
-    bool ok = true;
-    for (auto it = n.begin(); it != n.end(); ++it) {
-        const std::string& key = it.key();
-        const nlohmann::json& v = it.value();
-        bool known = false;
-        for (const FloatKey& f : floats) {
-            if (key != f.key) continue;
-            known = true;
-            double d = v.is_number() ? v.get<double>() : -1.0;
-            if (!v.is_number() || !(f.zeroAllowed ? d >= 0.0 : d > 0.0) || d > f.max) {
-                logError("{}: settings.navigation.{} must be a number {} {} and at most {} (got {})", where, key,
-                         f.zeroAllowed ? "of" : "above", 0, f.max, v.dump());
-                ok = false;
-            } else {
-                *f.value = static_cast<float>(d);
-            }
-        }
-        if (key == "minRegionSize" || key == "mergeRegionSize") {
-            known = true;
-            if (!v.is_number_integer() || v.get<int>() < 0) {
-                logError("{}: settings.navigation.{} must be an integer of 0 or more (got {})", where, key, v.dump());
-                ok = false;
-            } else {
-                (key == "minRegionSize" ? m_bake.minRegionSize : m_bake.mergeRegionSize) = v.get<int>();
-            }
-        }
-        if (!known) {
-            logError("{}: settings.navigation has no setting '{}'", where, key);
-            ok = false;
-        }
-    }
-    if (!ok) logError("{}: the navigation settings are wrong; the scene gets no navigation mesh", where);
-    return ok;
+    // The loader has read and checked the section (registerNavTypes describes it).
+    const NavBakeSettings* bake = scene.section<NavBakeSettings>();
+    m_bake = bake ? *bake : NavBakeSettings{};
+    return true;
 }
 
 void NavMeshSystem::clearMesh() {

@@ -2,39 +2,33 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/nav/NavIgnore.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshAgent.h"
 
-#include <fmt/format.h>
-
-#include <cmath>
-
 namespace sneak {
-namespace {
-
-void check(Validation& v, const char* field, float value, bool zeroAllowed) {
-    const bool ok = std::isfinite(value) && (zeroAllowed ? value >= 0.0f : value > 0.0f);
-    if (!ok) v.error(field, fmt::format("must be {} (got {})", zeroAllowed ? "0 or more" : "greater than 0", value));
-}
-
-} // namespace
 
 void registerNavTypes(TypeRegistry& registry) {
+    // The scene's "settings": {"navigation": {...}}: how its mesh is baked.
+    registry.addSection<NavBakeSettings>("navigation")
+        .field("agentRadius", &NavBakeSettings::agentRadius, Limit::above(0).atMost(100).in("m"))
+        .field("agentHeight", &NavBakeSettings::agentHeight, Limit::above(0).atMost(100).in("m"))
+        .field("agentClimb", &NavBakeSettings::agentClimb, Limit::atLeast(0).atMost(100).in("m"))
+        .field("agentSlope", &NavBakeSettings::agentSlope, Limit::atLeast(0).atMost(90).in("degrees"))
+        .field("cellSize", &NavBakeSettings::cellSize, Limit::above(0).atMost(10).in("m"))
+        .field("cellHeight", &NavBakeSettings::cellHeight, Limit::above(0).atMost(10).in("m"))
+        .field("minRegionSize", &NavBakeSettings::minRegionSize, Limit::atLeast(0).in("cells per side"))
+        .field("mergeRegionSize", &NavBakeSettings::mergeRegionSize, Limit::atLeast(0).in("cells per side"))
+        .field("maxEdgeLength", &NavBakeSettings::maxEdgeLength, Limit::atLeast(0).atMost(1000).in("m"))
+        .field("maxSimplificationError", &NavBakeSettings::maxSimplificationError,
+               Limit::above(0).atMost(100).in("cells"));
     registry.add<NavMeshAgent>("NavMeshAgent")
-        .field("speed", &NavMeshAgent::m_speed)
-        .field("acceleration", &NavMeshAgent::m_acceleration)
-        .field("angularSpeed", &NavMeshAgent::m_angularSpeed)
-        .field("stoppingDistance", &NavMeshAgent::m_stoppingDistance)
-        .field("radius", &NavMeshAgent::m_radius)
-        .field("height", &NavMeshAgent::m_height)
-        .field("autoBraking", &NavMeshAgent::m_autoBraking)
-        .validate([](NavMeshAgent& a, Validation& v) {
-            check(v, "speed", a.m_speed, true);
-            check(v, "acceleration", a.m_acceleration, false);
-            check(v, "angularSpeed", a.m_angularSpeed, true);
-            check(v, "stoppingDistance", a.m_stoppingDistance, true);
-            check(v, "radius", a.m_radius, false);
-            check(v, "height", a.m_height, false);
-        });
+        .field("speed", &NavMeshAgent::m_speed, Limit::atLeast(0).in("m/s"))
+        .field("acceleration", &NavMeshAgent::m_acceleration, Limit::above(0).in("m/s²"))
+        .field("angularSpeed", &NavMeshAgent::m_angularSpeed, Limit::atLeast(0).in("degrees/s"))
+        .field("stoppingDistance", &NavMeshAgent::m_stoppingDistance, Limit::atLeast(0).in("m"))
+        .field("radius", &NavMeshAgent::m_radius, Limit::above(0).in("m"))
+        .field("height", &NavMeshAgent::m_height, Limit::above(0).in("m"))
+        .field("autoBraking", &NavMeshAgent::m_autoBraking);
     registry.add<NavIgnore>("NavIgnore");
 }
 

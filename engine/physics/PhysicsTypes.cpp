@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -37,6 +38,10 @@ void checkCenter(const Collider& c, Validation& v) {
 } // namespace
 
 void registerPhysicsTypes(TypeRegistry& registry) {
+    registry.addSection<PhysicsSettings>("physics")
+        .field("gravity", &PhysicsSettings::gravity, Limit::unitOnly("m/s²"))
+        .field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
+        .field("solverIterations", &PhysicsSettings::solverIterations, Limit::atLeast(1).atMost(1000));
     {
         auto b = registry.add<BoxCollider>("BoxCollider");
         addColliderFields(b);

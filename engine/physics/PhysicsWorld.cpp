@@ -96,38 +96,9 @@ void PhysicsWorld::setMover(GameObject& object, bool mover) {
 }
 
 void PhysicsWorld::applySceneSettings(Scene& scene) {
-    m_settings = m_defaults;
-    const nlohmann::json& all = scene.settings();
-    const std::string where = scene.sourcePath().empty() ? scene.name() : scene.sourcePath();
-    if (all.contains("physics")) {
-        const nlohmann::json& p = all["physics"];
-        if (!p.is_object()) {
-            logError("{}: settings.physics must be an object; the default physics settings apply", where);
-        } else {
-            for (auto it = p.begin(); it != p.end(); ++it) {
-                const std::string& key = it.key();
-                const nlohmann::json& v = it.value();
-                if (key == "gravity") {
-                    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-                        m_settings.gravity = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-                    else logError("{}: settings.physics.gravity must be [x, y, z]; the default applies", where);
-                } else if (key == "queriesHitTriggers") {
-                    if (v.is_boolean()) m_settings.queriesHitTriggers = v.get<bool>();
-                    else logError("{}: settings.physics.queriesHitTriggers must be true or false; the default applies",
-                                  where);
-                } else if (key == "solverIterations") {
-                    if (v.is_number_integer() && v.get<int>() >= 1) m_settings.solverIterations = v.get<int>();
-                    else logError("{}: settings.physics.solverIterations must be an integer of 1 or more; the "
-                                  "default applies",
-                                  where);
-                } else {
-                    logError("{}: settings.physics has no setting '{}' (gravity, queriesHitTriggers, "
-                             "solverIterations)",
-                             where, key);
-                }
-            }
-        }
-    }
+    // The loader has read and checked the section (registerPhysicsTypes describes it).
+    const PhysicsSettings* settings = scene.section<PhysicsSettings>();
+    m_settings = settings ? *settings : m_defaults;
     m_world->setGravity(toBt(m_settings.gravity));
     m_world->getSolverInfo().m_numIterations = m_settings.solverIterations;
 }

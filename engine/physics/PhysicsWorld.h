@@ -32,12 +32,14 @@ enum class Motion : uint8_t;
 
 /// World-wide physics settings. A scene may override them in its settings block:
 ///   "settings": {"physics": {"gravity": [0, -9.81, 0], "queriesHitTriggers": false}}
+/// A scene's "settings": {"physics": {...}}; limits and units where registerPhysicsTypes
+/// describes the section.
 struct PhysicsSettings {
-    /// Acceleration of every body that uses gravity. [Units: m/s²]
+    /// Acceleration of every body that uses gravity.
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     /// Whether rays, sweeps and overlaps stop at trigger volumes (unless a query says otherwise).
     bool queriesHitTriggers = false;
-    /// Solver iterations per fixed step. [Limit: >= 1]
+    /// Solver iterations per fixed step.
     int solverIterations = 10;
 };
 

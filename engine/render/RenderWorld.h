@@ -18,9 +18,9 @@ class MeshRenderer;
 /// The look of a scene, read from the "render" block of the scene's settings:
 ///   "settings": {"render": {"ambient": [r,g,b], "fogColor": [r,g,b], "fogStart": 10, ...}}
 struct SceneLook {
-    /// Light that reaches every surface from above. [Limit: >= 0 each]
+    /// Light that reaches every surface from above. Components of 0 or more.
     Color ambientSky{0.42f, 0.45f, 0.52f, 1.0f};
-    /// Light that reaches surfaces facing down (bounce from the floor). [Limit: >= 0 each]
+    /// Light that reaches surfaces facing down (bounce from the floor). Components of 0 or more.
     Color ambientGround{0.22f, 0.2f, 0.18f, 1.0f};
     /// Colour distant surfaces fade into.
     Color fogColor{0.45f, 0.6f, 0.8f, 1.0f};
@@ -34,10 +34,6 @@ struct SceneLook {
     float shadowDistance = 40.0f;
 };
 
-/// Reads a "render" settings block into `look`. Unknown keys and wrong types are errors; each
-/// message starts with the key's path below the block (".fogEnd: ..."). Keys not given keep
-/// their defaults.
-bool parseSceneLook(const nlohmann::json& block, SceneLook& look, std::vector<std::string>& errors);
 
 /// Lists the live MeshRenderers and Lights (they add themselves in onEnable and leave in
 /// onDisable) and keeps the active scene's look. Added to every engine, headless too.

@@ -87,11 +87,28 @@ TEST(NavMeshSystemTest, PathsGoAroundWallsAndDoorsMarkedNavIgnoreAreNoObstacles)
     EXPECT_FALSE(nav.sampleNearest({50, 0, 50}));
 }
 
-TEST(NavMeshSystemTest, BadNavigationSettingsAreReportedAndGiveNoMesh) {
+TEST(NavMeshSystemTest, BadNavigationSettingsFailTheLoadNamingTheSetting) {
     SceneFixture f({}, navOptions(freshCacheDirectory()));
-    ASSERT_TRUE(f.loadJson(roomWithWall("", R"("navigation": {"agentRadius": -1})")));
-    EXPECT_FALSE(f.engine().service<NavMeshSystem>()->hasMesh());
-    EXPECT_EQ(f.log().countContaining("settings.navigation.agentRadius must be a number above 0"), 1);
+    struct Row {
+        const char* settings;
+        const char* message;
+    } rows[] = {
+        {R"("navigation": {"agentRadius": -1})",
+         "Bad: settings 'navigation', field 'agentRadius': must be greater than 0 and at most 100 (got -1)"},
+        // A misspelt key used to load with no mesh, and the neighbour stood still.
+        {R"("navigation": {"agentRadus": 0.3})", "Bad: settings 'navigation', field 'agentRadus': unknown setting"},
+        {R"("navigation": {"minRegionSize": 2.5})", "Bad: settings 'navigation', field 'minRegionSize': expected an integer"},
+        {R"("navigation": [])", "Bad: settings 'navigation': must be an object of settings"},
+        {R"("navigaton": {})", "Bad: settings 'navigaton': unknown settings section"},
+    };
+    for (const Row& row : rows) {
+        LoadResult bad = f.engine().loadSceneFromJson(roomWithWall("", row.settings), "Bad");
+        ASSERT_FALSE(bad.ok()) << row.settings;
+        EXPECT_EQ(bad.message().rfind(row.message, 0), 0u) << bad.message();
+    }
+    // Good settings reach the bake: a wider agent keeps further from the wall.
+    ASSERT_TRUE(f.loadJson(roomWithWall("", R"("navigation": {"agentRadius": 0.5})")));
+    EXPECT_TRUE(f.engine().service<NavMeshSystem>()->hasMesh());
 
     // A bad agent setting fails the load, naming the field.
     LoadResult r = f.engine().loadSceneFromJson(roomWithWall(agent(0, -5, R"(, "radius": -0.5)")), "Bad");

@@ -33,14 +33,31 @@ TEST(PhysicsTypesTest, BadColliderSettingsFailTheLoadNamingTheField) {
     }
 }
 
-TEST(PhysicsTypesTest, SceneSettingsOfTheWrongKindAreReportedAndTheDefaultsKept) {
+TEST(PhysicsTypesTest, SceneSettingsAreReadAndAWrongOneFailsTheLoadNamingIt) {
     SceneFixture f;
-    ASSERT_TRUE(f.loadJson(R"({"settings": {"physics": {"queriesHitTriggers": "yes", "gravity": [0, -5, 0]}},
+    ASSERT_TRUE(f.loadJson(R"({"settings": {"physics": {"queriesHitTriggers": true, "gravity": [0, -5, 0]}},
                                "objects": []})"));
     auto& physics = *f.engine().service<PhysicsWorld>();
-    EXPECT_FALSE(physics.queriesHitTriggers());
+    EXPECT_TRUE(physics.queriesHitTriggers());
     EXPECT_EQ(physics.gravity(), Vec3(0, -5, 0));
-    EXPECT_EQ(f.log().countContaining("settings.physics.queriesHitTriggers must be true or false"), 1);
+
+    struct Row {
+        const char* settings;
+        const char* message;
+    } rows[] = {
+        {R"({"queriesHitTriggers": "yes"})",
+         "Bad: settings 'physics', field 'queriesHitTriggers': expected true or false, got a string"},
+        {R"({"solverIterations": 0})", "Bad: settings 'physics', field 'solverIterations': must be 1 or more"},
+        {R"({"gravty": [0, -1, 0]})", "Bad: settings 'physics', field 'gravty': unknown setting"},
+    };
+    for (const Row& row : rows) {
+        LoadResult r = f.engine().loadSceneFromJson(
+            std::string(R"({"settings": {"physics": )") + row.settings + R"(}, "objects": []})", "Bad");
+        ASSERT_FALSE(r.ok()) << row.settings;
+        EXPECT_EQ(r.message().rfind(row.message, 0), 0u) << r.message();
+    }
+    // The scene that failed to load left the world as it was.
+    EXPECT_EQ(physics.gravity(), Vec3(0, -5, 0));
 }
 
 } // namespace

@@ -26,22 +26,25 @@ TEST(RenderWorldTest, TheScenesLookIsReadAndTheNextSceneStartsFromTheDefaults) {
     EXPECT_TRUE(world.look().fog);
 }
 
-TEST(RenderWorldTest, ABadLookIsLoggedNamingTheSceneAndKeyAndTheDefaultsStay) {
+TEST(RenderWorldTest, ABadLookFailsTheLoadNamingTheSceneAndKey) {
     struct Case {
         const char* block;
-        const char* line;
+        const char* message;
     } cases[] = {
-        {R"({"fogStart": "far"})", "Scene 'Looks': settings.render.fogStart: expected a number of 0 or more"},
-        {R"({"ambient": [1, 2]})", "Scene 'Looks': settings.render.ambient: expected a colour [r, g, b] with components of 0 or more"},
-        {R"({"fogStart": 50, "fogEnd": 10})", "Scene 'Looks': settings.render.fogEnd: must be greater than fogStart"},
-        {R"({"shadows": true})", "Scene 'Looks': settings.render.shadows: unknown look setting"},
-        {R"([1, 2])", "Scene 'Looks': settings.render: must be an object of look settings"},
+        {R"({"fogStart": "far"})", "Looks: settings 'render', field 'fogStart': expected a number, got a string"},
+        {R"({"fogStart": -1})", "Looks: settings 'render', field 'fogStart': must be 0 or more (got -1)"},
+        {R"({"ambient": [1, 2]})", "Looks: settings 'render', field 'ambient': expected"},
+        {R"({"ambient": [1, -2, 0]})", "Looks: settings 'render', field 'ambientSky': colour components must be 0 or more"},
+        {R"({"fogStart": 50, "fogEnd": 10})", "Looks: settings 'render', field 'fogEnd': must be greater than fogStart"},
+        {R"({"shadows": true})", "Looks: settings 'render', field 'shadows': unknown setting of render"},
+        {R"([1, 2])", "Looks: settings 'render': must be an object of settings"},
     };
     for (const Case& c : cases) {
         SceneFixture f;
         std::string scene = std::string(R"({"settings": {"render": )") + c.block + R"(}, "objects": []})";
-        f.engine().loadSceneFromJson(scene, "Looks");
-        EXPECT_EQ(f.log().count(LogLevel::Error, c.line), 1) << c.block;
+        LoadResult r = f.engine().loadSceneFromJson(scene, "Looks");
+        ASSERT_FALSE(r.ok()) << c.block;
+        EXPECT_EQ(r.message().rfind(c.message, 0), 0u) << r.message();
         EXPECT_FLOAT_EQ(f.engine().service<RenderWorld>()->look().fogEnd, SceneLook{}.fogEnd);
     }
 }
