@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -134,6 +135,17 @@ struct FieldDesc {
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
     /// Range and unit of a number setting (unbounded, no unit for the rest).
     Limit limit;
+    /// A nested settings block: its fields, and the block inside its owner.
+    std::shared_ptr<const std::vector<FieldDesc>> nestedFields;
+    std::function<void*(void* owner)> nestedBlock;
+
+    /// The field `name` of this nested block, or null.
+    const FieldDesc* nestedField(std::string_view name) const {
+        if (!nestedFields) return nullptr;
+        for (const FieldDesc& f : *nestedFields)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
 };
 
 template <class T, class Enable = void> struct FieldCodec;
@@ -336,6 +348,8 @@ FieldDesc makeNestedField(std::string name, S Owner::*member, std::function<void
     d.read = [member, fields](void* owner, const nlohmann::json& v, LoadContext& ctx) {
         codec_detail::readStruct(&(static_cast<Owner*>(owner)->*member), *fields, v, ctx);
     };
+    d.nestedFields = fields;
+    d.nestedBlock = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
     return d;
 }
 

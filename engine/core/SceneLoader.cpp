@@ -315,6 +315,13 @@ private:
             }
             const FieldDesc* f = type.findField(key);
             if (!f) {
+                // Components whose settings sit in a block of their own ("settings": {...}) read
+                // the same keys written flat beside "type", like every other component.
+                const FieldDesc* block = type.findField("settings");
+                if (const FieldDesc* inner = block ? block->nestedField(key) : nullptr) {
+                    inner->read(block->nestedBlock(&c), it.value(), *this);
+                    continue;
+                }
                 fail("unknown setting of " + type.name);
                 continue;
             }
