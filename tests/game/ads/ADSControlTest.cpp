@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace sneak {
 namespace {
 
@@ -33,13 +36,22 @@ protected:
     }
 
     /// A fresh engine (the old one goes first: log captures nest).
-    void restart() {
+    void restart(ServiceOptions options = {}) {
         fixture.reset();
-        fixture = std::make_unique<SceneFixture>([this](Engine& e) {
-            ADSControl::registerType(e.registry());
-            ads.install(e);
-        });
+        fixture = std::make_unique<SceneFixture>(
+            [this](Engine& e) {
+                ADSControl::registerType(e.registry());
+                ads.install(e);
+            },
+            options);
     }
+    /// The manager's page has been read: "off" from a real server on this machine.
+    void switchOffFromThePage() {
+        stepUntilFetched();
+        ASSERT_TRUE(ADSControl::AdsSwitchedOff);
+    }
+    /// At most one network's banner is on screen (a live Kestro view counts as shown or loading).
+    bool atMostOneBanner() const { return !(ads.zendra.bannerVisible && ads.kestro.liveBannerViews > 0); }
 
     Engine& engine() { return fixture->engine(); }
     LogCapture& log() { return fixture->log(); }
@@ -411,6 +423,80 @@ TEST_F(ADSControlTest, SwitchedOffStopsBannersAndTheirFallbackButNotTheRewardedA
     m.ShowRewardAd();
     EXPECT_EQ(ads.zendra.calls, std::vector<std::string>{"show Android_Rewarded"});
     EXPECT_TRUE(ads.kestro.calls.empty());
+}
+
+// A mend: "off" used to leave the banner that was already up (or still loading) on screen.
+TEST_F(ADSControlTest, OffRemovesEveryBannerShownOrLoadingAndNoneIsAskedForAfter) {
+    for (bool zendraShowing : {false, true}) {
+        LocalHttpServer server(LocalHttpServer::Reply{200, "off"});
+        ADSControl::SwitchPageOverride(server.url("/switch.txt"));
+        restart();
+        ADSControl& m = startManager(); // the Kestro view is loading: Zendra has no banner yet
+        if (zendraShowing) {
+            ads.zendra.bannerLoadSucceeds();
+            ASSERT_TRUE(ads.zendra.bannerVisible);
+        }
+        ASSERT_TRUE(atMostOneBanner());
+        switchOffFromThePage();
+        EXPECT_FALSE(ads.zendra.bannerVisible) << zendraShowing;
+        EXPECT_FALSE(ads.zendra.bannerLoaded) << zendraShowing;
+        EXPECT_EQ(ads.kestro.liveBannerViews, 0) << zendraShowing;
+
+        // Late answers and later requests bring none back.
+        clearCalls();
+        ads.zendra.bannerLoadSucceeds();
+        ads.zendra.bannerLoadFails("late error");
+        m.ShowBanner();
+        m.HideBanner();
+        m.ShowBanner();
+        EXPECT_EQ(ads.zendra.count("showBanner Banner_Android"), 0);
+        EXPECT_EQ(ads.zendra.count("loadBanner Banner_Android"), 0);
+        EXPECT_EQ(ads.kestro.countStarting("createBannerView"), 0);
+        EXPECT_EQ(ads.kestro.countStarting("banner.loadAd"), 0);
+        fixture.reset();
+        ADSControl::AdsSwitchedOff = false;
+    }
+}
+
+TEST_F(ADSControlTest, TheZendraBannerReplacesTheKestroOneThatStoodInForIt) {
+    ADSControl& m = startManager();
+    ASSERT_EQ(ads.kestro.liveBannerViews, 1); // Zendra has none yet: Kestro stands in
+    ads.zendra.bannerLoadSucceeds();
+    EXPECT_TRUE(ads.zendra.bannerVisible);
+    EXPECT_EQ(ads.kestro.liveBannerViews, 0);
+    EXPECT_TRUE(atMostOneBanner());
+    // Every way back to the banner keeps to one.
+    for (int i = 0; i < 2; ++i) {
+        m.HideBanner();
+        m.ShowBanner();
+        EXPECT_TRUE(ads.zendra.bannerVisible);
+        EXPECT_TRUE(atMostOneBanner());
+    }
+}
+
+TEST_F(ADSControlTest, WithoutAConfiguredAddressNoPageIsAskedForAndAdsStayOn) {
+    ADSControl::SwitchPageOverride("");
+    ADSControl::AdsSwitchedOff = true;
+    restart();
+    startManager();
+    fixture->step(2);
+    EXPECT_EQ(engine().service<HttpClient>()->requestsInFlight(), 0u);
+    EXPECT_EQ(log().count(LogLevel::Info, "No switch page address is configured: ads stay on"), 1);
+    EXPECT_FALSE(log().contains("refused"));
+    EXPECT_FALSE(ADSControl::AdsSwitchedOff);
+
+    // The address comes from the ad settings file when the command line gives none.
+    LocalHttpServer server(LocalHttpServer::Reply{200, "off"});
+    const std::string path = ::testing::TempDir() + "adnet-switch-page.json";
+    std::ofstream(path) << R"({"switchPage": ")" << server.url("/switch.txt") << R"("})";
+    ServiceOptions options;
+    options.adnetConfigPath = path;
+    restart(options);
+    startManager();
+    stepUntilFetched();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(ADSControl::AdsSwitchedOff);
+    std::remove(path.c_str());
 }
 
 } // namespace
