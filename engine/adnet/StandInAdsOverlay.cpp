@@ -21,6 +21,10 @@ constexpr AdCardTexts kTexts[StandInAdsOverlay::kLanguageCount] = {
     {"広告", "閉じる", "広告が閉じるとゲームが続きます。"},
 };
 
+/// The card's backdrop and its advert panel.
+constexpr Color kBackdrop{0.06f, 0.07f, 0.1f, 1.0f};
+constexpr Color kPanel{0.16f, 0.22f, 0.34f, 1.0f};
+
 } // namespace
 
 const AdCardTexts& StandInAdsOverlay::texts(int language) {
@@ -38,13 +42,19 @@ void StandInAdsOverlay::draw(StandInAds& ads, ImmediateGui& gui, Vec2 screen, in
         return;
     }
     const AdCardTexts& words = texts(language);
-    // The card is a button over the whole screen, so the game below gets no presses.
-    gui.button(Rect{0.0f, 0.0f, screen.x, screen.y}, words.advertisement);
-    // The network's name stands in for the advertiser's picture; the placement is not the
-    // player's business.
-    gui.label(Rect{0.0f, screen.y * 0.5f - 20.0f, screen.x, 40.0f}, card.network);
-    gui.label(Rect{0.0f, screen.y * 0.5f + 30.0f, screen.x, 30.0f}, words.goesOn);
-    float unit = screen.y / 360.0f;
+    const float unit = screen.y / 360.0f;
+    // The card hides the game and keeps every press from it.
+    gui.box(Rect{0.0f, 0.0f, screen.x, screen.y}, kBackdrop);
+    gui.label(Rect{10.0f * unit, 10.0f * unit, screen.x * 0.5f, 20.0f * unit}, words.advertisement, 11.0f * unit,
+              TextAlign::UpperLeft);
+    // The network's name on a panel stands in for the advertiser's picture; the placement is not
+    // the player's business.
+    const Rect panel{screen.x * 0.2f, screen.y * 0.28f, screen.x * 0.6f, screen.y * 0.36f};
+    gui.box(panel, kPanel);
+    gui.label(Rect{panel.x, panel.y, panel.width, panel.height * 0.62f}, card.network, 34.0f * unit,
+              TextAlign::MiddleCenter);
+    gui.label(Rect{panel.x, panel.y + panel.height * 0.6f, panel.width, panel.height * 0.3f}, words.goesOn,
+              12.0f * unit, TextAlign::MiddleCenter);
     Rect corner{screen.x - 90.0f * unit, 10.0f * unit, 80.0f * unit, 24.0f * unit};
     if (!card.closable) {
         int seconds = static_cast<int>(std::ceil(card.secondsLeft));
@@ -52,7 +62,7 @@ void StandInAdsOverlay::draw(StandInAds& ads, ImmediateGui& gui, Vec2 screen, in
             m_shownSeconds = seconds;
             m_countdown = fmt::format("{}", seconds);
         }
-        gui.label(corner, m_countdown);
+        gui.label(corner, m_countdown, 14.0f * unit, TextAlign::MiddleCenter);
     } else if (gui.button(corner, words.close)) {
         ads.pressClose();
     }

@@ -330,7 +330,8 @@ TEST(StandInAdsOverlayTest, TheCardSpeaksTheGameLanguageShowsNoPlacementAndClose
     UISystem& ui = engine.addService(std::make_unique<UISystem>(engine));
     auto labels = [&ui] {
         std::vector<std::string> out;
-        for (const auto& c : ui.gui().controls()) out.push_back(c.text);
+        for (const auto& c : ui.gui().controls())
+            if (c.kind != ImmediateGui::ControlKind::Box) out.push_back(c.text);
         return out;
     };
     int language = 3;
