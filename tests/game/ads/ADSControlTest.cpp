@@ -1,5 +1,6 @@
 #include "game/ads/ADSControl.h"
 
+#include "engine/adnet/AdNetworks.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "tests/engine/net/LocalHttpServer.h"
@@ -497,6 +498,33 @@ TEST_F(ADSControlTest, WithoutAConfiguredAddressNoPageIsAskedForAndAdsStayOn) {
     EXPECT_EQ(server.requests(), 1);
     EXPECT_TRUE(ADSControl::AdsSwitchedOff);
     std::remove(path.c_str());
+}
+
+// The shipped stand-ins and the manager together: a player who closes a panel every 10 s for ten
+// minutes (each close asks for an interstitial) sees none in the first minute and then one per
+// three minutes, while the manager's no-fill retries keep the next one coming.
+TEST(ADSControlWithTheShippedNetworksTest, InterstitialsAskedForEveryTenSecondsShowAtMostOncePerThreeMinutes) {
+    ADSControl::AdsSwitchedOff = false;
+    ADSControl::SwitchPageOverride("");
+    SceneFixture fx([](Engine& e) { ADSControl::registerType(e.registry()); });
+    ADSControl& m = fx.engine().activeScene().createObject("Ads").addComponent<ADSControl>();
+    StandInAds& screen = *fx.engine().service<AdNetworks>()->standIns();
+    std::vector<double> opened, closed;
+    bool wasUp = false;
+    for (int frame = 1; frame <= 600 * 60; ++frame) {
+        if (frame % 600 == 0) m.ShowSimpleAd();
+        fx.step();
+        bool up = screen.card().up;
+        if (up && !wasUp) opened.push_back(screen.now());
+        if (!up && wasUp) closed.push_back(screen.now());
+        wasUp = up;
+    }
+    ASSERT_GE(opened.size(), 2u);
+    EXPECT_LE(opened.size(), 4u);
+    EXPECT_GE(opened.front(), 60.0);
+    for (size_t i = 1; i < opened.size(); ++i) EXPECT_GE(opened[i] - closed[i - 1], 180.0) << i;
+    EXPECT_GE(fx.log().countContaining("Error loading Ad Unit: Android_Interstitial - NO_FILL"), 3);
+    ADSControl::SwitchPageOverride("http://switch.invalid/");
 }
 
 } // namespace
