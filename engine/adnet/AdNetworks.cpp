@@ -61,12 +61,20 @@ void AdNetworks::beginFrame(float unscaledDt) {
     if (!m_inputLookedUp) {
         m_inputLookedUp = true;
         m_input = m_engine->service<Input>();
-        if (m_input) m_escapeKey = m_input->keyCode("escape");
+        if (m_input) {
+            m_escapeKey = m_input->keyCode("escape");
+            m_backKey = m_input->keyCode("back");
+        }
     }
     // The input service comes first, so this frame's keys are in; the game reads them later.
-    if (m_input && m_standIns->card().up && m_input->getKeyDown(m_escapeKey)) {
-        m_input->consumeKeyDown(m_escapeKey);
-        m_standIns->pressClose();
+    if (m_input && m_standIns->card().up) {
+        bool back = false;
+        for (int key : {m_escapeKey, m_backKey})
+            if (m_input->getKeyDown(key)) {
+                m_input->consumeKeyDown(key);
+                back = true;
+            }
+        if (back) m_standIns->pressClose();
     }
 }
 

@@ -52,8 +52,8 @@ public:
     /// speaks English. The game sets it to its stored language.
     void setCardLanguage(std::function<int()> language) { m_cardLanguage = std::move(language); }
 
-    /// Moves the stand-ins on. While a card is up it takes Escape (the desktop's back) from the
-    /// game behind it, and closes on it once its close button is there.
+    /// Moves the stand-ins on. While a card is up it takes Escape and a phone's back button from
+    /// the game behind it, and closes on either once its close button is there.
     void beginFrame(float unscaledDt) override;
     /// Draws the stand-ins' card and banners into the UI's immediate-mode pass, which is open
     /// here because this service comes before the UI service.
@@ -73,6 +73,7 @@ private:
     bool m_uiLookedUp = false;
     Input* m_input = nullptr;
     int m_escapeKey = -1;
+    int m_backKey = -1;
     bool m_inputLookedUp = false;
     std::function<int()> m_cardLanguage;
 };

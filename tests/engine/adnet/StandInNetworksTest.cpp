@@ -379,6 +379,16 @@ TEST(StandInAdsOverlayTest, TheCardSpeaksTheGameLanguageShowsNoPlacementAndClose
     ASSERT_TRUE(ui.gui().press("Close"));
     engine.step(kFrame);
     EXPECT_FALSE(networks.standIns()->card().up);
+
+    // A phone's back button closes it as Escape does.
+    networks.zendra().load("Android_Interstitial", &l);
+    for (int i = 0; i < 120; ++i) engine.step(kFrame);
+    showAndWait();
+    for (int i = 0; i < 240; ++i) engine.step(kFrame);
+    input.keyDown("back");
+    engine.step(kFrame);
+    EXPECT_FALSE(networks.standIns()->card().up);
+    EXPECT_FALSE(input.getKeyDown("back"));
 }
 
 TEST(StandInAdsOverlayTest, EveryLanguageHasItsOwnCardWords) {
