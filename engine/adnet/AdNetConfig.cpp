@@ -44,9 +44,9 @@ struct Reader {
         return true;
     }
     bool placement(const json& v, const std::string& where, AdPlacementConfig& out) {
-        if (!object(v, where) || !onlyKeys(v, where, {"fill", "loadDelay", "show", "countdown"})) return false;
+        if (!object(v, where) || !onlyKeys(v, where, {"fill", "loadDelay", "show", "countdown", "capped"})) return false;
         if (!boolean(v, "fill", where, out.fill) || !seconds(v, "loadDelay", where, out.loadDelay) ||
-            !seconds(v, "countdown", where, out.countdown))
+            !seconds(v, "countdown", where, out.countdown) || !boolean(v, "capped", where, out.capped))
             return false;
         if (v.contains("show")) {
             const json& s = v["show"];
@@ -93,7 +93,21 @@ bool AdNetConfig::parse(std::string_view text, AdNetConfig& out, std::string& er
     }
     Reader r{error};
     AdNetConfig c;
-    if (!r.object(root, "top level") || !r.onlyKeys(root, "top level", {"zendra", "kestro"})) return false;
+    if (!r.object(root, "top level") ||
+        !r.onlyKeys(root, "top level", {"zendra", "kestro", "frequencyCap", "switchPage"}))
+        return false;
+    if (root.contains("switchPage")) {
+        const json& a = root["switchPage"];
+        if (!a.is_string()) return r.fail("switchPage", "expected an address as text (\"\" for none)");
+        c.switchPageAddress = a.get<std::string>();
+    }
+    if (root.contains("frequencyCap")) {
+        const json& f = root["frequencyCap"];
+        const std::string w = "frequencyCap";
+        if (!r.object(f, w) || !r.onlyKeys(f, w, {"firstAfter", "every"}) ||
+            !r.seconds(f, "firstAfter", w, c.frequencyCap.firstAfter) || !r.seconds(f, "every", w, c.frequencyCap.every))
+            return false;
+    }
     if (root.contains("zendra")) {
         const json& z = root["zendra"];
         if (!r.object(z, "zendra") || !r.onlyKeys(z, "zendra", {"initialization", "default", "placements"}))

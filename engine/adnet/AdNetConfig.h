@@ -1,11 +1,15 @@
 #pragma once
 // How the local stand-in networks behave: fill, load delay and show outcome per placement or ad
-// unit, read from data/adnet.json (or the file given with --adnet).
+// unit, the frequency cap of full-screen ads, and where the game's remote switch page is; read
+// from data/adnet.json (or the file given with --adnet).
 //
 // {
+//   "switchPage": "",
+//   "frequencyCap": { "firstAfter": 60, "every": 180 },
 //   "zendra": { "initialization": { "succeeds": true, "delay": 0.5 },
 //               "default": { "fill": true, "loadDelay": 1.0, "show": "completed", "countdown": 5 },
-//               "placements": { "Android_Rewarded": { "show": "skipped" } } },
+//               "placements": { "Android_Interstitial": { "capped": true },
+//                               "Android_Rewarded": { "show": "skipped" } } },
 //   "kestro": { "initialization": { "delay": 0.5 },
 //               "default": { ... }, "adUnits": { "<ad unit id>": { "fill": false } } }
 // }
@@ -29,6 +33,18 @@ struct AdPlacementConfig {
     AdShowOutcome show = AdShowOutcome::Completed;
     /// Time before the close button of a full-screen ad appears. [Limit: >= 0] [Units: s of unscaled time]
     float countdown = 5.0f;
+    /// Counts against the frequency cap, as a network's interstitials do: past the cap a load
+    /// answers "no fill" and a loaded ad cannot be shown.
+    bool capped = false;
+};
+
+/// A frequency cap as an ad network is configured with, shared by the capped placements of both
+/// networks. Time is the stand-ins' clock: unscaled frame time since the networks came up.
+struct AdFrequencyCap {
+    /// No capped ad fills or shows before this much time. [Limit: 0..3600] [Units: s]
+    float firstAfter = 0.0f;
+    /// Shortest time from the close of one capped ad to the next one. [Limit: 0..3600] [Units: s]
+    float every = 0.0f;
 };
 
 struct AdNetConfig {
@@ -48,6 +64,10 @@ struct AdNetConfig {
     };
     Zendra zendra;
     Kestro kestro;
+    AdFrequencyCap frequencyCap;
+    /// The address of the remote switch page the ad manager reads once a run (https, or http to
+    /// this machine); empty: there is none, and ads stay on.
+    std::string switchPageAddress;
 
     const AdPlacementConfig& zendraPlacement(std::string_view placementId) const;
     const AdPlacementConfig& kestroAdUnit(std::string_view adUnitId) const;

@@ -5,6 +5,7 @@
 #include "engine/adnet/StandInZendra.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
 namespace sneak {
@@ -24,6 +25,7 @@ AdNetworks::AdNetworks(Engine& engine, AdNetConfig config, StandInAds::Settings 
             engine.setTimeScale(*saved);
         }
     });
+    m_standIns->setFrequencyCap(m_config.frequencyCap);
     m_standInZendra = std::make_unique<StandInZendra>(*m_standIns, m_config);
     m_standInKestro = std::make_unique<StandInKestro>(*m_standIns, m_config);
     m_zendra = m_standInZendra.get();
@@ -54,7 +56,26 @@ void AdNetworks::use(ZendraNetwork& zendra, KestroNetwork& kestro) {
 }
 
 void AdNetworks::beginFrame(float unscaledDt) {
-    if (m_standIns) m_standIns->tick(unscaledDt);
+    if (!m_standIns) return;
+    m_standIns->tick(unscaledDt);
+    if (!m_inputLookedUp) {
+        m_inputLookedUp = true;
+        m_input = m_engine->service<Input>();
+        if (m_input) {
+            m_escapeKey = m_input->keyCode("escape");
+            m_backKey = m_input->keyCode("back");
+        }
+    }
+    // The input service comes first, so this frame's keys are in; the game reads them later.
+    if (m_input && m_standIns->card().up) {
+        bool back = false;
+        for (int key : {m_escapeKey, m_backKey})
+            if (m_input->getKeyDown(key)) {
+                m_input->consumeKeyDown(key);
+                back = true;
+            }
+        if (back) m_standIns->pressClose();
+    }
 }
 
 void AdNetworks::guiPass() {
@@ -65,7 +86,10 @@ void AdNetworks::guiPass() {
         // Without a UI nobody could press a close button: the cards close by themselves.
         if (!m_ui) m_standIns->setCloseByThemselves(true);
     }
-    if (m_ui && m_ui->gui().passOpen()) m_overlay->draw(*m_standIns, m_ui->gui(), m_engine->app().screenSize());
+    if (m_ui && m_ui->gui().passOpen()) {
+        int language = m_cardLanguage ? m_cardLanguage() : 0;
+        m_overlay->draw(*m_standIns, m_ui->gui(), m_engine->app().screenSize(), language);
+    }
 }
 
 } // namespace sneak

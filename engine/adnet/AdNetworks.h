@@ -11,12 +11,14 @@
 #include "engine/adnet/ZendraNetwork.h"
 #include "engine/core/EngineService.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace sneak {
 
 class Engine;
+class Input;
 class StandInAdsOverlay;
 class UISystem;
 class StandInKestro;
@@ -46,7 +48,12 @@ public:
     StandInZendra* standInZendra() const { return m_standInZendra.get(); }
     StandInKestro* standInKestro() const { return m_standInKestro.get(); }
     const AdNetConfig& config() const { return m_config; }
+    /// Where the stand-ins' card reads the language it speaks (an index 0..6); without one it
+    /// speaks English. The game sets it to its stored language.
+    void setCardLanguage(std::function<int()> language) { m_cardLanguage = std::move(language); }
 
+    /// Moves the stand-ins on. While a card is up it takes Escape and a phone's back button from
+    /// the game behind it, and closes on either once its close button is there.
     void beginFrame(float unscaledDt) override;
     /// Draws the stand-ins' card and banners into the UI's immediate-mode pass, which is open
     /// here because this service comes before the UI service.
@@ -64,6 +71,11 @@ private:
     std::unique_ptr<StandInAdsOverlay> m_overlay;
     UISystem* m_ui = nullptr;
     bool m_uiLookedUp = false;
+    Input* m_input = nullptr;
+    int m_escapeKey = -1;
+    int m_backKey = -1;
+    bool m_inputLookedUp = false;
+    std::function<int()> m_cardLanguage;
 };
 
 } // namespace sneak

@@ -40,9 +40,17 @@ void StandInAds::tick(float unscaledDt) {
     }
 }
 
-bool StandInAds::openCard(std::string network, std::string title, float countdown, std::function<void()> onClosed) {
+bool StandInAds::cappedAdAllowed() const {
+    if (m_now < m_cap.firstAfter) return false;
+    if (m_card.up && m_cardCapped) return false;
+    return m_lastCappedClose < 0.0 || m_now - m_lastCappedClose >= m_cap.every;
+}
+
+bool StandInAds::openCard(std::string network, std::string title, float countdown, std::function<void()> onClosed,
+                          bool capped) {
     if (m_card.up) return false;
     m_card.up = true;
+    m_cardCapped = capped;
     m_card.network = std::move(network);
     m_card.title = std::move(title);
     m_card.secondsLeft = std::max(0.0f, countdown);
@@ -59,6 +67,8 @@ bool StandInAds::pressClose() {
 }
 
 void StandInAds::closeCard() {
+    if (m_cardCapped) m_lastCappedClose = m_now;
+    m_cardCapped = false;
     m_card.up = false;
     m_card.closable = false;
     m_card.secondsLeft = 0.0f;

@@ -6,6 +6,7 @@
 // pauses an app behind a full-screen ad. A card's close button appears when its countdown ends;
 // with closeByThemselves (headless, or nobody draws the card) the card closes at that moment.
 
+#include "engine/adnet/AdNetConfig.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct AdCard {
     std::string label = "Advertisement";
     /// "Zendra" or "Kestro".
     std::string network;
-    /// The placement name or ad-unit id that is shown.
+    /// The placement name or ad-unit id that is shown (for the log and tests; never drawn).
     std::string title;
     /// Time until the close button appears. [Units: s of unscaled time]
     float secondsLeft = 0.0f;
@@ -69,8 +70,14 @@ public:
     size_t answersPending() const { return m_pending.size(); }
 
     /// Puts a card up (and pauses the game); false when one is up already. `onClosed` runs when
-    /// it closes.
-    bool openCard(std::string network, std::string title, float countdown, std::function<void()> onClosed);
+    /// it closes. A `capped` card starts the frequency cap's wait when it closes.
+    bool openCard(std::string network, std::string title, float countdown, std::function<void()> onClosed,
+                  bool capped = false);
+    /// The frequency cap the capped placements share (none by default).
+    void setFrequencyCap(AdFrequencyCap cap) { m_cap = cap; }
+    /// Whether a capped ad may fill or show now: the cap's first wait is over, no capped card is
+    /// up, and its wait since the last capped card closed is over.
+    bool cappedAdAllowed() const;
     /// Presses the card's close button; false when there is no card or no button yet.
     bool pressClose();
     const AdCard& card() const { return m_card; }
@@ -98,7 +105,11 @@ private:
     std::vector<Pending> m_pending;
     std::vector<Pending> m_due;
     AdCard m_card;
+    bool m_cardCapped = false;
     std::function<void()> m_onCardClosed;
+    AdFrequencyCap m_cap;
+    /// When the last capped card closed; negative before the first. [Units: s of the clock]
+    double m_lastCappedClose = -1.0;
     std::vector<AdBannerStrip> m_banners;
     uint64_t m_nextBanner = 1;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Draws what the stand-in networks put on screen through the UI's immediate-mode pass: the
 // full-screen card (which takes every press while it is up), its countdown and close button, and
-// the banner strips at their corners.
+// the banner strips at their corners. The card speaks the game's language, as a network's own
+// screens follow the device's, and shows no placement or ad-unit id.
 
 #include "engine/core/Math.h"
 
@@ -12,17 +13,26 @@ namespace sneak {
 class ImmediateGui;
 class StandInAds;
 
+/// The card's words in one language.
+struct AdCardTexts {
+    const char* advertisement;
+    const char* close;
+    /// Under the countdown: what happens when the card goes.
+    const char* goesOn;
+};
+
 class StandInAdsOverlay {
 public:
-    /// Text of the card's close button.
-    static constexpr const char* kCloseText = "Close";
+    /// The languages by index 0..6: English, Russian, Spanish, German, Italian, Chinese, Japanese.
+    static constexpr int kLanguageCount = 7;
+    /// The card's words in `language`; English for an index outside 0..6.
+    static const AdCardTexts& texts(int language);
 
-    /// Draws into an open pass of `gui` on a screen of `screen` pixels; presses the card's close
-    /// button when the player clicked it.
-    void draw(StandInAds& ads, ImmediateGui& gui, Vec2 screen);
+    /// Draws into an open pass of `gui` on a screen of `screen` pixels, in `language`; presses
+    /// the card's close button when the player clicked it.
+    void draw(StandInAds& ads, ImmediateGui& gui, Vec2 screen, int language);
 
 private:
-    std::string m_title;
     std::string m_countdown;
     int m_shownSeconds = -1;
 };

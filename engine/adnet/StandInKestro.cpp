@@ -79,7 +79,7 @@ public:
           m_info(std::move(info)) {}
     ~Interstitial() override { *m_alive = false; }
 
-    bool canShowAd() const override { return !m_shown && !m_destroyed; }
+    bool canShowAd() const override { return !m_shown && !m_destroyed && !heldByCap(); }
     void show() override {
         std::weak_ptr<bool> self = m_alive;
         auto fail = [&](KestroAdError error) {
@@ -90,23 +90,29 @@ public:
         if (m_destroyed) return fail({4, kDomain, "The ad has been destroyed."});
         if (m_shown) return fail({1, kDomain, "The ad has already been shown."});
         if (m_ads.card().up) return fail({2, kDomain, "Another full-screen ad is showing."});
+        if (heldByCap()) return fail({3, kDomain, "No ad can be shown under the frequency cap."});
         m_shown = true;
         const AdPlacementConfig& p = m_config.kestroAdUnit(m_adUnitId);
         if (p.show == AdShowOutcome::Failed) return fail({0, kDomain, "The ad could not be presented."});
         std::weak_ptr<bool> net = m_network;
         // The ad may be dropped while its card is up: the close reaches it only if it still lives.
         StandInAds* ads = &m_ads;
-        m_ads.openCard("Kestro", m_adUnitId, p.countdown, [ads, this, self, net] {
-            if (!alive(net)) return;
-            ads->later(0.0f, [this, self] {
-                if (alive(self)) OnAdFullScreenContentClosed.raise();
-            });
-        });
+        m_ads.openCard(
+            "Kestro", m_adUnitId, p.countdown,
+            [ads, this, self, net] {
+                if (!alive(net)) return;
+                ads->later(0.0f, [this, self] {
+                    if (alive(self)) OnAdFullScreenContentClosed.raise();
+                });
+            },
+            p.capped);
     }
     void destroy() override { m_destroyed = true; }
     const KestroResponseInfo* getResponseInfo() const override { return &m_info; }
 
 private:
+    bool heldByCap() const { return m_config.kestroAdUnit(m_adUnitId).capped && !m_ads.cappedAdAllowed(); }
+
     StandInAds& m_ads;
     const AdNetConfig& m_config;
     std::weak_ptr<bool> m_network;
@@ -143,9 +149,10 @@ void StandInKestro::loadInterstitial(const std::string& adUnitId, const KestroAd
     const AdPlacementConfig& p = m_config.kestroAdUnit(adUnitId);
     std::weak_ptr<bool> net = m_alive;
     KestroResponseInfo info{fmt::format("stand-in-{}", m_nextResponse++), "StandInKestro"};
-    m_ads.later(p.loadDelay, [this, net, adUnitId, fill = p.fill, info, onLoaded = std::move(onLoaded)] {
+    m_ads.later(p.loadDelay, [this, net, adUnitId, fill = p.fill, capped = p.capped, info, onLoaded = std::move(onLoaded)] {
         if (!alive(net) || !onLoaded) return;
-        if (!fill) {
+        // Past the frequency cap the network has nothing to serve, as for any other no-fill.
+        if (!fill || (capped && !m_ads.cappedAdAllowed())) {
             KestroAdError error{3, kDomain, "No fill."};
             return onLoaded(nullptr, &error);
         }

@@ -53,10 +53,12 @@ void StandInZendra::initialize(const std::string& gameId, bool testMode, ZendraI
 void StandInZendra::load(const std::string& placementId, ZendraLoadListener* listener) {
     const AdPlacementConfig& p = m_config.zendraPlacement(placementId);
     float delay = m_state == State::NotStarted ? 0.0f : afterStart(p.loadDelay);
-    auto answer = toListener(m_alive, listener, [this, placementId, fill = p.fill](ZendraLoadListener& l) {
+    auto answer = toListener(m_alive, listener, [this, placementId, fill = p.fill, capped = p.capped](ZendraLoadListener& l) {
         if (m_state != State::Ready)
             return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::InitializeFailed, "Zendra is not initialized");
-        if (!fill) return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::NoFill, "No fill for placement " + placementId);
+        // Past the frequency cap the network has nothing to serve, as for any other no-fill.
+        if (!fill || (capped && !m_ads.cappedAdAllowed()))
+            return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::NoFill, "No fill for placement " + placementId);
         m_loaded.insert(placementId);
         l.OnZendraAdsAdLoaded(placementId);
     });
@@ -73,8 +75,13 @@ void StandInZendra::show(const std::string& placementId, ZendraShowListener* lis
     if (m_ads.card().up) return failure(ZendraShowError::AlreadyShowing, "Another ad is showing");
     auto it = m_loaded.find(placementId);
     if (it == m_loaded.end()) return failure(ZendraShowError::NotReady, "Placement " + placementId + " is not ready");
-    m_loaded.erase(it);
     const AdPlacementConfig& p = m_config.zendraPlacement(placementId);
+    // An ad loaded before another capped ad showed has expired under the cap.
+    if (p.capped && !m_ads.cappedAdAllowed()) {
+        m_loaded.erase(it);
+        return failure(ZendraShowError::NotReady, "Placement " + placementId + " is not ready");
+    }
+    m_loaded.erase(it);
     if (p.show == AdShowOutcome::Failed)
         return failure(ZendraShowError::VideoPlayerError, "The video player could not play the ad");
     ZendraShowCompletionState state =
@@ -83,9 +90,12 @@ void StandInZendra::show(const std::string& placementId, ZendraShowListener* lis
         l.OnZendraAdsShowComplete(placementId, state);
     });
     std::weak_ptr<bool> net = m_alive;
-    m_ads.openCard("Zendra", placementId, p.countdown, [this, net, complete] {
-        if (auto n = net.lock(); n && *n) m_ads.later(0.0f, complete);
-    });
+    m_ads.openCard(
+        "Zendra", placementId, p.countdown,
+        [this, net, complete] {
+            if (auto n = net.lock(); n && *n) m_ads.later(0.0f, complete);
+        },
+        p.capped);
     m_ads.later(0.0f, toListener(m_alive, listener, [placementId](ZendraShowListener& l) { l.OnZendraAdsShowStart(placementId); }));
 }
 

@@ -232,6 +232,7 @@ bool Input::apply(const Event& e, bool& mouseWaits) {
     case EventKind::MousePosition:
         if (mouseWaits) return false;
         m_mousePosition = e.position;
+        m_mouseSeen = true;
         return true;
     case EventKind::KeyDown:
     case EventKind::KeyUp: {

@@ -119,6 +119,11 @@ public:
     bool getKey(KeyCode key) const { return valid(key) && m_held[static_cast<size_t>(key)]; }
     bool getKeyDown(KeyCode key) const { return valid(key) && m_wentDown[static_cast<size_t>(key)]; }
     bool getKeyUp(KeyCode key) const { return valid(key) && m_wentUp[static_cast<size_t>(key)]; }
+    /// Takes this frame's press of `key` from everyone who reads it later in the frame (a
+    /// full-screen ad answers Escape itself). The key still reads held.
+    void consumeKeyDown(KeyCode key) {
+        if (valid(key)) m_wentDown[static_cast<size_t>(key)] = 0;
+    }
 
     // --- mouse ---------------------------------------------------------------------------------
     bool getMouseButton(int button) const { return getKey(mouseKey(button)); }
@@ -159,6 +164,11 @@ public:
     // --- pointers for the UI -------------------------------------------------------------------
     std::span<const PointerState> pointers() const override { return m_pointers; }
     void claimPointer(PointerId id) override;
+    /// The mouse position once a real mouse has reported one (touches never do).
+    bool hoverPosition(Vec2& out) const override {
+        out = m_mousePosition;
+        return m_mouseSeen;
+    }
     /// The UI took this pointer's press (it landed on a widget); false once it is released.
     bool isPointerClaimed(PointerId id) const;
 
@@ -214,6 +224,7 @@ private:
     std::vector<Event> m_queue;
     std::vector<Event> m_work;
     Vec2 m_mousePosition{0.0f};
+    bool m_mouseSeen = false;
     Vec2 m_pendingMouseDelta{0.0f};
     Vec2 m_mouseDelta{0.0f};
     bool m_mouseClaimed = false;

@@ -5,7 +5,7 @@
 namespace sneak {
 
 namespace {
-constexpr std::array<std::string_view, 114> kKeyNames{
+constexpr std::array<std::string_view, 115> kKeyNames{
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
     "v", "w", "x", "y", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
@@ -18,6 +18,8 @@ constexpr std::array<std::string_view, 114> kKeyNames{
     "enter",
     "-", "=", "[", "]", ";", "'", ",", ".", "/", "\\", "`",
     "print screen", "scroll lock", "pause", "numlock", "menu",
+    // A phone's back button.
+    "back",
     // The mouse buttons stay last: Input finds them from the end.
     "mouse 0", "mouse 1", "mouse 2", "mouse 3", "mouse 4", "mouse 5", "mouse 6",
 };

@@ -12,7 +12,7 @@ namespace sneak {
 ///   "left shift" "right shift" "left ctrl" "right ctrl" "left alt" "right alt" "left cmd"
 ///   "right cmd", "caps lock", "f1".."f15", keypad "[0]".."[9]" "[.]" "[/]" "[*]" "[-]" "[+]"
 ///   "enter" (keypad enter), punctuation "-" "=" "[" "]" ";" "'" "," "." "/" "\\" "`",
-///   "print screen", "scroll lock", "pause", "numlock", "menu", and the mouse buttons
+///   "print screen", "scroll lock", "pause", "numlock", "menu", "back" (a phone's back button), and the mouse buttons
 ///   "mouse 0" (left) .. "mouse 6".
 /// A key's code is its index in this list.
 std::span<const std::string_view> keyNames();

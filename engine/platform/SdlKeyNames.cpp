@@ -85,6 +85,7 @@ constexpr Entry kNamed[] = {
     {SDL_SCANCODE_PAUSE, "pause"},
     {SDL_SCANCODE_NUMLOCKCLEAR, "numlock"},
     {SDL_SCANCODE_APPLICATION, "menu"},
+    {SDL_SCANCODE_AC_BACK, "back"},
 };
 
 constexpr std::string_view kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",

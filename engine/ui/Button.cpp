@@ -11,6 +11,19 @@ void Button::addListener(std::function<void()> handler) {
 
 void Button::removeAllRuntimeListeners() { m_runtime.clear(); }
 
+void Button::addRefusedListener(std::function<void()> handler) {
+    if (handler) m_refused.push_back(std::move(handler));
+}
+
+void Button::refusedClick() {
+    if (interactable || !isActiveAndEnabled()) return;
+    const size_t count = m_refused.size();
+    for (size_t i = 0; i < count && i < m_refused.size(); ++i) {
+        std::function<void()> handler = m_refused[i];
+        handler();
+    }
+}
+
 bool Button::press() {
     if (!interactable || !isActiveAndEnabled()) return false;
     invokeBindings(onClick, *this, "onClick");

@@ -23,6 +23,9 @@ public:
     /// Drops every handler added at run time; the scene-bound ones stay.
     void removeAllRuntimeListeners();
     size_t runtimeListenerCount() const { return m_runtime.size(); }
+    /// Adds a handler for a click on the button while it is not interactable (a locked level
+    /// says why it does not open).
+    void addRefusedListener(std::function<void()> handler);
 
     /// Clicks the button from code (tests, autopilot). Does nothing and returns false when the
     /// button is not interactable or not live (hidden, disabled).
@@ -32,9 +35,11 @@ public:
 
 protected:
     void clicked() override { press(); }
+    void refusedClick() override;
 
 private:
     std::vector<std::function<void()>> m_runtime;
+    std::vector<std::function<void()>> m_refused;
 };
 
 } // namespace sneak

@@ -10,11 +10,18 @@ constexpr float kPressedShade = 0.78f;
 constexpr float kDisabledShade = 0.78f;
 /// Opacity of a control that is not interactable.
 constexpr float kDisabledAlpha = 0.5f;
+/// How far a hovered control's colour moves towards white.
+constexpr float kHoverLift = 0.22f;
+/// Width of a selected control's frame. [Units: reference px]
+constexpr float kSelectedFrameWidth = 4.0f;
 } // namespace
 
 Color Image::tint(Color c, const UIDrawState& state) {
+    if (state.selected) return c;
     if (state.disabled) return {c.r * kDisabledShade, c.g * kDisabledShade, c.b * kDisabledShade, c.a * kDisabledAlpha};
     if (state.pressed) return {c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
+    if (state.hovered)
+        return {c.r + (1.0f - c.r) * kHoverLift, c.g + (1.0f - c.g) * kHoverLift, c.b + (1.0f - c.b) * kHoverLift, c.a};
     return c;
 }
 
@@ -27,6 +34,19 @@ void Image::appendDrawItems(std::vector<UIDrawItem>& out, const UIDrawState& sta
     item.pressed = state.pressed;
     item.disabled = state.disabled;
     item.object = &gameObject();
+    if (!state.selected) return;
+    // Four bars round the edge, over the face and under the label that follows on the object.
+    const Rect r = item.rect;
+    const float w = kSelectedFrameWidth * state.scale;
+    const Rect bars[4] = {{r.x, r.y, r.width, w}, {r.x, r.y + r.height - w, r.width, w}, {r.x, r.y, w, r.height},
+                          {r.x + r.width - w, r.y, w, r.height}};
+    for (const Rect& bar : bars) {
+        UIDrawItem& frame = out.emplace_back();
+        frame.kind = UIDrawKind::Image;
+        frame.rect = bar;
+        frame.color = kSelectedFrame;
+        frame.object = &gameObject();
+    }
 }
 
 void Image::registerType(TypeRegistry& registry) {

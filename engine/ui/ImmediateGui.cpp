@@ -12,16 +12,32 @@ ImmediateGui::Control& ImmediateGui::record(ControlKind kind, const Rect& rect, 
     c.kind = kind;
     c.rect = rect;
     c.text.assign(text);
+    c.color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    c.fontSize = 0.0f;
+    c.align = TextAlign::UpperLeft;
     return c;
 }
 
-void ImmediateGui::label(const Rect& rect, std::string_view text) {
+void ImmediateGui::label(const Rect& rect, std::string_view text) { label(rect, text, 0.0f, TextAlign::UpperLeft); }
+
+void ImmediateGui::label(const Rect& rect, std::string_view text, float fontSize, TextAlign align) {
     if (!m_open) {
         if (!m_warnedOutsidePass) logError("ImmediateGui: label() called outside onGui; nothing is drawn");
         m_warnedOutsidePass = true;
         return;
     }
-    record(ControlKind::Label, rect, text);
+    Control& c = record(ControlKind::Label, rect, text);
+    c.fontSize = fontSize;
+    c.align = align;
+}
+
+void ImmediateGui::box(const Rect& rect, Color color) {
+    if (!m_open) {
+        if (!m_warnedOutsidePass) logError("ImmediateGui: box() called outside onGui; nothing is drawn");
+        m_warnedOutsidePass = true;
+        return;
+    }
+    record(ControlKind::Box, rect, {}).color = color;
 }
 
 bool ImmediateGui::button(const Rect& rect, std::string_view text) {
@@ -72,7 +88,11 @@ void ImmediateGui::endPass(std::vector<UIDrawItem>& out) {
         item.align = TextAlign::MiddleCenter;
         if (c.kind == ControlKind::Label) {
             item.kind = UIDrawKind::GuiLabel;
-            item.align = TextAlign::UpperLeft;
+            item.align = c.align;
+            item.fontSize = c.fontSize;
+        } else if (c.kind == ControlKind::Box) {
+            item.kind = UIDrawKind::Image;
+            item.color = c.color;
         } else {
             item.kind = UIDrawKind::GuiButton;
             item.pressed = isHeld(c.rect, c.text);
@@ -88,10 +108,12 @@ bool ImmediateGui::pointerDown(PointerId id, Vec2 position) {
     // Later controls draw on top, so they are tested first.
     for (size_t i = m_lastCount; i-- > 0;) {
         const Control& c = m_last[i];
-        if (c.kind == ControlKind::Button && c.rect.contains(position)) {
+        if (!c.rect.contains(position)) continue;
+        if (c.kind == ControlKind::Button) {
             m_holds.push_back({id, c.rect, c.text});
             return true;
         }
+        if (c.kind == ControlKind::Box) return true;
     }
     return false;
 }

@@ -25,15 +25,25 @@ namespace sneak {
 
 class ImmediateGui {
 public:
-    enum class ControlKind { Label, Button };
+    enum class ControlKind { Label, Button, Box };
     /// One control as drawn in a pass.
     struct Control {
         ControlKind kind = ControlKind::Label;
         Rect rect;
         std::string text;
+        /// A box's fill.
+        Color color{1.0f, 1.0f, 1.0f, 1.0f};
+        /// Label text height; 0: the renderer's standard size. [Units: screen px]
+        float fontSize = 0.0f;
+        TextAlign align = TextAlign::UpperLeft;
     };
 
     void label(const Rect& rect, std::string_view text);
+    /// A label with its own text height and placement in `rect`.
+    void label(const Rect& rect, std::string_view text, float fontSize, TextAlign align);
+    /// A filled rectangle that hides what lies under it and takes the presses that land on it
+    /// (a full-screen backdrop keeps them from the game).
+    void box(const Rect& rect, Color color);
     /// Draws a button; true on the pass in which it was clicked.
     bool button(const Rect& rect, std::string_view text);
 

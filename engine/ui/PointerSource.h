@@ -40,6 +40,9 @@ public:
     /// Marks a pointer as taken by the UI (a press that landed on a widget), until it is released,
     /// so that nothing else reads it as a look drag.
     virtual void claimPointer(PointerId id) = 0;
+    /// Where a mouse hovers, for the widgets' hover look; false where there is no mouse (touch
+    /// screens) or it has not moved yet.
+    virtual bool hoverPosition(Vec2& /*out*/) const { return false; }
 };
 
 } // namespace sneak

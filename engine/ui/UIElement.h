@@ -34,6 +34,10 @@ struct UIDrawState {
     float scale = 1.0f;
     bool pressed = false;
     bool disabled = false;
+    /// A mouse hovers over the control and it takes presses.
+    bool hovered = false;
+    /// The control shows the chosen option of its group.
+    bool selected = false;
 };
 
 /// Registers with the engine's UISystem in onEnable and leaves it in onDisable, so a hidden widget

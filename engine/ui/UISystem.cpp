@@ -117,6 +117,8 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
         if (Selectable* sel = e->asSelectable()) {
             state.pressed = state.pressed || sel->isPressed();
             state.disabled = state.disabled || !sel->isInteractable();
+            state.selected = state.selected || sel->isSelected();
+            state.hovered = state.hovered || (&object == m_hovered && sel->isInteractable());
         }
     }
 
@@ -174,7 +176,10 @@ template <class F> void UISystem::forEachHandler(GameObject& object, F&& f) {
 }
 
 void UISystem::beginFrame(float) {
-    if (m_source) routePointers();
+    if (!m_source) return;
+    routePointers();
+    Vec2 at;
+    m_hovered = m_source->hoverPosition(at) ? pressTargetAt(at) : nullptr;
 }
 
 void UISystem::routePointers() {
@@ -248,6 +253,7 @@ void UISystem::routePointers() {
 }
 
 void UISystem::sceneUnloading(Scene&) {
+    m_hovered = nullptr;
     m_hits.clear();
     m_drawList.clear();
     // Entries of objects without elements are not dropped one by one: the unload drops them.

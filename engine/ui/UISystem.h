@@ -20,7 +20,8 @@ class Canvas;
 class UIElement;
 
 /// Frame by frame:
-/// - beginFrame (after the input service): presses are hit-tested front to back against a fresh
+/// - beginFrame (after the input service): the control under a hovering mouse is found (it is
+///   drawn hovered in this frame's pass); presses are hit-tested front to back against a fresh
 ///   layout (immediate controls first, then the widget trees from the top canvas down, later
 ///   siblings over earlier ones); the nearest object at or above the hit that handles pointers
 ///   gets pointerDown, and pointerDrag every frame until the pointer comes up (pointerUp).
@@ -104,6 +105,8 @@ private:
     std::vector<Capture> m_captures;
     /// Screen size during a layout. [Units: px]
     Vec2 m_screen{0.0f};
+    /// The control a hovering mouse would press, by the last layout; null when none.
+    const GameObject* m_hovered = nullptr;
 };
 
 } // namespace sneak

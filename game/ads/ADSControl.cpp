@@ -18,8 +18,9 @@
 namespace sneak {
 
 ADSControl* ADSControl::Instance = nullptr;
-// No page is hosted yet: the reserved .example domain never resolves, which leaves ads on.
-std::string ADSControl::SwitchPageAddress = "https://ads-switch.sneak.example/switch.txt";
+// No page is hosted yet: the shipped ad settings name none, so a run asks nobody (no name
+// look-up either) and ads stay on.
+std::string ADSControl::SwitchPageAddress;
 bool ADSControl::AdsSwitchedOff = false;
 
 const std::string ADSControl::_interstitialPlacement = "Android_Interstitial";
@@ -68,6 +69,7 @@ void ADSControl::awake() {
     if (auto* networks = engine().service<AdNetworks>()) {
         m_zendra = &networks->zendra();
         m_kestro = &networks->kestro();
+        m_configuredSwitchPage = networks->config().switchPageAddress;
     }
     m_http = engine().service<HttpClient>();
     m_prefs = engine().service<PrefsStore>();
@@ -101,6 +103,12 @@ void ADSControl::start() {
     while (root->parent()) root = root->parent();
     engine().keepAcrossLoads(*root);
 
+    if (auto* networks = engine().service<AdNetworks>(); networks && m_prefs) {
+        // The stand-ins' card speaks the stored language.
+        PrefsStore* prefs = m_prefs;
+        networks->setCardLanguage([prefs] { return prefs->getInt(prefkeys::kLanguage); });
+    }
+
     m_zendra->initialize(GameId, false, this);
     LoadZendraInterAd();
     LoadZendraRewardAd();
@@ -117,7 +125,16 @@ void ADSControl::onDestroy() {
 }
 
 Sequence ADSControl::FetchSwitchPage() {
-    HttpRequest webRequest = m_http ? m_http->get(SwitchPageAddress)
+    const std::string& address = SwitchPageAddress.empty() ? m_configuredSwitchPage : SwitchPageAddress;
+    if (address.empty()) {
+        // As for a page that cannot be reached, but without asking anyone. Read after the
+        // first-frame check like an answer, so that a later copy says nothing.
+        co_await nextFrame();
+        logInfo("No switch page address is configured: ads stay on");
+        AdsSwitchedOff = false;
+        co_return;
+    }
+    HttpRequest webRequest = m_http ? m_http->get(address)
                                     : HttpRequest::failedWith("no HTTP client in this engine");
     // A request can be over the moment it is made (a refused address). The answer is still read
     // no sooner than the frame's sequence step, after the first-frame check: a later copy is gone
@@ -133,7 +150,10 @@ Sequence ADSControl::FetchSwitchPage() {
         logInfo("{}", escapeControlCharacters(body));
         switch (judgeSwitchPage(body)) {
         case SwitchPageVerdict::KeepAsIs: logInfo("Break"); break;
-        case SwitchPageVerdict::TurnOff: AdsSwitchedOff = true; break;
+        case SwitchPageVerdict::TurnOff:
+            AdsSwitchedOff = true;
+            removeEveryBanner();
+            break;
         case SwitchPageVerdict::TurnOn: AdsSwitchedOff = false; break;
         }
     }
@@ -209,6 +229,14 @@ void ADSControl::ShowZendraBannerAd() {
     options.hideCallback = [] {};
     options.clickCallback = [] {};
     m_zendra->showBanner(_bannerPlacement, std::move(options));
+    // One banner at a time: the Kestro view stood in only while Zendra had none.
+    if (m_zendra->isBannerLoaded()) DestroyAd();
+}
+
+void ADSControl::removeEveryBanner() {
+    // "off" means no banner from here on: the one on screen goes, and so does one still loading.
+    m_zendra->hideBanner(true);
+    DestroyAd();
 }
 
 void ADSControl::LoadKestroBanner() {

@@ -27,11 +27,14 @@ class ADSControl : public Behaviour,
 public:
     /// The manager in use; none until the first manager's first frame.
     static ADSControl* Instance;
-    /// Address of the remote switch page (https; plain http only to this machine).
+    /// Address of the remote switch page for this run (https; plain http only to this machine),
+    /// set by the --switch-page flag; empty: the address of the ad settings (data/adnet.json,
+    /// "switchPage"), and when that is empty too no page is asked for and ads stay on.
     static std::string SwitchPageAddress;
     /// True once the switch page said "off": no banners, and callers skip their interstitials.
     static bool AdsSwitchedOff;
-    /// Replaces SwitchPageAddress for this run (the --switch-page flag).
+    /// Replaces SwitchPageAddress for this run (the --switch-page flag); "" gives it back to the
+    /// ad settings.
     static void SwitchPageOverride(std::string address);
 
     static void registerType(TypeRegistry& registry);
@@ -108,6 +111,8 @@ private:
     void OnInterstitialClosed();
     void OnInterstitialShowFailed(const KestroAdError& error);
 
+    /// Hides and unloads the Zendra banner and destroys the Kestro banner view.
+    void removeEveryBanner();
     /// "AdsRemoved" reads nonzero.
     bool adsRemoved() const;
     /// Every Kestro request carries the same single keyword.
@@ -118,6 +123,8 @@ private:
     HttpClient* m_http = nullptr;
     PrefsStore* m_prefs = nullptr;
     bool m_switchPageAsked = false;
+    /// The switch page address of the ad settings, read when the manager is created.
+    std::string m_configuredSwitchPage;
 };
 
 } // namespace sneak

@@ -41,6 +41,8 @@ constexpr std::array<void (LevelSelect::*)(), kLevelCount> kLevelOps = {
 
 /// Music volume of a fresh installation. [Units: 0..1]
 constexpr float kFirstRunMusic = 0.5f;
+/// How long the locked-level message stays. [Units: s]
+constexpr float kLockedMessageSeconds = 2.5f;
 
 void setShown(const Ref<GameObject>& object, bool shown) {
     if (GameObject* o = object.get()) o->setActive(shown);
@@ -48,6 +50,20 @@ void setShown(const Ref<GameObject>& object, bool shown) {
 
 void setInteractable(const Ref<Button>& button, bool on) {
     if (Button* b = button.get()) b->setInteractable(on);
+}
+
+/// The chosen option of a group takes no press and is drawn as chosen.
+void setChosen(const Ref<Button>& button, bool chosen) {
+    if (Button* b = button.get()) {
+        b->setInteractable(!chosen);
+        b->setSelected(chosen);
+    }
+}
+
+GameObject* childNamed(GameObject& parent, const char* name) {
+    for (Transform* child : parent.transform().children())
+        if (child->gameObject().name() == name) return &child->gameObject();
+    return nullptr;
 }
 
 } // namespace
@@ -74,7 +90,7 @@ void LevelSelect::start() {
     engine().setTimeScale(1.0f);
     if (AudioSystem* audio = engine().service<AudioSystem>()) audio->setListenerVolume(1.0f);
 
-    for (ButtonField field : kLanguageButtons) setInteractable(this->*field, true);
+    for (ButtonField field : kLanguageButtons) setChosen(this->*field, false);
 
     MenuMusic.reset(getComponent<AudioSource>());
 
@@ -107,11 +123,30 @@ void LevelSelect::start() {
         button->addListener([self = Ref<LevelSelect>(this), op = kLevelOps[i]] {
             if (LevelSelect* menu = self.get()) (menu->*op)();
         });
+        button->addRefusedListener([self = Ref<LevelSelect>(this)] {
+            if (LevelSelect* menu = self.get()) menu->ShowLockedMessage();
+        });
+        m_locks[i].reset(childNamed(button->gameObject(), "Lock"));
     }
+    setShown(LockedLevelMessage, false);
 
     // Level 1 is always open; the rest wait for progress.
-    for (size_t i = 1; i < kLevelButtons.size(); ++i) setInteractable(this->*kLevelButtons[i], false);
+    setLocked(1, false);
+    for (int level = 2; level <= kLevelCount; ++level) {
+        setInteractable(this->*kLevelButtons[static_cast<size_t>(level - 1)], false);
+        setLocked(level, true);
+    }
     UnlockLevels();
+
+    if (Slider* sensitivity = MouseSensitivitySlider.get()) {
+        // The stored setting's range; a missing key reads its default and is not written until
+        // the player moves the slider.
+        sensitivity->setMinValue(prefkeys::kMouseSensitivityMin);
+        sensitivity->setMaxValue(prefkeys::kMouseSensitivityMax);
+        sensitivity->setValue(m_prefs->hasKey(prefkeys::kMouseSensitivity) ? m_prefs->getFloat(prefkeys::kMouseSensitivity)
+                                                                           : prefkeys::kMouseSensitivityDefault);
+        m_shownSensitivity = sensitivity->value();
+    }
 
     m_input = engine().service<Input>();
     if (m_input) m_escapeKey = m_input->keyCode("escape");
@@ -120,6 +155,10 @@ void LevelSelect::start() {
 void LevelSelect::update() {
     if (!m_prefs) return;
     if (Slider* slider = MusicSlider.get()) m_prefs->setFloat(prefkeys::kMusic, slider->value());
+    if (const Slider* sensitivity = MouseSensitivitySlider.get(); sensitivity && sensitivity->value() != m_shownSensitivity) {
+        m_shownSensitivity = sensitivity->value();
+        m_prefs->setFloat(prefkeys::kMouseSensitivity, m_shownSensitivity);
+    }
     const Toggle* mute = MuteToggle.get();
     AudioSource* music = MenuMusic.get();
     if (mute && mute->isOn()) {
@@ -215,23 +254,39 @@ void LevelSelect::SetJoystickControl() {
 void LevelSelect::CheckLanguage() {
     if (!m_prefs) return;
     const int language = m_prefs->getInt(prefkeys::kLanguage);
-    for (int i = 0; i < prefkeys::kLanguageCount; ++i)
-        setInteractable(this->*kLanguageButtons[static_cast<size_t>(i)], language != i);
+    for (int i = 0; i < prefkeys::kLanguageCount; ++i) setChosen(this->*kLanguageButtons[static_cast<size_t>(i)], language == i);
 }
 
 void LevelSelect::CheckControl() {
     if (!m_prefs) return;
     const bool joystick = prefkeys::isJoystickScheme(*m_prefs);
-    setInteractable(JoystickControlButton, !joystick);
-    setInteractable(SwipeControlButton, joystick);
+    setChosen(JoystickControlButton, joystick);
+    setChosen(SwipeControlButton, !joystick);
 }
 
 void LevelSelect::UnlockLevels() {
     if (!m_prefs) return;
     const int completed = m_prefs->getInt(prefkeys::kCompletedLevels);
     for (int level = 2; level <= kLevelCount; ++level)
-        if (completed >= level - 1) setInteractable(this->*kLevelButtons[static_cast<size_t>(level - 1)], true);
+        if (completed >= level - 1) {
+            setInteractable(this->*kLevelButtons[static_cast<size_t>(level - 1)], true);
+            setLocked(level, false);
+        }
 }
+
+void LevelSelect::setLocked(int level, bool locked) {
+    if (GameObject* lock = m_locks[static_cast<size_t>(level - 1)].get()) lock->setActive(locked);
+}
+
+void LevelSelect::ShowLockedMessage() {
+    if (!LockedLevelMessage) return;
+    setShown(LockedLevelMessage, true);
+    // A second click starts the wait again.
+    cancelInvoke(&LevelSelect::HideLockedMessage);
+    invoke(&LevelSelect::HideLockedMessage, kLockedMessageSeconds);
+}
+
+void LevelSelect::HideLockedMessage() { setShown(LockedLevelMessage, false); }
 
 void LevelSelect::openStorePage(const std::string& address, const char* what) {
     // The scene loader already refuses anything but a web address; the platform refuses it too.
@@ -255,6 +310,8 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         .field("MainMenuPanel", &LevelSelect::MainMenuPanel);
     for (size_t i = 0; i < kLevelButtons.size(); ++i)
         type.field("Level" + std::to_string(i + 1) + "Button", kLevelButtons[i]);
+    type.field("LockedLevelMessage", &LevelSelect::LockedLevelMessage)
+        .field("MouseSensitivitySlider", &LevelSelect::MouseSensitivitySlider);
     type.field("GameStorePage", &LevelSelect::GameStorePage).field("MakerStorePage", &LevelSelect::MakerStorePage);
 
     for (size_t i = 0; i < kLevelOps.size(); ++i) type.op("Open" + std::to_string(i + 1) + "Lvl", kLevelOps[i]);
@@ -274,6 +331,8 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         .op("CheckLanguage", &LevelSelect::CheckLanguage)
         .op("CheckControl", &LevelSelect::CheckControl)
         .op("UnlockLevels", &LevelSelect::UnlockLevels)
+        .op("ShowLockedMessage", &LevelSelect::ShowLockedMessage)
+        .op("HideLockedMessage", &LevelSelect::HideLockedMessage)
         .op("VoteTheApp", &LevelSelect::VoteTheApp)
         .op("MoreApps", &LevelSelect::MoreApps)
         .op("Quit", &LevelSelect::Quit);

@@ -79,6 +79,11 @@ public:
     Ref<Button> Level10Button;
     /// This game's page in the app store. [Limit: an http or https address]
     std::string GameStorePage = "https://play.google.com/store/apps/details?id=com.sneakgames.sneak";
+    /// Shown for a while when a locked level is clicked; optional.
+    Ref<GameObject> LockedLevelMessage;
+    /// Mouse look speed, stored as "MouseSensitivity" when the player moves it; optional.
+    /// Its range is the stored setting's.
+    Ref<Slider> MouseSensitivitySlider;
     /// The store's page of every game of the maker. [Limit: an http or https address]
     std::string MakerStorePage = "https://play.google.com/store/apps/developer?id=Sneak+Games";
 
@@ -114,9 +119,12 @@ public:
     void CheckLanguage();
     /// The button of the scheme not in use is the interactable one.
     void CheckControl();
-    /// Makes the button of level k (2..10) interactable when "CompletedLevels" is at least k - 1;
-    /// never disables one.
+    /// Makes the button of level k (2..10) interactable when "CompletedLevels" is at least k - 1,
+    /// and takes its lock away; never disables one.
     void UnlockLevels();
+    /// Shows LockedLevelMessage for a few seconds (a click on a locked level).
+    void ShowLockedMessage();
+    void HideLockedMessage();
     void VoteTheApp();
     void MoreApps();
     void Quit();
@@ -143,7 +151,14 @@ private:
     /// The ad manager in use; null (logged once) when the menu runs without one.
     ADSControl* adManager();
 
+    /// Shows or hides the lock drawn on level `level`'s button.
+    void setLocked(int level, bool locked);
+
     Ref<AudioSource> MenuMusic;
+    /// The child named "Lock" of each level button, found on the first frame (null without one).
+    std::array<Ref<GameObject>, 10> m_locks;
+    /// The sensitivity the slider showed when it was last stored or read.
+    float m_shownSensitivity = 0.0f;
     PrefsStore* m_prefs = nullptr;
     Input* m_input = nullptr;
     KeyCode m_escapeKey = kNoKey;

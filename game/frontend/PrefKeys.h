@@ -20,6 +20,11 @@ inline constexpr const char* kControlType = "ControlType";
 inline constexpr const char* kCompletedLevels = "CompletedLevels";
 /// Nonzero: the guarded ad entries show nothing. Only read by the game.
 inline constexpr const char* kAdsRemoved = "AdsRemoved";
+/// Mouse look speed on a desktop, a factor on the standard turn per pixel (float); absent: 1.
+inline constexpr const char* kMouseSensitivity = "MouseSensitivity";
+inline constexpr float kMouseSensitivityDefault = 1.0f;
+inline constexpr float kMouseSensitivityMin = 0.2f;
+inline constexpr float kMouseSensitivityMax = 3.0f;
 
 /// Language indices as stored under "Language".
 enum Language : int { English = 0, Russian = 1, Spanish = 2, German = 3, Italian = 4, Chinese = 5, Japanese = 6 };

@@ -3,6 +3,7 @@
 #include "engine/adnet/StandInZendra.h"
 #include "engine/adnet/StandInAdsOverlay.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
 #include <gtest/gtest.h>
@@ -257,33 +258,144 @@ TEST(StandInKestroTest, ABannerViewShowsItsStripOnceLoadedUntilDestroyedOrDroppe
     EXPECT_TRUE(s.screen().banners().empty());
 }
 
-TEST(StandInAdsOverlayTest, TheCardShowsItsCountdownThenACloseButtonThePlayerPresses) {
+// A network configured with a frequency cap: nothing in the first minute, then one capped ad per
+// three minutes; past the cap loads answer "no fill" through the ordinary listener path.
+TEST(StandInFrequencyCapTest, CappedLoadsGetNoFillUntilTheCapAllowsTheNextAd) {
+    AdNetConfig c = quickConfig();
+    c.frequencyCap = {60.0f, 180.0f};
+    AdPlacementConfig capped = c.zendra.defaults;
+    capped.capped = true;
+    c.zendra.placements["Inter"] = capped;
+    c.kestro.adUnits["k-inter"] = capped;
+    StandIns s(c);
+    Listener l;
+    s.zendra().initialize("1234", false, &l);
+    std::vector<std::string> kestro;
+    std::unique_ptr<KestroInterstitialAd> kestroAd;
+    auto loadKestro = [&] {
+        s.kestro().loadInterstitial("k-inter", {}, [&](std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError* e) {
+            kestro.push_back(ad ? "filled" : "no fill " + (e ? e->text() : std::string()));
+            kestroAd = std::move(ad);
+        });
+    };
+    auto loadBoth = [&] {
+        l.heard.clear();
+        kestro.clear();
+        s.zendra().load("Inter", &l);
+        s.zendra().load("Rewarded", &l);
+        loadKestro();
+        s.seconds(1.5);
+    };
+
+    loadBoth(); // the first minute: only the uncapped placement fills
+    EXPECT_EQ(l.heard, (std::vector<std::string>{"init ok", "load failed Inter NO_FILL", "loaded Rewarded"}));
+    EXPECT_EQ(kestro, std::vector<std::string>{"no fill Code: 3, Domain: com.kestro.ads, Message: No fill."});
+
+    s.seconds(58.5); // t = 60
+    loadBoth();
+    EXPECT_EQ(l.heard, (std::vector<std::string>{"loaded Inter", "loaded Rewarded"}));
+    EXPECT_EQ(kestro, std::vector<std::string>{"filled"});
+    ASSERT_TRUE(kestroAd && kestroAd->canShowAd());
+
+    // One capped ad shows; the other network's loaded one is held by the cap meanwhile.
+    s.zendra().show("Inter", &l);
+    s.seconds(0.1);
+    EXPECT_FALSE(kestroAd->canShowAd());
+    s.seconds(3.0); // the card closes by itself
+    ASSERT_FALSE(s.screen().card().up);
+    const double closedAt = s.screen().now();
+    EXPECT_FALSE(kestroAd->canShowAd());
+    loadBoth();
+    EXPECT_EQ(l.heard, (std::vector<std::string>{"load failed Inter NO_FILL", "loaded Rewarded"}));
+    EXPECT_EQ(kestro.size(), 1u);
+    EXPECT_EQ(kestro[0].rfind("no fill", 0), 0u);
+
+    // Three minutes after the close the cap lets the next one through, on either network.
+    s.seconds(closedAt + 175.0 - s.screen().now());
+    loadBoth();
+    EXPECT_EQ(l.heard.front(), "load failed Inter NO_FILL");
+    s.seconds(5.0);
+    loadBoth();
+    EXPECT_EQ(l.heard, (std::vector<std::string>{"loaded Inter", "loaded Rewarded"}));
+    EXPECT_EQ(kestro, std::vector<std::string>{"filled"});
+    EXPECT_TRUE(kestroAd->canShowAd());
+}
+
+TEST(StandInAdsOverlayTest, TheCardSpeaksTheGameLanguageShowsNoPlacementAndClosesOnEscapeAfterItsCountdown) {
     Engine engine;
+    Input& input = engine.addService(std::make_unique<Input>());
     StandInAds::Settings playerCloses;
     playerCloses.closeByThemselves = false;
     AdNetworks& networks = engine.addService(std::make_unique<AdNetworks>(engine, quickConfig(), playerCloses));
     UISystem& ui = engine.addService(std::make_unique<UISystem>(engine));
     auto labels = [&ui] {
         std::vector<std::string> out;
-        for (const auto& c : ui.gui().controls()) out.push_back(c.text);
+        for (const auto& c : ui.gui().controls())
+            if (c.kind != ImmediateGui::ControlKind::Box) out.push_back(c.text);
         return out;
     };
+    int language = 3;
+    networks.setCardLanguage([&language] { return language; });
     Listener l;
     networks.zendra().initialize("1234", false, &l);
     networks.zendra().load("Android_Interstitial", &l);
     for (int i = 0; i < 120; ++i) engine.step(kFrame);
-    networks.zendra().show("Android_Interstitial", &l);
+
+    auto showAndWait = [&] {
+        networks.zendra().show("Android_Interstitial", &l);
+        engine.step(kFrame);
+        ASSERT_TRUE(networks.standIns()->card().up);
+    };
+    showAndWait();
+    const AdCardTexts& german = StandInAdsOverlay::texts(3);
+    EXPECT_EQ(labels(), (std::vector<std::string>{german.advertisement, "Zendra", german.goesOn, "3"}));
+    for (const std::string& text : labels()) EXPECT_EQ(text.find("Android_Interstitial"), std::string::npos);
+
+    // Escape before the countdown ends does nothing, and the game behind the card never sees it.
+    input.keyDown("escape");
     engine.step(kFrame);
-    EXPECT_EQ(labels(), (std::vector<std::string>{"Advertisement", "Zendra - Android_Interstitial", "3"}));
+    EXPECT_TRUE(networks.standIns()->card().up);
+    EXPECT_FALSE(input.getKeyDown("escape"));
+    input.keyUp("escape");
     for (int i = 0; i < 240; ++i) engine.step(kFrame); // past the countdown, still up
     EXPECT_TRUE(networks.standIns()->card().up);
-    EXPECT_EQ(labels().back(), StandInAdsOverlay::kCloseText);
-    ASSERT_TRUE(ui.gui().press(StandInAdsOverlay::kCloseText));
+    EXPECT_EQ(labels().back(), german.close);
+    input.keyDown("escape");
     engine.step(kFrame);
     EXPECT_FALSE(networks.standIns()->card().up);
+    EXPECT_FALSE(input.getKeyDown("escape"));
+    input.keyUp("escape");
     engine.step(kFrame);
     EXPECT_EQ(l.heard.back(), "complete Android_Interstitial COMPLETED");
     EXPECT_TRUE(labels().empty());
+
+    // The close button works too, in English for an index outside the seven.
+    language = 42;
+    networks.zendra().load("Android_Interstitial", &l);
+    for (int i = 0; i < 120; ++i) engine.step(kFrame);
+    showAndWait();
+    EXPECT_EQ(labels().front(), "Advertisement");
+    for (int i = 0; i < 240; ++i) engine.step(kFrame);
+    ASSERT_TRUE(ui.gui().press("Close"));
+    engine.step(kFrame);
+    EXPECT_FALSE(networks.standIns()->card().up);
+
+    // A phone's back button closes it as Escape does.
+    networks.zendra().load("Android_Interstitial", &l);
+    for (int i = 0; i < 120; ++i) engine.step(kFrame);
+    showAndWait();
+    for (int i = 0; i < 240; ++i) engine.step(kFrame);
+    input.keyDown("back");
+    engine.step(kFrame);
+    EXPECT_FALSE(networks.standIns()->card().up);
+    EXPECT_FALSE(input.getKeyDown("back"));
+}
+
+TEST(StandInAdsOverlayTest, EveryLanguageHasItsOwnCardWords) {
+    for (int i = 1; i < StandInAdsOverlay::kLanguageCount; ++i) {
+        EXPECT_STRNE(StandInAdsOverlay::texts(i).close, StandInAdsOverlay::texts(0).close) << i;
+        EXPECT_STRNE(StandInAdsOverlay::texts(i).goesOn, StandInAdsOverlay::texts(0).goesOn) << i;
+    }
 }
 
 TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
@@ -300,6 +412,17 @@ TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
     EXPECT_EQ(p.show, AdShowOutcome::Skipped);
     EXPECT_FALSE(c.zendraPlacement("unlisted").fill);
     EXPECT_TRUE(c.kestroAdUnit("unlisted").fill);
+
+    // The shipped game: interstitials capped (none in the first minute, one per three minutes),
+    // no switch page address, so a default run asks nobody.
+    AdNetConfig shipped;
+    ASSERT_TRUE(AdNetConfig::loadFile(std::string(SNEAK_DATA_DIR) + "/adnet.json", shipped, error)) << error;
+    EXPECT_EQ(shipped.frequencyCap.firstAfter, 60.0f);
+    EXPECT_EQ(shipped.frequencyCap.every, 180.0f);
+    EXPECT_TRUE(shipped.zendraPlacement("Android_Interstitial").capped);
+    EXPECT_FALSE(shipped.zendraPlacement("Android_Rewarded").capped);
+    EXPECT_TRUE(shipped.kestroAdUnit("kestro-interstitial-sneak-android").capped);
+    EXPECT_TRUE(shipped.switchPageAddress.empty());
 }
 
 TEST(AdNetConfigTest, MistakesNameTheKey) {
@@ -310,6 +433,9 @@ TEST(AdNetConfigTest, MistakesNameTheKey) {
         {R"({"kestro": {"initialization": {"delay": "soon"}}})", "kestro.initialization.delay: expected seconds"},
         {R"({"zendra": {"initialization": {"succeeds": 1}}})", "zendra.initialization.succeeds: expected true or false"},
         {R"({"ads": {}})", "top level: unknown key 'ads'"},
+        {R"({"switchPage": 7})", "switchPage: expected an address"},
+        {R"({"frequencyCap": {"every": -3}})", "frequencyCap.every: expected seconds"},
+        {R"({"zendra": {"default": {"capped": "yes"}}})", "zendra.default.capped: expected true or false"},
         {R"({"zendra": )", "not valid JSON"},
     };
     for (auto [text, message] : cases) {

@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -97,6 +98,77 @@ TEST_F(ButtonTest, PressReleasedAwayFromTheButtonDoesNotClick) {
     EXPECT_FALSE(back().isPressed());
     EXPECT_EQ(backRuns, 0);
     EXPECT_EQ(counter().count, 0);
+}
+
+// The face colour of a button in the last UI pass (its first Image item) and how many Image
+// items its object drew (a selected control adds its frame).
+struct Face {
+    Color color;
+    int images = 0;
+};
+Face faceOf(const UISystem& ui, const Button& b) {
+    Face face;
+    for (const UIDrawItem& i : ui.drawList())
+        if (i.object == &b.gameObject() && i.kind == UIDrawKind::Image && face.images++ == 0) face.color = i.color;
+    return face;
+}
+
+TEST_F(ButtonTest, AButtonLooksHoveredPressedDisabledOrSelected) {
+    const Color plain = faceOf(ui(), back()).color; // white Image
+    // A mouse that only hovers lightens the control it would press; Back is white already, so
+    // Front, made grey, shows it.
+    f.find("Front")->getComponent<Image>()->color = {0.5f, 0.5f, 0.5f, 1.0f};
+    input().mousePosition({700.0f, 360.0f});
+    f.step();
+    Face hovered = faceOf(ui(), front());
+    EXPECT_GT(hovered.color.r, 0.5f);
+    EXPECT_EQ(faceOf(ui(), back()).color.r, plain.r); // covered there by Front
+    input().mousePosition({100.0f, 100.0f});
+    f.step();
+    EXPECT_EQ(faceOf(ui(), front()).color.r, 0.5f);
+
+    // Pressed: darker. Not interactable: faded. Hovering a control that takes no press changes nothing.
+    input().mousePosition({700.0f, 360.0f});
+    input().mouseButton(0, true);
+    f.step();
+    EXPECT_LT(faceOf(ui(), front()).color.r, 0.5f);
+    input().mouseButton(0, false);
+    f.step();
+    front().setInteractable(false);
+    f.step();
+    Face disabled = faceOf(ui(), front());
+    EXPECT_LT(disabled.color.a, 1.0f);
+
+    // The chosen option of a group takes no press either, yet it is drawn at full colour in a frame.
+    front().setSelected(true);
+    f.step();
+    Face selected = faceOf(ui(), front());
+    EXPECT_EQ(selected.color.r, 0.5f);
+    EXPECT_EQ(selected.color.a, 1.0f);
+    EXPECT_EQ(selected.images, 5);
+    EXPECT_EQ(disabled.images, 1);
+}
+
+TEST_F(ButtonTest, AClickOnAButtonThatTakesNoPressReachesOnlyItsRefusedHandlers) {
+    int refused = 0;
+    front().addRefusedListener([&refused] { ++refused; });
+    tap({700.0f, 360.0f});
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(frontRuns, 1);
+
+    front().setInteractable(false);
+    tap({700.0f, 360.0f});
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(frontRuns, 1);
+    EXPECT_FALSE(front().isPressed()); // no pressed look for a refused press
+
+    // Released away from it: nothing.
+    input().touchBegin(5, {700.0f, 360.0f});
+    f.step();
+    input().touchEnd(5, {100.0f, 100.0f});
+    f.step();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(backRuns, 0);
 }
 
 } // namespace

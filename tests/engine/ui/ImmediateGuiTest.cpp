@@ -75,5 +75,34 @@ TEST_F(ImmediateGuiTest, ControlsDrawnOutsideOnGuiAreRefusedWithAnError) {
     EXPECT_EQ(f.log().countContaining("called outside onGui"), 1);
 }
 
+/// A backdrop over a widget tree, drawn while `up`.
+struct Backdrop : Behaviour {
+    bool up = true;
+    void onGui() override {
+        if (up) engine().service<UISystem>()->gui().box(Rect{0, 0, 1280, 720}, Color{0.1f, 0.1f, 0.1f, 1.0f});
+    }
+};
+
+TEST_F(ImmediateGuiTest, ABoxHidesTheWidgetsUnderItAndKeepsTheirPresses) {
+    ASSERT_TRUE(f.loadJson(R"({"objects": [
+      {"id": "counter", "name": "Counter", "components": [{"type": "Counter"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Widget", "components": [{"type": "RectLayout", "size": [200, 100]}, {"type": "Image"},
+          {"type": "Button", "onClick": [{"ref": "#counter", "component": "Counter", "op": "Count"}]}]}]}]})"));
+    Backdrop& backdrop = f.scene().createObject("Backdrop").addComponent<Backdrop>();
+    f.step();
+    // Drawn after the widgets, as an opaque filled rectangle.
+    const UIDrawItem& last = ui().drawList().back();
+    EXPECT_EQ(last.kind, UIDrawKind::Image);
+    EXPECT_EQ(last.color.a, 1.0f);
+    EXPECT_EQ(last.rect, (Rect{0, 0, 1280, 720}));
+    tap({640.0f, 360.0f});
+    EXPECT_EQ(counter().count, 0);
+    backdrop.up = false;
+    f.step();
+    tap({640.0f, 360.0f});
+    EXPECT_EQ(counter().count, 1);
+}
+
 } // namespace
 } // namespace sneak::testing

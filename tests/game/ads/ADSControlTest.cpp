@@ -1,5 +1,6 @@
 #include "game/ads/ADSControl.h"
 
+#include "engine/adnet/AdNetworks.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "tests/engine/net/LocalHttpServer.h"
@@ -7,6 +8,9 @@
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace sneak {
 namespace {
@@ -33,13 +37,22 @@ protected:
     }
 
     /// A fresh engine (the old one goes first: log captures nest).
-    void restart() {
+    void restart(ServiceOptions options = {}) {
         fixture.reset();
-        fixture = std::make_unique<SceneFixture>([this](Engine& e) {
-            ADSControl::registerType(e.registry());
-            ads.install(e);
-        });
+        fixture = std::make_unique<SceneFixture>(
+            [this](Engine& e) {
+                ADSControl::registerType(e.registry());
+                ads.install(e);
+            },
+            options);
     }
+    /// The manager's page has been read: "off" from a real server on this machine.
+    void switchOffFromThePage() {
+        stepUntilFetched();
+        ASSERT_TRUE(ADSControl::AdsSwitchedOff);
+    }
+    /// At most one network's banner is on screen (a live Kestro view counts as shown or loading).
+    bool atMostOneBanner() const { return !(ads.zendra.bannerVisible && ads.kestro.liveBannerViews > 0); }
 
     Engine& engine() { return fixture->engine(); }
     LogCapture& log() { return fixture->log(); }
@@ -411,6 +424,107 @@ TEST_F(ADSControlTest, SwitchedOffStopsBannersAndTheirFallbackButNotTheRewardedA
     m.ShowRewardAd();
     EXPECT_EQ(ads.zendra.calls, std::vector<std::string>{"show Android_Rewarded"});
     EXPECT_TRUE(ads.kestro.calls.empty());
+}
+
+// A mend: "off" used to leave the banner that was already up (or still loading) on screen.
+TEST_F(ADSControlTest, OffRemovesEveryBannerShownOrLoadingAndNoneIsAskedForAfter) {
+    for (bool zendraShowing : {false, true}) {
+        LocalHttpServer server(LocalHttpServer::Reply{200, "off"});
+        ADSControl::SwitchPageOverride(server.url("/switch.txt"));
+        restart();
+        ADSControl& m = startManager(); // the Kestro view is loading: Zendra has no banner yet
+        if (zendraShowing) {
+            ads.zendra.bannerLoadSucceeds();
+            ASSERT_TRUE(ads.zendra.bannerVisible);
+        }
+        ASSERT_TRUE(atMostOneBanner());
+        switchOffFromThePage();
+        EXPECT_FALSE(ads.zendra.bannerVisible) << zendraShowing;
+        EXPECT_FALSE(ads.zendra.bannerLoaded) << zendraShowing;
+        EXPECT_EQ(ads.kestro.liveBannerViews, 0) << zendraShowing;
+
+        // Late answers and later requests bring none back.
+        clearCalls();
+        ads.zendra.bannerLoadSucceeds();
+        ads.zendra.bannerLoadFails("late error");
+        m.ShowBanner();
+        m.HideBanner();
+        m.ShowBanner();
+        EXPECT_EQ(ads.zendra.count("showBanner Banner_Android"), 0);
+        EXPECT_EQ(ads.zendra.count("loadBanner Banner_Android"), 0);
+        EXPECT_EQ(ads.kestro.countStarting("createBannerView"), 0);
+        EXPECT_EQ(ads.kestro.countStarting("banner.loadAd"), 0);
+        fixture.reset();
+        ADSControl::AdsSwitchedOff = false;
+    }
+}
+
+TEST_F(ADSControlTest, TheZendraBannerReplacesTheKestroOneThatStoodInForIt) {
+    ADSControl& m = startManager();
+    ASSERT_EQ(ads.kestro.liveBannerViews, 1); // Zendra has none yet: Kestro stands in
+    ads.zendra.bannerLoadSucceeds();
+    EXPECT_TRUE(ads.zendra.bannerVisible);
+    EXPECT_EQ(ads.kestro.liveBannerViews, 0);
+    EXPECT_TRUE(atMostOneBanner());
+    // Every way back to the banner keeps to one.
+    for (int i = 0; i < 2; ++i) {
+        m.HideBanner();
+        m.ShowBanner();
+        EXPECT_TRUE(ads.zendra.bannerVisible);
+        EXPECT_TRUE(atMostOneBanner());
+    }
+}
+
+TEST_F(ADSControlTest, WithoutAConfiguredAddressNoPageIsAskedForAndAdsStayOn) {
+    ADSControl::SwitchPageOverride("");
+    ADSControl::AdsSwitchedOff = true;
+    restart();
+    startManager();
+    fixture->step(2);
+    EXPECT_EQ(engine().service<HttpClient>()->requestsInFlight(), 0u);
+    EXPECT_EQ(log().count(LogLevel::Info, "No switch page address is configured: ads stay on"), 1);
+    EXPECT_FALSE(log().contains("refused"));
+    EXPECT_FALSE(ADSControl::AdsSwitchedOff);
+
+    // The address comes from the ad settings file when the command line gives none.
+    LocalHttpServer server(LocalHttpServer::Reply{200, "off"});
+    const std::string path = ::testing::TempDir() + "adnet-switch-page.json";
+    std::ofstream(path) << R"({"switchPage": ")" << server.url("/switch.txt") << R"("})";
+    ServiceOptions options;
+    options.adnetConfigPath = path;
+    restart(options);
+    startManager();
+    stepUntilFetched();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(ADSControl::AdsSwitchedOff);
+    std::remove(path.c_str());
+}
+
+// The shipped stand-ins and the manager together: a player who closes a panel every 10 s for ten
+// minutes (each close asks for an interstitial) sees none in the first minute and then one per
+// three minutes, while the manager's no-fill retries keep the next one coming.
+TEST(ADSControlWithTheShippedNetworksTest, InterstitialsAskedForEveryTenSecondsShowAtMostOncePerThreeMinutes) {
+    ADSControl::AdsSwitchedOff = false;
+    ADSControl::SwitchPageOverride("");
+    SceneFixture fx([](Engine& e) { ADSControl::registerType(e.registry()); });
+    ADSControl& m = fx.engine().activeScene().createObject("Ads").addComponent<ADSControl>();
+    StandInAds& screen = *fx.engine().service<AdNetworks>()->standIns();
+    std::vector<double> opened, closed;
+    bool wasUp = false;
+    for (int frame = 1; frame <= 600 * 60; ++frame) {
+        if (frame % 600 == 0) m.ShowSimpleAd();
+        fx.step();
+        bool up = screen.card().up;
+        if (up && !wasUp) opened.push_back(screen.now());
+        if (!up && wasUp) closed.push_back(screen.now());
+        wasUp = up;
+    }
+    ASSERT_GE(opened.size(), 2u);
+    EXPECT_LE(opened.size(), 4u);
+    EXPECT_GE(opened.front(), 60.0);
+    for (size_t i = 1; i < opened.size(); ++i) EXPECT_GE(opened[i] - closed[i - 1], 180.0) << i;
+    EXPECT_GE(fx.log().countContaining("Error loading Ad Unit: Android_Interstitial - NO_FILL"), 3);
+    ADSControl::SwitchPageOverride("http://switch.invalid/");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UISystem.h"
 #include "game/frontend/PrefKeys.h"
 #include "tests/game/frontend/MenuFixture.h"
 
@@ -363,6 +364,103 @@ TEST_F(LevelSelectTest, AMenuSceneWithABadSettingFailsToLoadNamingIt) {
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.message().find(c.field), std::string::npos) << r.message();
         EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
+/// A finger taps the middle of `object` on screen, as a player does.
+void tapOn(testing::SceneFixture& fx, Engine& engine, const GameObject& object) {
+    Input& input = *engine.service<Input>();
+    engine.service<UISystem>()->layout();
+    Vec2 at{0.0f};
+    for (const auto& c : object.components())
+        if (auto* e = dynamic_cast<const UIElement*>(c.get())) {
+            Rect r = e->screenRect();
+            at = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        }
+    input.touchBegin(7, at);
+    fx.step();
+    input.touchEnd(7, at);
+    fx.step();
+}
+
+TEST_F(LevelSelectTest, LockedLevelsShowALockAndAClickOnOneSaysWhyForAWhile) {
+    prefs().setInt(prefkeys::kCompletedLevels, 2);
+    LevelSelect& m = enterMenu();
+    press("PlayButton");
+    fx->step();
+    for (int k = 1; k <= 10; ++k) {
+        GameObject* lock = nullptr;
+        for (Transform* child : m.levelButton(k)->gameObject().transform().children())
+            if (child->gameObject().name() == "Lock") lock = &child->gameObject();
+        ASSERT_NE(lock, nullptr) << k;
+        EXPECT_EQ(lock->activeSelf(), k > 3) << "level " << k;
+    }
+    GameObject& message = *m.LockedLevelMessage;
+    EXPECT_FALSE(message.activeSelf());
+
+    // Level 4 is locked: the click opens nothing and the message shows, translated.
+    prefs().setInt(prefkeys::kLanguage, prefkeys::German);
+    engine().sceneList() = SceneList({"Splash", "LevelSelect"});
+    tapOn(*fx, engine(), m.levelButton(4)->gameObject());
+    EXPECT_TRUE(message.activeSelf());
+    EXPECT_EQ(fx->log().countContaining("couldn't be loaded"), 0);
+    fx->step();
+    EXPECT_EQ(message.getComponent<Text>()->text(), "Gesperrt: schaffe zuerst das Level davor.");
+    // A second click starts its time again; then it goes.
+    fx->stepSeconds(2.0);
+    tapOn(*fx, engine(), m.levelButton(9)->gameObject());
+    fx->stepSeconds(2.0);
+    EXPECT_TRUE(message.activeSelf());
+    fx->stepSeconds(0.6);
+    EXPECT_FALSE(message.activeSelf());
+
+    // An open level opens and says nothing.
+    tapOn(*fx, engine(), m.levelButton(3)->gameObject());
+    EXPECT_FALSE(message.activeSelf());
+    EXPECT_EQ(fx->log().count("Scene '3' couldn't be loaded because it is not in the scene list"), 1);
+}
+
+TEST_F(LevelSelectTest, TheChosenLanguageAndSchemeAreMarkedChosenNotJustDisabled) {
+    prefs().setInt(prefkeys::kFirst, 1);
+    prefs().setInt(prefkeys::kLanguage, prefkeys::Italian);
+    prefs().setInt(prefkeys::kControlType, 1);
+    LevelSelect& m = enterMenu();
+    for (int i = 0; i < prefkeys::kLanguageCount; ++i) EXPECT_EQ(m.languageButton(i)->isSelected(), i == prefkeys::Italian) << i;
+    EXPECT_TRUE(m.JoystickControlButton->isSelected());
+    EXPECT_FALSE(m.SwipeControlButton->isSelected());
+    press("SettingsButton");
+    press("SwipeButton");
+    EXPECT_TRUE(m.SwipeControlButton->isSelected());
+    EXPECT_FALSE(m.JoystickControlButton->isSelected());
+    press("JapaneseButton");
+    EXPECT_TRUE(m.languageButton(prefkeys::Japanese)->isSelected());
+    EXPECT_FALSE(m.languageButton(prefkeys::Italian)->isSelected());
+    // Locked levels are disabled, not chosen.
+    EXPECT_FALSE(m.levelButton(2)->isSelected());
+}
+
+TEST_F(LevelSelectTest, TheMouseSensitivitySliderReadsItsDefaultAndStoresOnlyWhatThePlayerSets) {
+    struct Case {
+        std::optional<float> stored;
+        float shown;
+    };
+    const Case cases[] = {{std::nullopt, 1.0f}, {0.5f, 0.5f}, {9.0f, 3.0f}, {0.01f, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or(-1.0f));
+        restart();
+        if (c.stored) prefs().setFloat(prefkeys::kMouseSensitivity, *c.stored);
+        LevelSelect& m = enterMenu();
+        Slider& slider = *m.MouseSensitivitySlider;
+        EXPECT_FLOAT_EQ(slider.minValue(), 0.2f);
+        EXPECT_FLOAT_EQ(slider.maxValue(), 3.0f);
+        EXPECT_FLOAT_EQ(slider.value(), c.shown);
+        fx->step(5);
+        // Reading is not writing: a first run keeps the key absent, a stored value stays as it is.
+        EXPECT_EQ(prefs().hasKey(prefkeys::kMouseSensitivity), c.stored.has_value());
+        if (c.stored) EXPECT_FLOAT_EQ(prefs().getFloat(prefkeys::kMouseSensitivity), *c.stored);
+        slider.setValue(2.25f);
+        fx->step();
+        EXPECT_FLOAT_EQ(prefs().getFloat(prefkeys::kMouseSensitivity), 2.25f);
     }
 }
 
