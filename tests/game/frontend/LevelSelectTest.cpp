@@ -457,7 +457,9 @@ TEST_F(LevelSelectTest, TheMouseSensitivitySliderReadsItsDefaultAndStoresOnlyWha
         fx->step(5);
         // Reading is not writing: a first run keeps the key absent, a stored value stays as it is.
         EXPECT_EQ(prefs().hasKey(prefkeys::kMouseSensitivity), c.stored.has_value());
-        if (c.stored) EXPECT_FLOAT_EQ(prefs().getFloat(prefkeys::kMouseSensitivity), *c.stored);
+        if (c.stored) {
+            EXPECT_FLOAT_EQ(prefs().getFloat(prefkeys::kMouseSensitivity), *c.stored);
+        }
         slider.setValue(2.25f);
         fx->step();
         EXPECT_FLOAT_EQ(prefs().getFloat(prefkeys::kMouseSensitivity), 2.25f);
