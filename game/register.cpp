@@ -14,6 +14,7 @@
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
+#include "game/level/DesktopControls.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/Sound.h"
@@ -36,6 +37,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerAutoOpenDoor(registry);
     registerDetection(registry);
     FirstPersonController::registerType(registry);
+    DesktopControls::registerType(registry);
     registerNeighborAI(registry);
     registerSound(registry);
     LevelSelect::registerType(registry);

@@ -312,7 +312,7 @@ void Input::updateAxes(float dt) {
 void Input::buildPointers(Vec2 mouseBefore) {
     m_pointers.clear();
     KeyCode left = mouseKey(0);
-    if (getKey(left) || getKeyDown(left) || getKeyUp(left)) {
+    if (!m_mouseCaptured && (getKey(left) || getKeyDown(left) || getKeyUp(left))) {
         PointerState& p = m_pointers.emplace_back();
         p.id = kMousePointer;
         p.position = m_mousePosition;

@@ -31,10 +31,10 @@ void Detection::start() {
     m_physics = e.service<PhysicsWorld>();
     m_input = e.service<Input>();
     m_onPhone = e.app().isMobile();
-    if (m_onPhone) {
-        m_virtualInput = e.service<CrossPlatformInputManager>();
-        if (m_virtualInput) m_doorButton = m_virtualInput->buttonId(kDoorButton);
-    } else if (m_input) {
+    // Both control sets show the on-screen door button, and a desktop player may click it too.
+    m_virtualInput = e.service<CrossPlatformInputManager>();
+    if (m_virtualInput) m_doorButton = m_virtualInput->buttonId(kDoorButton);
+    if (!m_onPhone && m_input) {
         m_openKey = m_input->keyCode(OpenKey);
         if (m_openKey == kNoKey) logWarning("Detection '{}': OpenKey \"{}\" is not a key name", gameObject().path(), OpenKey);
     }
@@ -51,8 +51,8 @@ void Detection::start() {
 }
 
 bool Detection::openHeld() const {
-    if (m_onPhone) return m_virtualInput && m_virtualInput->getButton(m_doorButton);
-    return m_input && m_input->getKey(m_openKey);
+    if (m_virtualInput && m_virtualInput->getButton(m_doorButton)) return true;
+    return !m_onPhone && m_input && m_input->getKey(m_openKey);
 }
 
 void Detection::hidePrompt() {

@@ -199,6 +199,31 @@ TEST_F(DetectionTest, OnAPhoneTheOnScreenDoorButtonMovesTheDoorAndTheKeyDoesNot)
     EXPECT_TRUE(door.Running);
 }
 
+TEST_F(DetectionTest, OnADesktopTheOnScreenDoorButtonMovesTheDoorAsTheKeyDoes) {
+    makePlayer();
+    Door& door = doorAhead(2.0f);
+    fx.step(3);
+    fx.engine().service<CrossPlatformInputManager>()->pressButton(Detection::kDoorButton);
+    fx.step();
+    EXPECT_TRUE(door.Running);
+}
+
+TEST_F(DetectionTest, ADisabledAimTakesItsPromptAwayAndMovesNoDoor) {
+    makePlayer();
+    Door& door = doorAhead(2.0f);
+    fx.step(3);
+    ASSERT_TRUE(detection->textShown());
+    GameObject* prompt = detection->textInstance();
+    ASSERT_NE(prompt, nullptr);
+
+    detection->setEnabled(false);
+    fx.step();
+    EXPECT_FALSE(detection->textShown());
+    input().keyDown("e");
+    fx.step(3);
+    EXPECT_FALSE(door.Running);
+}
+
 TEST_F(DetectionTest, SceneWithAnUnknownOpenKeyFailsToLoad) {
     LoadResult r = fx.engine().loadSceneFromJson(R"({"objects": [
         {"id": "p", "name": "Hero", "components": [{"type": "Detection", "OpenKey": "E key"}]}]})",
