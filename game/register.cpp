@@ -18,6 +18,7 @@
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/Sound.h"
+#include "game/neighbour/ThreatCue.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
 // the linker, so the list is explicit.
@@ -40,6 +41,7 @@ void registerGameTypes(TypeRegistry& registry) {
     DesktopControls::registerType(registry);
     registerNeighborAI(registry);
     registerSound(registry);
+    ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);
     TranslateScript::registerType(registry);
     LogoLoad::registerType(registry);
