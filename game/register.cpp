@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/house/FloorPlan.h"
 #include "game/utilities/MinimapCamerafollow.h"
+#include "game/utilities/MinimapMarkers.h"
 #include "game/utilities/PlayerMovement.h"
 #include "game/utilities/Random_movement.h"
 #include "game/utilities/demo_scene_control.h"
@@ -28,6 +29,7 @@ namespace sneak {
 void registerGameTypes(TypeRegistry& registry) {
     FloorPlan::registerType(registry);
     MinimapCamerafollow::registerType(registry);
+    MinimapMarkers::registerType(registry);
     rig::PlayerMovement::registerType(registry);
     rig::MouseLook::registerType(registry);
     Random_movement::registerType(registry);
