@@ -177,13 +177,18 @@ TEST(AnimatedDoorSideTest, TheShippedDoorSwingsAwayFromThePlayerWhoeverOpensItAn
         DoorControl& door = *fx.find("HallDoor")->getComponent<DoorControl>();
         Transform& panel = fx.find("Panel")->transform();
         door.OpenDoor();
-        fx.stepSeconds(0.5);
-        // Half way the panel already leans away from him, and a call from the far side now
-        // (the neighbour's volume) does not turn it round.
+        fx.stepSeconds(1.1);
         const float away = playerZ > 0 ? -1.0f : 1.0f;
+        EXPECT_NEAR((panel.position().z - 2.0f) * away, 0.45f, 0.02f);
+        // Half shut again, he crosses to the other side and it is opened once more: a swing
+        // under way keeps its side rather than jumping through the doorway.
+        door.CloseDoor();
+        fx.stepSeconds(0.5);
         EXPECT_GT((panel.position().z - 2.0f) * away, 0.1f);
         fx.find("Walker")->transform().setPosition(Vec3(5, 1, 2.0f - playerZ));
         door.OpenDoor();
+        fx.step();
+        EXPECT_GT((panel.position().z - 2.0f) * away, 0.1f);
         fx.stepSeconds(1.0);
         EXPECT_NEAR((panel.position().z - 2.0f) * away, 0.45f, 0.02f);
     }
