@@ -251,6 +251,9 @@ protected:
     void awake() override;
     /// Starts the set-up's control refresh, the first time the behaviour is live.
     void onEnable() override;
+    /// Lets go of the scene's held hold buttons (the run button) while their handlers on this
+    /// player still exist: the player goes before the HUD when the level is left.
+    void onDisable() override;
     /// Schedules the intro's end and starts the movement.
     void start() override;
     void update() override;

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerHold.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/ADSControl.h"
 #include "game/doors/Detection.h"
@@ -165,6 +166,14 @@ void FirstPersonController::onEnable() {
     if (m_controlsRefreshStarted) return;
     m_controlsRefreshStarted = true;
     startSequence(ControlsRefreshSequence());
+}
+
+void FirstPersonController::onDisable() {
+    std::vector<PointerHold*> holds;
+    for (GameObject* root : scene().roots()) root->getComponentsInChildren<PointerHold>(holds, true);
+    for (PointerHold* hold : holds)
+        while (hold->release()) {
+        }
 }
 
 void FirstPersonController::showControlSetOfScheme() {
