@@ -223,6 +223,8 @@ private:
     Vec2 m_mouseDelta{0.0f};
     bool m_mouseClaimed = false;
     bool m_mouseCaptured = false;
+    /// The UI last saw the mouse pointer held (a release is owed when capture begins).
+    bool m_mousePointerHeld = false;
 
     std::vector<Axis> m_axes;
     NameMap<InputAxisId> m_axisIds;
