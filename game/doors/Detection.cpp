@@ -21,6 +21,8 @@ namespace sneak {
 namespace {
 constexpr const char* kPlayer = "Player";
 constexpr const char* kDoorTag = "Door";
+constexpr const char* kKeyLabel = "Label";
+constexpr const char* kTouchLabel = "TouchLabel";
 } // namespace
 
 void Detection::start() {
@@ -53,6 +55,15 @@ void Detection::start() {
 bool Detection::openHeld() const {
     if (m_virtualInput && m_virtualInput->getButton(m_doorButton)) return true;
     return !m_onPhone && m_input && m_input->getKey(m_openKey);
+}
+
+void Detection::showPromptFor(GameObject& prompt) const {
+    // A phone has no keyboard: its prompt names the on-screen button.
+    Transform* keyLabel = prompt.transform().findChild(kKeyLabel);
+    Transform* touchLabel = prompt.transform().findChild(kTouchLabel);
+    if (!touchLabel) return;
+    touchLabel->gameObject().setActive(m_onPhone);
+    if (keyLabel) keyLabel->gameObject().setActive(!m_onPhone);
 }
 
 void Detection::hidePrompt() {
@@ -101,7 +112,10 @@ void Detection::update() {
             GameObject* prompt = engine().instantiate(TextTemplate.name);
             TextInstance.reset(prompt);
             TextShown = true;
-            if (prompt) prompt->transform().setParent(&transform(), true);
+            if (prompt) {
+                prompt->transform().setParent(&transform(), true);
+                showPromptFor(*prompt);
+            }
         }
         // A "Door" collider without a hinged door still shows the prompt; the key does nothing.
         Door* door = doorOn(*hitObject);

@@ -57,6 +57,8 @@ public:
 private:
     bool openHeld() const;
     void hidePrompt();
+    /// A prompt with a child "TouchLabel" shows it on a phone and its "Label" on a desktop.
+    void showPromptFor(GameObject& prompt) const;
     /// The main camera, kept from frame to frame and looked up again only once it is gone,
     /// disabled or no longer the main one.
     Camera* viewCamera();

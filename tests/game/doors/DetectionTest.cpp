@@ -224,6 +224,31 @@ TEST_F(DetectionTest, ADisabledAimTakesItsPromptAwayAndMovesNoDoor) {
     EXPECT_FALSE(door.Running);
 }
 
+TEST_F(DetectionTest, ThePromptNamesTheKeyOnADesktopAndTheOnScreenButtonOnAPhone) {
+    for (bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        SceneFixture local{sneak::testing::registerDoorTypes};
+        local.app().setMobile(phone);
+        GameObject& p = local.scene().createObject("Someone");
+        Detection& d = p.addComponent<Detection>();
+        d.TextTemplate = {"DoorPrompt"};
+        GameObject& eye = local.scene().createObject("Eye", &p);
+        eye.setTag("MainCamera");
+        Camera& cam = eye.addComponent<Camera>();
+        GameObject& box = local.scene().createObject("door");
+        box.setTag("Door");
+        box.transform().setPosition(cam.viewportPointToRay(Vec2(0.5f, 0.5f)).at(2.1f));
+        box.transform().setLocalScale(Vec3(2.0f, 2.0f, 0.2f));
+        box.addComponent<BoxCollider>();
+        local.step(3);
+        ASSERT_TRUE(d.textShown());
+        GameObject* prompt = d.textInstance();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->transform().findChild("Label")->gameObject().activeSelf(), !phone);
+        EXPECT_EQ(prompt->transform().findChild("TouchLabel")->gameObject().activeSelf(), phone);
+    }
+}
+
 TEST_F(DetectionTest, SceneWithAnUnknownOpenKeyFailsToLoad) {
     LoadResult r = fx.engine().loadSceneFromJson(R"({"objects": [
         {"id": "p", "name": "Hero", "components": [{"type": "Detection", "OpenKey": "E key"}]}]})",
