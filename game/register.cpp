@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/house/FloorPlan.h"
 #include "game/utilities/MinimapCamerafollow.h"
+#include "game/utilities/MinimapMarkers.h"
 #include "game/utilities/PlayerMovement.h"
 #include "game/utilities/Random_movement.h"
 #include "game/utilities/demo_scene_control.h"
@@ -14,9 +15,11 @@
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
+#include "game/level/DesktopControls.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/Sound.h"
+#include "game/neighbour/ThreatCue.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
 // the linker, so the list is explicit.
@@ -26,6 +29,7 @@ namespace sneak {
 void registerGameTypes(TypeRegistry& registry) {
     FloorPlan::registerType(registry);
     MinimapCamerafollow::registerType(registry);
+    MinimapMarkers::registerType(registry);
     rig::PlayerMovement::registerType(registry);
     rig::MouseLook::registerType(registry);
     Random_movement::registerType(registry);
@@ -36,8 +40,10 @@ void registerGameTypes(TypeRegistry& registry) {
     registerAutoOpenDoor(registry);
     registerDetection(registry);
     FirstPersonController::registerType(registry);
+    DesktopControls::registerType(registry);
     registerNeighborAI(registry);
     registerSound(registry);
+    ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);
     TranslateScript::registerType(registry);
     LogoLoad::registerType(registry);

@@ -35,6 +35,8 @@ InputButtonId CrossPlatformInputManager::engineButtonFor(Id button) const {
 }
 
 float CrossPlatformInputManager::dragLook(bool horizontal) const {
+    // A captured mouse looks by its motion alone (the game reads it); a drag adds nothing then.
+    if (m_input->mouseCaptured()) return 0.0f;
     if (!m_input->getMouseButton(0) || m_input->isPointerClaimed(kMousePointer)) return 0.0f;
     if (m_input->mousePressPosition(0).x < m_engine.app().screenSize().x * 0.5f) return 0.0f;
     return m_input->getAxisRaw(horizontal ? m_mouseX : m_mouseY);

@@ -313,7 +313,14 @@ void Input::updateAxes(float dt) {
 void Input::buildPointers(Vec2 mouseBefore) {
     m_pointers.clear();
     KeyCode left = mouseKey(0);
-    if (getKey(left) || getKeyDown(left) || getKeyUp(left)) {
+    if (m_mouseCaptured && m_mousePointerHeld) {
+        // Captured while a press was on a widget: the widget sees the pointer come up now.
+        PointerState& p = m_pointers.emplace_back();
+        p.id = kMousePointer;
+        p.position = m_mousePosition;
+        p.released = true;
+        m_mousePointerHeld = false;
+    } else if (!m_mouseCaptured && (getKey(left) || getKeyDown(left) || getKeyUp(left))) {
         PointerState& p = m_pointers.emplace_back();
         p.id = kMousePointer;
         p.position = m_mousePosition;
@@ -321,6 +328,7 @@ void Input::buildPointers(Vec2 mouseBefore) {
         p.pressed = getKeyDown(left);
         p.held = getKey(left);
         p.released = getKeyUp(left);
+        m_mousePointerHeld = p.held;
     }
     for (const Touch& t : m_touches) {
         PointerState& p = m_pointers.emplace_back();

@@ -135,6 +135,11 @@ public:
     Vec2 mouseDelta() const { return m_mouseDelta; }
     /// Where the mouse was when the button last went down.
     Vec2 mousePressPosition(int button) const;
+    /// The game holds the mouse for looking (a desktop first-person view): the window build hides
+    /// the cursor and reports only motion, and the mouse is no pointer for the UI meanwhile (a
+    /// click then lands on no widget under an invisible cursor).
+    void setMouseCaptured(bool captured) { m_mouseCaptured = captured; }
+    bool mouseCaptured() const { return m_mouseCaptured; }
 
     // --- named axes and buttons ----------------------------------------------------------------
     /// Adds an axis, or replaces the one of that name. Unknown key names are logged and left out.
@@ -228,6 +233,9 @@ private:
     Vec2 m_pendingMouseDelta{0.0f};
     Vec2 m_mouseDelta{0.0f};
     bool m_mouseClaimed = false;
+    bool m_mouseCaptured = false;
+    /// The UI last saw the mouse pointer held (a release is owed when capture begins).
+    bool m_mousePointerHeld = false;
 
     std::vector<Axis> m_axes;
     NameMap<InputAxisId> m_axisIds;

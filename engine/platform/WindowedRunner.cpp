@@ -149,6 +149,7 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
     float smoothedFps = 0.0f;
     int frame = 0;
     std::vector<unsigned char> pixels;
+    bool mouseCaptured = false;
 
     while (exitCode == 0 && !app.quitRequested()) {
         pump.pump();
@@ -161,6 +162,11 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         if (realDt > 0.0f) smoothedFps = smoothedFps * 0.9f + 0.1f / realDt;
 
         engine->step(dt);
+        // The game holds the mouse for looking while a level plays: hidden cursor, motion only.
+        if (Input* input = engine->service<Input>(); input && input->mouseCaptured() != mouseCaptured) {
+            mouseCaptured = input->mouseCaptured();
+            SDL_SetRelativeMouseMode(mouseCaptured ? SDL_TRUE : SDL_FALSE);
+        }
 
         Vec2 screen = window->drawableSize();
         const std::vector<UIDrawItem>& items = uiSystem ? uiSystem->drawList() : noItems;

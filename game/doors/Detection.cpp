@@ -21,6 +21,8 @@ namespace sneak {
 namespace {
 constexpr const char* kPlayer = "Player";
 constexpr const char* kDoorTag = "Door";
+constexpr const char* kKeyLabel = "Label";
+constexpr const char* kTouchLabel = "TouchLabel";
 } // namespace
 
 void Detection::start() {
@@ -31,10 +33,10 @@ void Detection::start() {
     m_physics = e.service<PhysicsWorld>();
     m_input = e.service<Input>();
     m_onPhone = e.app().isMobile();
-    if (m_onPhone) {
-        m_virtualInput = e.service<CrossPlatformInputManager>();
-        if (m_virtualInput) m_doorButton = m_virtualInput->buttonId(kDoorButton);
-    } else if (m_input) {
+    // Both control sets show the on-screen door button, and a desktop player may click it too.
+    m_virtualInput = e.service<CrossPlatformInputManager>();
+    if (m_virtualInput) m_doorButton = m_virtualInput->buttonId(kDoorButton);
+    if (!m_onPhone && m_input) {
         m_openKey = m_input->keyCode(OpenKey);
         if (m_openKey == kNoKey) logWarning("Detection '{}': OpenKey \"{}\" is not a key name", gameObject().path(), OpenKey);
     }
@@ -51,8 +53,17 @@ void Detection::start() {
 }
 
 bool Detection::openHeld() const {
-    if (m_onPhone) return m_virtualInput && m_virtualInput->getButton(m_doorButton);
-    return m_input && m_input->getKey(m_openKey);
+    if (m_virtualInput && m_virtualInput->getButton(m_doorButton)) return true;
+    return !m_onPhone && m_input && m_input->getKey(m_openKey);
+}
+
+void Detection::showPromptFor(GameObject& prompt) const {
+    // A phone has no keyboard: its prompt names the on-screen button.
+    Transform* keyLabel = prompt.transform().findChild(kKeyLabel);
+    Transform* touchLabel = prompt.transform().findChild(kTouchLabel);
+    if (!touchLabel) return;
+    touchLabel->gameObject().setActive(m_onPhone);
+    if (keyLabel) keyLabel->gameObject().setActive(!m_onPhone);
 }
 
 void Detection::hidePrompt() {
@@ -101,7 +112,10 @@ void Detection::update() {
             GameObject* prompt = engine().instantiate(TextTemplate.name);
             TextInstance.reset(prompt);
             TextShown = true;
-            if (prompt) prompt->transform().setParent(&transform(), true);
+            if (prompt) {
+                prompt->transform().setParent(&transform(), true);
+                showPromptFor(*prompt);
+            }
         }
         // A "Door" collider without a hinged door still shows the prompt; the key does nothing.
         Door* door = doorOn(*hitObject);

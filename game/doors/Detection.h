@@ -22,8 +22,8 @@ class TypeRegistry;
 /// holding the open key starts the hit door's move (unless that door is moving already). The
 /// move sequence belongs to this behaviour and ends with it.
 ///
-/// The open key is the keyboard key `OpenKey` on a desktop and the on-screen door button (a
-/// touch button holding the virtual button `kDoorButton`) on a phone.
+/// The door moves while the on-screen door button (a touch button holding the virtual button
+/// `kDoorButton`) is held, and on a desktop also while the keyboard key `OpenKey` is.
 class Detection : public Behaviour {
 public:
     /// The virtual button the on-screen door button holds on phones.
@@ -44,6 +44,8 @@ public:
 
     void start() override;
     void update() override;
+    /// A disabled aim (the level has ended) takes its prompt away.
+    void onDisable() override { hidePrompt(); }
 
     /// The prompt is shown.
     bool textShown() const { return TextShown; }
@@ -55,6 +57,8 @@ public:
 private:
     bool openHeld() const;
     void hidePrompt();
+    /// A prompt with a child "TouchLabel" shows it on a phone and its "Label" on a desktop.
+    void showPromptFor(GameObject& prompt) const;
     /// The main camera, kept from frame to frame and looked up again only once it is gone,
     /// disabled or no longer the main one.
     Camera* viewCamera();

@@ -13,6 +13,10 @@ class TypeRegistry;
 /// AudioSource; both sit on the door's own object and are taken when the scene starts. Worked by
 /// the level's door button and by AutoOpenDoor volumes. Neither operation looks at the current
 /// state: the last caller wins, and opening an open door plays the sound again.
+///
+/// A door opened from shut swings away from the player (the object tagged "Player"): when the
+/// controller has the bool "Back" and the door has a child "Hinge", "Back" is set when the player
+/// stands on the door's -z side, so the panel never swings into him, whoever opens it.
 class DoorControl : public Behaviour {
 public:
     /// True after OpenDoor, false after CloseDoor.
@@ -29,7 +33,13 @@ private:
     void findParts();
     void setOpen(bool open);
 
+    /// Picks the swing's side before a swing from shut.
+    void chooseSide();
+
     Ref<Animator> DoorAnimator;
+    Ref<GameObject> m_hinge;
+    Ref<GameObject> m_player;
+    int m_backParameter = -1;
     Ref<AudioSource> DoorSound;
     bool m_partsFound = false;
 };

@@ -25,6 +25,8 @@ inline constexpr const char* kMouseSensitivity = "MouseSensitivity";
 inline constexpr float kMouseSensitivityDefault = 1.0f;
 inline constexpr float kMouseSensitivityMin = 0.2f;
 inline constexpr float kMouseSensitivityMax = 3.0f;
+/// 1 once the desktop controls card has been shown in a level; 0 before.
+inline constexpr const char* kDesktopHintShown = "DesktopHintShown";
 
 /// Language indices as stored under "Language".
 enum Language : int { English = 0, Russian = 1, Spanish = 2, German = 3, Italian = 4, Chinese = 5, Japanese = 6 };
@@ -32,6 +34,14 @@ inline constexpr int kLanguageCount = 7;
 
 inline bool isJoystickScheme(const PrefsStore& prefs) { return prefs.getInt(kControlType) != 0; }
 inline bool isMuted(const PrefsStore& prefs) { return prefs.getInt(kMute) == 1; }
+
+/// The stored mouse sensitivity held to its limits; the default when none is stored.
+inline float mouseSensitivity(const PrefsStore& prefs) {
+    if (!prefs.hasKey(kMouseSensitivity)) return kMouseSensitivityDefault;
+    float value = prefs.getFloat(kMouseSensitivity);
+    if (!(value >= kMouseSensitivityMin)) return kMouseSensitivityMin; // NaN too
+    return value > kMouseSensitivityMax ? kMouseSensitivityMax : value;
+}
 
 /// Stores `level` under "CompletedLevels" only when it is greater than the stored value.
 inline void recordCompletedLevel(PrefsStore& prefs, int level) {

@@ -240,6 +240,9 @@ public:
 
     /// The stick input of the last physics step (x strafe, y forward), for tests and debugging views.
     Vec2 moveInput() const { return m_MoveInput; }
+    /// The level has ended for the player, caught or won: he no longer walks, looks, jumps or
+    /// uses doors, and the prompts of where he stands are gone. The panels' buttons still work.
+    bool playEnded() const { return m_IsCaught || m_HasWon; }
 
     static void registerType(TypeRegistry& registry);
 
@@ -248,6 +251,9 @@ protected:
     void awake() override;
     /// Starts the set-up's control refresh, the first time the behaviour is live.
     void onEnable() override;
+    /// Lets go of the scene's held hold buttons (the run button) while their handlers on this
+    /// player still exist: the player goes before the HUD when the level is left.
+    void onDisable() override;
     /// Schedules the intro's end and starts the movement.
     void start() override;
     void update() override;
@@ -290,6 +296,8 @@ private:
     void MoveCameraWithBob(float speed);
     /// The run button, or on a desktop the left shift key, is held.
     bool runHeld() const;
+    /// Takes the prompts and the door aim away at the end of play.
+    void stopPlay();
 
     PrefsStore* m_prefs = nullptr;
     PhysicsWorld* m_physics = nullptr;

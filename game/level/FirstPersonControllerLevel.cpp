@@ -8,8 +8,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerHold.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/ADSControl.h"
+#include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
 #include "game/frontend/PrefKeys.h"
 
@@ -166,6 +168,14 @@ void FirstPersonController::onEnable() {
     startSequence(ControlsRefreshSequence());
 }
 
+void FirstPersonController::onDisable() {
+    std::vector<PointerHold*> holds;
+    for (GameObject* root : scene().roots()) root->getComponentsInChildren<PointerHold>(holds, true);
+    for (PointerHold* hold : holds)
+        while (hold->release()) {
+        }
+}
+
 void FirstPersonController::showControlSetOfScheme() {
     bool joystick = m_prefs && prefkeys::isJoystickScheme(*m_prefs);
     setShown(m_SwipeControls, !joystick);
@@ -180,6 +190,9 @@ void FirstPersonController::start() {
 void FirstPersonController::onTriggerEnter(Collider& other) {
     GameObject& object = other.gameObject();
     const std::string& name = object.name();
+
+    // After the catch or the win nothing more is offered where the player stands.
+    if (playEnded()) return;
 
     if (object.compareTag("Door")) {
         m_CurrentDoor = object.getComponent<DoorControl>();
@@ -255,7 +268,7 @@ void FirstPersonController::CutTheWires() {
 
 void FirstPersonController::ControlDoor() {
     DoorControl* door = m_CurrentDoor.get();
-    if (!door) return;
+    if (!door || playEnded()) return;
     if (door->IsOpen) door->CloseDoor();
     else door->OpenDoor();
 }
@@ -281,6 +294,7 @@ void FirstPersonController::CloseTasks() {
 
 void FirstPersonController::WinGame() {
     m_HasWon = true;
+    stopPlay();
     if (m_prefs) prefkeys::recordCompletedLevel(*m_prefs, m_Level);
     startSequence(WinSequence());
 }
@@ -348,8 +362,21 @@ Sequence FirstPersonController::WinSequence() {
     setShown(m_WinPanel, true);
 }
 
+void FirstPersonController::stopPlay() {
+    m_CurrentDoor = nullptr;
+    for (const Ref<GameObject>* prompt :
+         {&m_DoorButtonObject, &m_BurnCarButton, &m_CutWiresButton, &m_NeedGasCanHint, &m_NeedScissorsHint})
+        setShown(*prompt, false);
+    if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
+    m_doorHandlerAdded = false;
+    m_RunPressed = false;
+    // The aim at hinged doors goes too, with its prompt.
+    if (Detection* aim = getComponent<Detection>()) aim->setEnabled(false);
+}
+
 Sequence FirstPersonController::CaughtSequence() {
     m_IsCaught = true;
+    stopPlay();
     setShown(m_PlayHud2, false);
     setShown(m_PlayHud3, false);
     setShown(m_PlayHud4, false);

@@ -92,9 +92,13 @@ void FirstPersonController::update() {
     if (runHeld()) m_Stamina -= kStaminaDrain * dt;
 
     if (!m_canMove) return;
-    TurnView();
+    if (playEnded()) {
+        m_JumpRequested = false;
+    } else {
+        TurnView();
+    }
 
-    if (!m_JumpRequested) m_JumpRequested = m_crossPlatform && m_crossPlatform->getButtonDown(m_jumpButton);
+    if (!m_JumpRequested && !playEnded()) m_JumpRequested = m_crossPlatform && m_crossPlatform->getButtonDown(m_jumpButton);
 
     const bool grounded = m_Controller->isGrounded();
     if (!m_WasGrounded && grounded) {
@@ -116,6 +120,8 @@ void FirstPersonController::fixedUpdate() {
 
     m_MoveSpeed = runHeld() && m_Stamina >= 0.0f ? kRunSpeed : kWalkSpeed;
     ReadMoveInput();
+    // After the catch or the win the body only falls to the ground.
+    if (playEnded()) m_MoveInput = Vec2(0.0f);
 
     const Transform& body = transform();
     Vec3 direction = body.forward() * m_MoveInput.y + body.right() * m_MoveInput.x;

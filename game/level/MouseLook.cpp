@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/CrossPlatformInputManager.h"
+#include "engine/input/Input.h"
 #include "engine/input/TouchInputManager.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/frontend/PrefKeys.h"
@@ -41,6 +42,8 @@ void MouseLook::connect(Engine& engine) {
     m_time = &engine.time();
     m_crossPlatform = engine.service<CrossPlatformInputManager>();
     m_touchControls = engine.service<TouchInputManager>();
+    m_input = engine.service<Input>();
+    refreshMouseSensitivity();
     if (m_crossPlatform) {
         m_crossX = m_crossPlatform->findAxis("Horizontal1");
         m_crossY = m_crossPlatform->findAxis("Vertical1");
@@ -49,6 +52,10 @@ void MouseLook::connect(Engine& engine) {
         m_touchX = m_touchControls->findAxis("Horizontal1");
         m_touchY = m_touchControls->findAxis("Vertical1");
     }
+}
+
+void MouseLook::refreshMouseSensitivity() {
+    m_mouseSensitivity = m_prefs ? prefkeys::mouseSensitivity(*m_prefs) : prefkeys::kMouseSensitivityDefault;
 }
 
 void MouseLook::CaptureStartRotations(const Transform& character, const Transform& camera) {
@@ -65,6 +72,12 @@ void MouseLook::ApplyLook(Transform& character, Transform& camera) {
     } else {
         yaw = readAxis(m_touchControls, m_touchX) * XSensitivity * kSwipeScale;
         pitch = readAxis(m_touchControls, m_touchY) * YSensitivity * kSwipeScale;
+    }
+    if (m_input && m_input->mouseCaptured()) {
+        // Motion is +y down; the view rises when the mouse moves up.
+        const Vec2 motion = m_input->mouseDelta() * (kMouseDegreesPerPixel * m_mouseSensitivity);
+        yaw += motion.x;
+        pitch -= motion.y;
     }
 
     m_CharacterTargetRot = m_CharacterTargetRot * angleAxis(yaw, vec3::up);

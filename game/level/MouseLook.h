@@ -8,6 +8,7 @@
 namespace sneak {
 
 class Engine;
+class Input;
 class PrefsStore;
 class Transform;
 struct Time;
@@ -17,9 +18,15 @@ struct Time;
 /// axis names, "Horizontal1" and "Vertical1", are read from the cross-platform input (joystick
 /// scheme) or from the touch controls (swipe scheme, a twentieth of the sensitivity). The input
 /// is not scaled by the frame time: one unit of axis value turns by the sensitivity per frame.
-/// It never touches the pointer or cursor.
+/// It never touches the pointer or cursor. While the game holds the mouse (Input::mouseCaptured,
+/// a desktop level in play) the mouse's motion turns the view too, by kMouseDegreesPerPixel ×
+/// the stored mouse sensitivity per pixel, whatever the scheme.
 class MouseLook {
 public:
+    /// Turn per pixel of a captured mouse's motion at sensitivity 1: about 2400 px for a full
+    /// turn, the feel of a desktop first-person game. [Units: degrees/px]
+    static constexpr float kMouseDegreesPerPixel = 0.15f;
+
     /// Yaw per unit of horizontal look input, per frame. [Units: degrees]
     float XSensitivity = 25.0f;
     /// Pitch per unit of vertical look input, per frame. [Units: degrees]
@@ -38,6 +45,9 @@ public:
     /// Finds what the look reads: the stored control scheme, the two input managers, the clock.
     /// Call once before the first ApplyLook; anything missing reads as no look input.
     void connect(Engine& engine);
+
+    /// Reads the stored mouse sensitivity again (after the settings changed it).
+    void refreshMouseSensitivity();
 
     /// Takes the two targets from the transforms' local rotations (scene start).
     void CaptureStartRotations(const Transform& character, const Transform& camera);
@@ -67,6 +77,8 @@ private:
     VirtualInput::Id m_touchX = VirtualInput::kNone;
     VirtualInput::Id m_touchY = VirtualInput::kNone;
     const Time* m_time = nullptr;
+    const Input* m_input = nullptr;
+    float m_mouseSensitivity = 1.0f;
 };
 
 } // namespace sneak

@@ -3,3 +3,4 @@ list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerMovement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseLook.cpp)
+list(APPEND SNEAK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DesktopControls.cpp)

@@ -64,6 +64,28 @@ TEST_F(InputTest, KeyTappedWithinOneFrameIsSeenHeldThenReleasedNextFrame) {
     EXPECT_FALSE(input().getButtonDown("Jump"));
 }
 
+TEST_F(InputTest, ACapturedMouseIsNoPointerAndAPressHeldAtTheCaptureComesUp) {
+    input().mousePosition(Vec2(100, 100));
+    input().mouseButton(0, true);
+    f.step();
+    ASSERT_EQ(input().pointers().size(), 1u);
+    EXPECT_TRUE(input().pointers()[0].pressed);
+
+    input().setMouseCaptured(true);
+    f.step();
+    ASSERT_EQ(input().pointers().size(), 1u);
+    EXPECT_TRUE(input().pointers()[0].released);
+    EXPECT_FALSE(input().pointers()[0].held);
+    f.step();
+    EXPECT_TRUE(input().pointers().empty());
+    input().mouseButton(0, false);
+    f.step();
+    input().mouseButton(0, true);
+    f.step();
+    EXPECT_TRUE(input().pointers().empty());
+    EXPECT_TRUE(input().getMouseButtonDown(0)); // still a button for the game
+}
+
 TEST_F(InputTest, UnknownNamesReadNothingAndAreLoggedOnce) {
     EXPECT_FALSE(input().getKey("E"));
     EXPECT_FALSE(input().getKey("E"));

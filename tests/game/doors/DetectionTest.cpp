@@ -5,11 +5,16 @@
 #include "engine/input/CrossPlatformInputManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
 #include "game/doors/Door.h"
 #include "tests/game/doors/DoorTypes.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace sneak;
 using sneak::testing::SceneFixture;
@@ -197,6 +202,78 @@ TEST_F(DetectionTest, OnAPhoneTheOnScreenDoorButtonMovesTheDoorAndTheKeyDoesNot)
     fx.engine().service<CrossPlatformInputManager>()->pressButton(Detection::kDoorButton);
     fx.step();
     EXPECT_TRUE(door.Running);
+}
+
+TEST_F(DetectionTest, OnADesktopTheOnScreenDoorButtonMovesTheDoorAsTheKeyDoes) {
+    makePlayer();
+    Door& door = doorAhead(2.0f);
+    fx.step(3);
+    fx.engine().service<CrossPlatformInputManager>()->pressButton(Detection::kDoorButton);
+    fx.step();
+    EXPECT_TRUE(door.Running);
+}
+
+TEST_F(DetectionTest, ADisabledAimTakesItsPromptAwayAndMovesNoDoor) {
+    makePlayer();
+    Door& door = doorAhead(2.0f);
+    fx.step(3);
+    ASSERT_TRUE(detection->textShown());
+    GameObject* prompt = detection->textInstance();
+    ASSERT_NE(prompt, nullptr);
+
+    detection->setEnabled(false);
+    fx.step();
+    EXPECT_FALSE(detection->textShown());
+    input().keyDown("e");
+    fx.step(3);
+    EXPECT_FALSE(door.Running);
+}
+
+TEST_F(DetectionTest, ThePromptNamesTheKeyOnADesktopAndTheOnScreenButtonOnAPhone) {
+    for (bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        SceneFixture local{sneak::testing::registerDoorTypes};
+        local.app().setMobile(phone);
+        GameObject& p = local.scene().createObject("Someone");
+        Detection& d = p.addComponent<Detection>();
+        d.TextTemplate = {"DoorPrompt"};
+        GameObject& eye = local.scene().createObject("Eye", &p);
+        eye.setTag("MainCamera");
+        Camera& cam = eye.addComponent<Camera>();
+        GameObject& box = local.scene().createObject("door");
+        box.setTag("Door");
+        box.transform().setPosition(cam.viewportPointToRay(Vec2(0.5f, 0.5f)).at(2.1f));
+        box.transform().setLocalScale(Vec3(2.0f, 2.0f, 0.2f));
+        box.addComponent<BoxCollider>();
+        local.step(3);
+        ASSERT_TRUE(d.textShown());
+        GameObject* prompt = d.textInstance();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->transform().findChild("Label")->gameObject().activeSelf(), !phone);
+        EXPECT_EQ(prompt->transform().findChild("TouchLabel")->gameObject().activeSelf(), phone);
+    }
+}
+
+TEST_F(DetectionTest, TheCrosshairAndThePromptDrawUnderTheHudsPanels) {
+    makePlayer();
+    doorAhead(2.0f);
+    // A panel of the HUD's canvas (sort order 2) over the whole screen, in a colour of its own.
+    GameObject& hud = fx.scene().createObject("Hud");
+    hud.addComponent<Canvas>().sortOrder = 2;
+    GameObject& panel = fx.scene().createObject("Panel", &hud);
+    panel.addComponent<Image>().color = Color{0.1f, 0.2f, 0.3f, 1.0f};
+    fx.step(3);
+    ASSERT_TRUE(detection->textShown());
+    const auto& items = fx.engine().service<UISystem>()->drawList();
+    auto isPanel = [](const UIDrawItem& i) { return i.color.r == 0.1f && i.color.b == 0.3f; };
+    auto panelAt = std::find_if(items.begin(), items.end(), isPanel);
+    ASSERT_NE(panelAt, items.end());
+    // Everything after the panel is drawn over it: neither the dot nor the prompt's text is.
+    for (auto i = panelAt + 1; i != items.end(); ++i) {
+        EXPECT_NE(i->kind, UIDrawKind::Text) << "the prompt draws over the panel";
+        EXPECT_NE(i->rect.width, 6.0f) << "the crosshair draws over the panel";
+    }
+    EXPECT_GT(items.size(), 2u);
 }
 
 TEST_F(DetectionTest, SceneWithAnUnknownOpenKeyFailsToLoad) {

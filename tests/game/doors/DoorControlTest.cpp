@@ -164,3 +164,32 @@ TEST_F(AutoOpenDoorTest, ShippedAnimatedDoorSwingsOpenForTheNeighbour) {
     fx.stepSeconds(1.5);
     EXPECT_GT(angleBetween(hinge->transform().localRotation(), identityQuat()), 60.0f);
 }
+
+TEST(AnimatedDoorSideTest, TheShippedDoorSwingsAwayFromThePlayerWhoeverOpensItAndKeepsItsSideMidSwing) {
+    for (float playerZ : {3.0f, -3.0f}) {
+        SCOPED_TRACE("player at z " + std::to_string(playerZ));
+        SceneFixture fx{sneak::testing::registerDoorTypes};
+        ASSERT_TRUE(fx.loadJson(R"({"objects": [
+          {"template": "AnimatedDoor", "id": "door", "name": "HallDoor", "transform": {"position": [5, 0, 2]}},
+          {"id": "player", "name": "Walker", "tag": "Player", "transform": {"position": [5, 1, )" +
+                                std::to_string(2.0f + playerZ) + R"(]}}]})"));
+        fx.step();
+        DoorControl& door = *fx.find("HallDoor")->getComponent<DoorControl>();
+        Transform& panel = fx.find("Panel")->transform();
+        door.OpenDoor();
+        fx.stepSeconds(1.1);
+        const float away = playerZ > 0 ? -1.0f : 1.0f;
+        EXPECT_NEAR((panel.position().z - 2.0f) * away, 0.45f, 0.02f);
+        // Half shut again, he crosses to the other side and it is opened once more: a swing
+        // under way keeps its side rather than jumping through the doorway.
+        door.CloseDoor();
+        fx.stepSeconds(0.5);
+        EXPECT_GT((panel.position().z - 2.0f) * away, 0.1f);
+        fx.find("Walker")->transform().setPosition(Vec3(5, 1, 2.0f - playerZ));
+        door.OpenDoor();
+        fx.step();
+        EXPECT_GT((panel.position().z - 2.0f) * away, 0.1f);
+        fx.stepSeconds(1.0);
+        EXPECT_NEAR((panel.position().z - 2.0f) * away, 0.45f, 0.02f);
+    }
+}

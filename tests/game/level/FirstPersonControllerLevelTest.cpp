@@ -5,6 +5,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/input/CrossPlatformInputManager.h"
 #include "engine/ui/Button.h"
 #include "game/doors/DoorControl.h"
 #include "game/frontend/PrefKeys.h"
@@ -352,6 +353,39 @@ TEST_F(FirstPersonControllerTest, OnePressTogglesTheDoorOnceEvenInsideOverlappin
     fx->leave();
     EXPECT_FALSE(fx->shown("DoorButton"));
     EXPECT_EQ(button.runtimeListenerCount(), 0u);
+}
+
+TEST_F(FirstPersonControllerTest, AfterTheCatchOrTheWinThePlayerNoLongerWalksLooksJumpsOrUsesDoors) {
+    auto& cross = *fx->engine().service<CrossPlatformInputManager>();
+    fx->prefs().setInt(prefkeys::kControlType, 1); // the look reads the cross-platform input
+    for (bool caught : {true, false}) {
+        SCOPED_TRACE(caught ? "caught" : "won");
+        ASSERT_TRUE(fx->loadLevel(4));
+        fx->walkTo(69.0f); // the front door's volume
+        ASSERT_TRUE(fx->shown("DoorButton"));
+        if (caught) player().GameOver();
+        else player().WinGame();
+        EXPECT_FALSE(fx->shown("DoorButton"));
+
+        Vec3 at = player().transform().position();
+        Quat facing = player().transform().rotation();
+        cross.setAxis("Vertical", 1.0f);
+        cross.setAxis("Horizontal1", 1.0f);
+        cross.pressButton("Jump");
+        fx->stepSeconds(0.5);
+        cross.clearAxis("Vertical");
+        cross.clearAxis("Horizontal1");
+        cross.releaseButton("Jump");
+        EXPECT_NEAR(glm::length(player().transform().position() - at), 0.0f, 0.02f);
+        EXPECT_GT(std::abs(dot(player().transform().rotation(), facing)), 0.99999f);
+
+        DoorControl& front = *fx->object("FrontDoor").getComponent<DoorControl>();
+        player().ControlDoor();
+        EXPECT_FALSE(front.IsOpen);
+        fx->leave();
+        fx->walkTo(69.0f);
+        EXPECT_FALSE(fx->shown("DoorButton"));
+    }
 }
 
 TEST_F(FirstPersonControllerTest, SceneChangesResetTheTimeScaleAndLoadTheRightScene) {

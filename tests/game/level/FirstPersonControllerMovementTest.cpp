@@ -9,6 +9,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/PointerHold.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -72,6 +74,28 @@ TEST_F(FirstPersonControllerTest, RunningDrains18StaminaASecondThenWalksAndTheBa
     EXPECT_NEAR(t, 100.0 / 7.0, 0.05);
     EXPECT_EQ(player().m_Stamina, 100.0f);
     EXPECT_EQ(player().m_MoveSpeed, 3.0f);
+}
+
+TEST_F(FirstPersonControllerTest, LeavingTheLevelWithTheRunButtonHeldLetsGoOfItQuietly) {
+    // The player comes first in the scene, as in the level rig: at a scene change he goes before
+    // the HUD, whose held button then lets go.
+    nlohmann::json scene = nlohmann::json::parse(LevelFixture::levelText());
+    auto& objects = scene["objects"];
+    auto found = std::find_if(objects.begin(), objects.end(), [](auto& o) { return o.value("id", "") == "player"; });
+    ASSERT_NE(found, objects.end());
+    nlohmann::json playerObject = *found;
+    objects.erase(found);
+    objects.insert(objects.begin(), playerObject);
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(fx->loadJson(scene.dump(), 3));
+        ASSERT_TRUE(fx->object("RunButton").getComponent<PointerHold>()->press());
+        if (way == 0) player().RestartGame();
+        else if (way == 1) player().GoToMenu();
+        else player().LoadNextLevel();
+        fx->step(2);
+        EXPECT_EQ(fx->log().countContaining("targets a component that no longer exists"), 0);
+    }
 }
 
 TEST_F(FirstPersonControllerTest, ADiagonalStickIsCutToLengthOne) {

@@ -1,0 +1,83 @@
+#pragma once
+// The keyboard-and-mouse side of a level on a desktop: the held mouse, the pause panel, the
+// controls card and the keys for the on-screen buttons.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+
+#include <utility>
+#include <vector>
+
+namespace sneak {
+
+class FirstPersonController;
+class Slider;
+class TypeRegistry;
+
+/// Sits in a level next to its FirstPersonController and does nothing on a phone or tablet, where
+/// the on-screen controls are the whole input.
+///
+/// On a desktop, while the level is in play (not paused, no task panel, not caught or won) the
+/// mouse is held for looking (Input::setMouseCaptured: hidden cursor, motion only); it is let go
+/// whenever a panel shows, so the panel's buttons take clicks. Escape opens the pause panel and
+/// stops game time (Escape again, or Resume, goes back to play); with the task panel open it
+/// closes that instead. Tab opens and closes the task panel; E presses whichever of the door,
+/// burn-the-car and cut-the-wires buttons is shown. The touch control sets are not drawn until
+/// the first touch (their objects stay as the level sets them and take presses; only their
+/// colours are faded out). The
+/// controls card shows at the start of the first level played on this machine, for
+/// `HintSeconds` of real time or until Escape.
+class DesktopControls : public Behaviour {
+public:
+    /// The level's player. [Required]
+    Ref<FirstPersonController> Player;
+    /// Shown while paused; its buttons call Resume, RestartLevel and GoToMenu.
+    Ref<GameObject> PausePanel;
+    /// The card with the desktop keys.
+    Ref<GameObject> HintCard;
+    /// The mouse sensitivity of the pause panel's settings, 0.2..3; stored as it moves.
+    Ref<Slider> SensitivitySlider;
+    /// How long the controls card stays. [Limit: > 0] [Units: s]
+    float HintSeconds = 12.0f;
+
+    /// Pause panel: back to play.
+    void Resume();
+    /// Pause panel: the level afresh, as the game-over panel's restart does.
+    void RestartLevel();
+    /// Pause panel: the level select, as the other panels' menu button does.
+    void GoToMenu();
+    /// Escape: the pause panel opens, or closes when it is open.
+    void TogglePause();
+
+    bool paused() const { return m_paused; }
+
+    static void registerType(TypeRegistry& registry);
+
+protected:
+    void start() override;
+    void update() override;
+    void onDisable() override;
+
+private:
+    void pressShownButton();
+    void toggleTasks();
+    void hideHint();
+    void setTouchSetsDrawn(bool drawn);
+    /// Play goes on: nothing covers the view and the level has not ended.
+    bool inPlay() const;
+
+    bool m_desktop = false;
+    bool m_paused = false;
+    bool m_touchSetsHidden = false;
+    float m_hintLeft = 0.0f;
+    Input* m_input = nullptr;
+    KeyCode m_escape = kNoKey;
+    KeyCode m_tab = kNoKey;
+    KeyCode m_use = kNoKey;
+    /// The colours of the touch control sets' drawing, faded out until the first touch.
+    std::vector<std::pair<Color*, float>> m_touchAlphas;
+    Ref<GameObject> m_touchSets[2];
+};
+
+} // namespace sneak

@@ -1,0 +1,60 @@
+#pragma once
+// The marks drawn over the minimap's picture: the player with his facing, the neighbour with his,
+// and the level's task objects.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace sneak {
+
+class Camera;
+class RectLayout;
+class TypeRegistry;
+
+/// Sits on the minimap's picture (a UI object the size of the map camera's view, the marks its
+/// children). Every frame, after the map camera has followed the player, it puts each mark where
+/// its object is on the map: `PlayerMark` over the object tagged "Player", `NeighbourMark` over
+/// the object tagged "Neighbor" and each of `TaskMarks` over the scene object named by the same
+/// entry of `TaskNames` (looked up once at start; a level without one hides its mark, and a mark
+/// goes when its object is destroyed, a picked-up item). A mark outside the map's view is hidden.
+/// The children of the player's and the neighbour's marks are laid out in a line from the mark's
+/// centre along the facing, one every `FacingSpacing`, so the line points where he looks.
+class MinimapMarkers : public Behaviour {
+public:
+    /// The minimap camera (orthographic, looking straight down). [Required]
+    Ref<Camera> MapCamera;
+    Ref<GameObject> PlayerMark;
+    Ref<GameObject> NeighbourMark;
+    /// Names of the task objects, one for each entry of TaskMarks.
+    std::vector<std::string> TaskNames;
+    std::vector<Ref<GameObject>> TaskMarks;
+    /// Distance between the facing line's dots. [Limit: > 0] [Units: reference px]
+    float FacingSpacing = 5.0f;
+
+    static void registerType(TypeRegistry& registry);
+
+protected:
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    struct Mark {
+        Ref<GameObject> mark;
+        Ref<RectLayout> layout;
+        Ref<GameObject> target;
+        /// The facing line's dots; empty for a task mark.
+        std::vector<Ref<RectLayout>> dots;
+    };
+    Mark makeMark(const Ref<GameObject>& mark, GameObject* target, bool withFacing);
+    void place(Mark& m, Vec2 mapSize);
+    /// The map position of a world point in reference px from the picture's centre, +y down.
+    Vec2 onMap(Vec3 world, Vec2 mapSize) const;
+
+    std::vector<Mark> m_marks;
+    Ref<RectLayout> m_picture;
+};
+
+} // namespace sneak
