@@ -169,10 +169,11 @@ public:
     // --- pointers for the UI -------------------------------------------------------------------
     std::span<const PointerState> pointers() const override { return m_pointers; }
     void claimPointer(PointerId id) override;
-    /// The mouse position once a real mouse has reported one (touches never do).
+    /// The mouse position once a real mouse has reported one (touches never do); none while the
+    /// mouse is held for looking, when its hidden cursor points at nothing.
     bool hoverPosition(Vec2& out) const override {
         out = m_mousePosition;
-        return m_mouseSeen;
+        return m_mouseSeen && !m_mouseCaptured;
     }
     /// The UI took this pointer's press (it landed on a widget); false once it is released.
     bool isPointerClaimed(PointerId id) const;

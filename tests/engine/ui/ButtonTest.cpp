@@ -126,6 +126,12 @@ TEST_F(ButtonTest, AButtonLooksHoveredPressedDisabledOrSelected) {
     input().mousePosition({100.0f, 100.0f});
     f.step();
     EXPECT_EQ(faceOf(ui(), front()).color.r, 0.5f);
+    // While the mouse is held for looking its hidden cursor hovers nothing.
+    input().setMouseCaptured(true);
+    input().mousePosition({700.0f, 360.0f});
+    f.step();
+    EXPECT_EQ(faceOf(ui(), front()).color.r, 0.5f);
+    input().setMouseCaptured(false);
 
     // Pressed: darker. Not interactable: faded. Hovering a control that takes no press changes nothing.
     input().mousePosition({700.0f, 360.0f});
