@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/house/FloorPlan.h"
+#include "game/house/Roof.h"
 #include "game/utilities/MinimapCamerafollow.h"
 #include "game/utilities/MinimapMarkers.h"
 #include "game/utilities/PlayerMovement.h"
@@ -28,6 +29,7 @@ namespace sneak {
 
 void registerGameTypes(TypeRegistry& registry) {
     FloorPlan::registerType(registry);
+    Roof::registerType(registry);
     MinimapCamerafollow::registerType(registry);
     MinimapMarkers::registerType(registry);
     rig::PlayerMovement::registerType(registry);
