@@ -21,7 +21,8 @@ std::string commandLineHelp() {
            "  --autopilot win|idle   let the test driver play the level\n"
            "  --play-on              headless: run all --frames/--seconds even after the outcome\n"
            "  --switch-page URL      fetch the ad switch page from URL for this run\n"
-           "  --adnet FILE           ad network stand-in configuration\n";
+           "  --adnet FILE           ad network stand-in configuration\n"
+           "  --data DIR             read scenes, templates and the rest from DIR (it holds scenes/list.json)\n";
 }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -50,6 +51,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--screenshot") { if (!value(cl.screenshot)) return std::nullopt; }
         else if (a == "--switch-page") { if (!value(cl.switchPage)) return std::nullopt; }
         else if (a == "--adnet") { if (!value(cl.adnetConfig)) return std::nullopt; }
+        else if (a == "--data") { if (!value(cl.dataDirectory)) return std::nullopt; }
         else if (a == "--autopilot") {
             if (!value(cl.autopilot)) return std::nullopt;
             if (cl.autopilot != "win" && cl.autopilot != "idle") {

@@ -28,6 +28,8 @@ struct CommandLine {
     std::string autopilot;
     std::string switchPage;
     std::string adnetConfig;
+    /// Folder holding scenes/, templates/ and the rest; empty: the built-in data folder.
+    std::string dataDirectory;
 };
 
 /// Parses argv. On a bad flag returns nothing and sets `error`.

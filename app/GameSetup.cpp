@@ -7,11 +7,14 @@
 #include "game/register.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace sneak {
 
 std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, const std::string& prefsPath) {
-    auto engine = std::make_unique<Engine>();
+    EngineConfig config;
+    if (!cl.dataDirectory.empty()) config.dataDirectory = cl.dataDirectory;
+    auto engine = std::make_unique<Engine>(config);
     ServiceOptions options;
     options.headless = headless;
     options.prefsPath = prefsPath;
@@ -23,6 +26,10 @@ std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, con
 }
 
 bool checkCommandLineFiles(const CommandLine& cl) {
+    if (!cl.dataDirectory.empty() && !std::filesystem::is_regular_file(cl.dataDirectory + "/scenes/list.json")) {
+        std::fprintf(stderr, "sneak: --data %s: no scenes/list.json in that folder\n", cl.dataDirectory.c_str());
+        return false;
+    }
     if (cl.adnetConfig.empty()) return true;
     AdNetConfig config;
     std::string error;
