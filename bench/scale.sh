@@ -23,7 +23,7 @@ index = next(i for i, o in enumerate(objects) if o.get("template") == "Neighbour
 first = objects[index]
 ai = next(o for o in first["overrides"] if o.get("component") == "NeighborAI")
 route = ai["settings"]["Waypoints"]
-where = {"#" + o["id"]: o["transform"]["position"] for o in objects if "id" in o and "transform" in o}
+where = {"#" + o["id"]: o["transform"].get("position") for o in objects if "id" in o and "transform" in o}
 extra = []
 for n in range(1, count):
     start = n * len(route) // count

@@ -28,6 +28,7 @@ class DebugDraw;
 class GameObject;
 class Rigidbody;
 class TriggerTracker;
+struct MovedTransforms;
 enum class Motion : uint8_t;
 
 /// World-wide physics settings. A scene may override them in its settings block:
@@ -143,6 +144,10 @@ private:
     void updateWorldShape(Collider& collider);
     void syncBodies();
     void syncColliders();
+    /// Brings one collider up to date with its transform, if that changed.
+    void syncCollider(Collider& collider);
+    /// Stops watching the collider's transform when no other live collider rides on it.
+    void unwatch(Collider& collider);
     void writeBackBodies();
     void wakeBodiesNear(Vec3 min, Vec3 max);
     bool passes(const Collider& c, uint32_t layerMask, bool hitTriggers) const;
@@ -157,6 +162,7 @@ private:
     std::unique_ptr<btConstraintSolver> m_solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     std::unique_ptr<TriggerTracker> m_triggers;
+    std::unique_ptr<MovedTransforms> m_moved;
 
     std::vector<Collider*> m_colliders;
     std::vector<Rigidbody*> m_bodies;

@@ -45,7 +45,9 @@ btScalar segmentBoxDistance2(const WorldShape& box, const btVector3& p, const bt
             if (t > 0 && t < 1) cuts[count++] = t;
         }
     }
-    std::sort(cuts, cuts + count);
+    // At most eight: sorted in place.
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
     btScalar best = BT_LARGE_FLOAT;
     for (int k = 0; k + 1 < count; ++k) {
         const btScalar t0 = cuts[k], t1 = cuts[k + 1];
