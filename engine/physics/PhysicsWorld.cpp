@@ -14,6 +14,12 @@
 #include <algorithm>
 
 namespace sneak {
+namespace {
+
+/// Leaves below which the broadphase tree build pairs them bottom-up (Bullet's default is 128).
+constexpr int kTreeBottomUpLeaves = 8;
+
+} // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_settings(settings) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -97,7 +103,10 @@ void PhysicsWorld::applySceneSettings(Scene& scene) {
 void PhysicsWorld::sceneReady(Scene& scene) {
     applySceneSettings(scene);
     // The scene's static colliders are in: rebuild the broadphase trees for fast rays.
-    static_cast<btDbvtBroadphase*>(m_broadphase.get())->optimize();
+    // Top-down down to small groups: Bullet's default switches to its bottom-up build below 128
+    // leaves, whose cost grows with the cube of the group, and was half of a level's start-up.
+    auto* broadphase = static_cast<btDbvtBroadphase*>(m_broadphase.get());
+    for (btDbvt& tree : broadphase->m_sets) tree.optimizeTopDown(kTreeBottomUpLeaves);
 }
 
 void PhysicsWorld::sceneUnloading(Scene& scene) { m_triggers->forgetScene(scene); }
