@@ -51,7 +51,8 @@ void TriggerTracker::findPairs() {
     for (Collider* trigger : m_triggers) {
         const ColliderState& ts = *trigger->state();
         const bool triggerStatic = m_world.motionOf(*trigger) == Motion::Static;
-        const bool triggerHeard = heard(trigger->gameObject());
+        // Asked only once a candidate passes the cheap tests (most triggers have none a step).
+        int triggerHeard = -1;
         Vec3 lo = toVec3(ts.world.aabbMin), hi = toVec3(ts.world.aabbMax);
         m_world.collidersInBox(lo, hi, m_candidates, true);
         for (Collider* other : m_candidates) {
@@ -63,6 +64,7 @@ void TriggerTracker::findPairs() {
             const bool otherStatic = m_world.motionOf(*other) == Motion::Static;
             if (triggerStatic && otherStatic) continue;
             // A pair whose reports would reach no listener is not looked at.
+            if (triggerHeard < 0) triggerHeard = heard(trigger->gameObject()) ? 1 : 0;
             if (!triggerHeard && !heard(other->gameObject())) continue;
             if (movesWith(*trigger, *other)) continue;
             if (!overlaps(ts, os)) continue;
