@@ -105,6 +105,7 @@ void PhysicsWorld::updateWorldShape(Collider& c) {
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
+    ++m_membership;
     c.m_world = this;
     c.m_state = std::make_unique<ColliderState>();
     ColliderState& s = *c.m_state;
@@ -121,6 +122,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 
 void PhysicsWorld::removeCollider(Collider& c) {
     if (c.m_world != this || !c.m_state) return;
+    ++m_membership;
     if (c.m_isTrigger) m_triggers->removeTrigger(c);
     detach(c);
     // Reports run game code that may change the world: the collider is out of every list first.
@@ -149,6 +151,7 @@ void PhysicsWorld::unwatch(Collider& c) {
 
 void PhysicsWorld::colliderChanged(Collider& c) {
     if (c.m_world != this || !c.m_state) return;
+    ++m_membership;
     detach(c);
     buildShape(c);
     c.m_state->stamp = c.transform().changeStamp();
@@ -349,6 +352,17 @@ Motion PhysicsWorld::motionOf(const Collider& c) const {
     s.motion = m;
     s.motionEpoch = m_motionEpoch;
     return m;
+}
+
+const std::vector<Collider*>& PhysicsWorld::movingColliders() const {
+    if (m_movingEpoch != m_motionEpoch || m_movingMembership != m_membership) {
+        m_moving.clear();
+        for (Collider* c : m_colliders)
+            if (motionOf(*c) != Motion::Static) m_moving.push_back(c);
+        m_movingEpoch = m_motionEpoch;
+        m_movingMembership = m_membership;
+    }
+    return m_moving;
 }
 
 bool PhysicsWorld::isStatic(const Collider& c) const {

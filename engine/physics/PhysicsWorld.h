@@ -129,6 +129,9 @@ public:
     Motion motionOf(const Collider& collider) const;
     /// Bumped whenever a body, controller or mover joins or leaves: cached motions are redone.
     uint64_t motionEpoch() const { return m_motionEpoch; }
+    /// Live colliders that move (motionOf is not static), for the trigger volumes that stay put.
+    /// Rebuilt only after colliders, bodies or movers came, went or changed.
+    const std::vector<Collider*>& movingColliders() const;
     btDiscreteDynamicsWorld& bulletWorld() { return *m_world; }
 
 private:
@@ -169,6 +172,11 @@ private:
     std::unordered_set<const GameObject*> m_movers;
     uint64_t m_nextSerial = 1;
     uint64_t m_motionEpoch = 1;
+    /// Bumped whenever a collider joins, leaves or changes shape.
+    uint64_t m_membership = 1;
+    mutable std::vector<Collider*> m_moving;
+    mutable uint64_t m_movingEpoch = 0;
+    mutable uint64_t m_movingMembership = 0;
     /// Scratch list for queries (kept to reuse its memory).
     mutable std::vector<Collider*> m_scratch;
 };

@@ -53,8 +53,16 @@ void TriggerTracker::findPairs() {
         const bool triggerStatic = m_world.motionOf(*trigger) == Motion::Static;
         // Asked only once a candidate passes the cheap tests (most triggers have none a step).
         int triggerHeard = -1;
-        Vec3 lo = toVec3(ts.world.aabbMin), hi = toVec3(ts.world.aabbMax);
-        m_world.collidersInBox(lo, hi, m_candidates, true);
+        if (triggerStatic) {
+            // A volume that stays put reports only what moves: the few moving colliders are
+            // looked at, not the level's walls and furniture around it.
+            m_candidates.clear();
+            for (Collider* c : m_world.movingColliders())
+                if (aabbOverlap(ts.world.aabbMin, ts.world.aabbMax, c->state()->world.aabbMin, c->state()->world.aabbMax))
+                    m_candidates.push_back(c);
+        } else {
+            m_world.collidersInBox(toVec3(ts.world.aabbMin), toVec3(ts.world.aabbMax), m_candidates, true);
+        }
         for (Collider* other : m_candidates) {
             if (other == trigger) continue;
             const ColliderState& os = *other->state();
