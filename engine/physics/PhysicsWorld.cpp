@@ -18,11 +18,19 @@ namespace {
 
 /// Leaves below which the broadphase tree build pairs them bottom-up (Bullet's default is 128).
 constexpr int kTreeBottomUpLeaves = 8;
+/// Contact manifolds and collision algorithms Bullet keeps ready in pools.
+constexpr int kContactPoolSize = 256;
 
 } // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_settings(settings) {
-    m_config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and algorithms, cleared at start-up
+    // (a fifth of a small level's start-up and 3 MiB); a level has a few dozen contacts, and
+    // past the pools Bullet allocates as it goes.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    m_config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
