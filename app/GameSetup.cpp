@@ -8,6 +8,7 @@
 #include "game/register.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace sneak {
 

@@ -18,5 +18,6 @@ for r in json.load(sys.stdin)["benchmarks"]:
   fi
 done
 [ -f bench/whole.sh ] && { bash bench/whole.sh "$build" || status=1; }
+[ -f bench/scale.sh ] && { bash bench/scale.sh "$build" || status=1; }
 if [ -f bench/draw_fps.sh ] && command -v xvfb-run >/dev/null; then bash bench/draw_fps.sh "$build" || status=1; fi
 exit $status

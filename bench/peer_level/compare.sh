@@ -11,14 +11,14 @@
 # reported, not failed.
 #
 # Environment: PIN_CPU (default: the last CPU), PAIRS (3), FRAMES (36000),
-#   PEER_DIR (/work/shared/peers/godot), GODOT (godot3-server on the PATH),
+#   PEER_DIR (../shared/peers/godot beside the checkout), GODOT (godot3-server on the PATH),
 #   STANDARD=1 also runs peer_level_standard (every standard service) in each round, for reference.
 set -euo pipefail
 
 build=${1:-build/release}
 ours="$build/bench/peer_level/peer_level"
 standard="$build/bench/peer_level/peer_level_standard"
-PEER_DIR=${PEER_DIR:-/work/shared/peers/godot}
+PEER_DIR=${PEER_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/../shared/peers/godot}
 PAIRS=${PAIRS:-3}
 FRAMES=${FRAMES:-36000}
 PIN_CPU=${PIN_CPU:-$(($(nproc) - 1))}
@@ -111,12 +111,14 @@ row() { # name godot ours unit goal
 	awk -v n="$1" -v g="$2" -v o="$3" -v u="$4" -v goal="$5" 'BEGIN {
 		r = o / g; printf "%-34s %9.1f %-4s %7.1f %-4s %8.3f    <= %-5s %s\n", n, g, u, o, u, r, goal, (r <= goal + 0 ? "yes" : "NO") }'
 }
-row "mean time per frame" "$g_us" "$o_us" us 0.1
-row "start-up to first frame" "$g_ms" "$o_ms" ms 0.333
-row "peak memory (max RSS)" "$(awk -v k="$g_kib" 'BEGIN { print k / 1024 }')" "$(awk -v k="$o_kib" 'BEGIN { print k / 1024 }')" MiB 0.5
+row "mean time per frame" "$g_us" "$o_us" us 0.05
+row "start-up to first frame" "$g_ms" "$o_ms" ms 0.1
+row "peak memory (max RSS)" "$(awk -v k="$g_kib" 'BEGIN { print k / 1024 }')" "$(awk -v k="$o_kib" 'BEGIN { print k / 1024 }')" MiB 0.2
 if [ "$STANDARD" = 1 ]; then
 	echo "reference, Sneak with every standard service (headless): $(col 1 "$work/standard.tsv") us/frame," \
 		"$(col 2 "$work/standard.tsv") ms to first frame, $(awk -v k="$(col 3 "$work/standard.tsv")" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
+	awk -v s="$(col 1 "$work/standard.tsv")" -v b="$o_us" 'BEGIN { r = s / b
+		printf "every standard service against the bare level, per frame: %.2f x    <= 2     %s\n", r, (r <= 2 ? "yes" : "NO") }'
 fi
 echo "navigation mesh: Sneak bakes it in ${bake_ms} ms when its cache is cold (measured runs load the cache);" \
 	"Godot loads the mesh its editor baked ($(field "$work/godot1.log" "BENCH level_boxes" navmesh_load_usec) us)"

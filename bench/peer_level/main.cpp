@@ -35,7 +35,8 @@ using namespace sneak;
 using namespace sneak::peer;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kDefaultWorkload = "/work/shared/peers/godot/workload";
+/// The peer's workload beside the checkout (../shared/peers/godot/workload), set by the build.
+constexpr const char* kDefaultWorkload = SNEAK_PEER_WORKLOAD;
 
 struct Options {
     std::string workload = kDefaultWorkload;

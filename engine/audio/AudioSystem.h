@@ -44,6 +44,8 @@ public:
 
     /// Seconds of sound mixed so far on the loopback device.
     double mixedSeconds() const { return m_device.renderedSeconds(); }
+    /// Of those, the seconds the loopback mixer actually ran: silence only counts time.
+    double mixerBusySeconds() const { return m_device.busySeconds(); }
     /// One-shot voices playing now.
     int oneShotsPlaying() const;
 

@@ -37,6 +37,9 @@ namespace {
 
 /// Frames mixed per loopback call: 2048 × 2 channels of 16 bits, kept for the device's life.
 constexpr size_t kChunkFrames = 2048;
+/// How long the mixer still runs after the last voice stopped, for the fade a stop leaves in
+/// the mix. [Units: frames at kLoopbackRate]
+constexpr uint64_t kTailFrames = kChunkFrames;
 
 /// Our axes have +z forward with +x right; OpenAL's have -z forward with +x right.
 void toAl(Vec3 v, ALfloat out[3]) {
@@ -118,8 +121,11 @@ bool OpenAlDevice::openLoopback() {
     if (!openDevice || !renderSamples) return false;
     ALCdevice* device = openDevice(nullptr);
     if (!device) return false;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY,            kLoopbackRate,   0};
+    // The loopback output is thrown away: the limiter that keeps a sound card from clipping
+    // would only spend time (an expf per sample) on it.
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,   ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,            kLoopbackRate,   ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                            0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         alcCloseDevice(device);
@@ -134,6 +140,9 @@ bool OpenAlDevice::openLoopback() {
     m_scratch.assign(kChunkFrames * 2, 0);
     m_owedFrames = 0.0;
     m_renderedFrames = 0;
+    m_sounding.clear();
+    m_tailFrames = 0;
+    m_busyFrames = 0;
     return true;
 }
 
@@ -161,6 +170,7 @@ void OpenAlDevice::destroyVoice(uint32_t voice) {
     alSourceStop(id);
     alDeleteSources(1, &id);
     m_voices.erase(it);
+    forgetSounding(voice);
 }
 
 uint32_t OpenAlDevice::bufferFor(const AudioClip& clip) {
@@ -195,6 +205,11 @@ void OpenAlDevice::play(uint32_t voice, const AudioClip& clip, const VoiceParams
     alSourcei(id, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
     setSpatial(voice, params);
     alSourcePlay(id);
+    if (std::find(m_sounding.begin(), m_sounding.end(), voice) == m_sounding.end()) m_sounding.push_back(voice);
+}
+
+void OpenAlDevice::forgetSounding(uint32_t voice) {
+    m_sounding.erase(std::remove(m_sounding.begin(), m_sounding.end(), voice), m_sounding.end());
 }
 
 void OpenAlDevice::stop(uint32_t voice) {
@@ -203,6 +218,7 @@ void OpenAlDevice::stop(uint32_t voice) {
     alSourceStop(voice);
     // Detached, so the clip's buffer can be freed once no source holds the clip.
     alSourcei(voice, AL_BUFFER, 0);
+    forgetSounding(voice);
 }
 
 bool OpenAlDevice::isPlaying(uint32_t voice) const {
@@ -293,11 +309,25 @@ void OpenAlDevice::render(double seconds) {
     auto frames = static_cast<uint64_t>(std::floor(m_owedFrames));
     m_owedFrames -= static_cast<double>(frames);
     m_renderedFrames += frames;
+    // Silence costs nothing: with no voice playing and the last one's tail mixed out, mixing
+    // would change no source's state, so the time only counts.
+    if (!m_sounding.empty()) m_tailFrames = kTailFrames;
+    if (m_tailFrames == 0 || frames == 0) return;
+    const uint64_t mixed = frames;
+    m_busyFrames += frames;
     while (frames > 0) {
         const auto n = static_cast<ALCsizei>(std::min<uint64_t>(frames, kChunkFrames));
         m_state->renderSamples(m_state->device, m_scratch.data(), n);
         frames -= static_cast<uint64_t>(n);
     }
+    if (m_sounding.empty()) m_tailFrames -= std::min(m_tailFrames, mixed);
+    // Voices whose clip ran out leave the list (looked at only while they sound).
+    m_sounding.erase(std::remove_if(m_sounding.begin(), m_sounding.end(), [](uint32_t voice) {
+                         ALint state = AL_STOPPED;
+                         alGetSourcei(voice, AL_SOURCE_STATE, &state);
+                         return state != AL_PLAYING;
+                     }),
+                     m_sounding.end());
 }
 
 } // namespace sneak

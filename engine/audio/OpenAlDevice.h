@@ -102,16 +102,20 @@ public:
     float listenerGain() const;
 
     /// Loopback: mixes `seconds` more of output and discards it, carrying fractions of a sample
-    /// to the next call. Does nothing on a sound card, which mixes on its own.
+    /// to the next call; while no voice plays it only counts the time. Does nothing on a sound
+    /// card, which mixes on its own.
     void render(double seconds);
     /// Seconds the loopback device has mixed so far.
     double renderedSeconds() const { return static_cast<double>(m_renderedFrames) / kLoopbackRate; }
+    /// Of those, the seconds it actually mixed (while a voice played and for its tail).
+    double busySeconds() const { return static_cast<double>(m_busyFrames) / kLoopbackRate; }
 
 private:
     void makeCurrent() const;
     bool openLoopback();
     uint32_t bufferFor(const AudioClip& clip);
     void close();
+    void forgetSounding(uint32_t voice);
 
     std::shared_ptr<OpenAlState> m_state;
     AudioOutput m_output = AudioOutput::Off;
@@ -120,6 +124,11 @@ private:
     std::vector<int16_t> m_scratch;
     double m_owedFrames = 0.0;
     uint64_t m_renderedFrames = 0;
+    /// Voices started and not yet seen stopped: the loopback device mixes only while there are
+    /// some, and for a short tail after.
+    std::vector<uint32_t> m_sounding;
+    uint64_t m_tailFrames = 0;
+    uint64_t m_busyFrames = 0;
     bool m_warnedNoVoice = false;
 };
 

@@ -34,8 +34,13 @@ public:
     virtual void onGui() {}
     /// A trigger volume and another collider started or stopped overlapping; `other` is the
     /// collider of the other object (called on the behaviours of both objects).
-    virtual void onTriggerEnter(Collider& /*other*/) {}
-    virtual void onTriggerExit(Collider& /*other*/) {}
+    /// The default handlers note that they ran: a behaviour whose own handlers are both these
+    /// defaults does not listen (an override should not call them).
+    virtual void onTriggerEnter(Collider& /*other*/) { m_triggerDefaults |= kDefaultEnter; }
+    virtual void onTriggerExit(Collider& /*other*/) { m_triggerDefaults |= kDefaultExit; }
+    /// False once both default trigger handlers have run on this behaviour: the physics world
+    /// then stops testing trigger pairs that only behaviours like it would hear.
+    bool hearsTriggers() const { return m_triggerDefaults != (kDefaultEnter | kDefaultExit); }
     /// The character controller of this object touched `hit.collider` during a move.
     virtual void onControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
 
@@ -77,8 +82,11 @@ private:
     void cancelCall(InvokeKey key);
     bool isCalling(InvokeKey key) const;
 
+    static constexpr uint8_t kDefaultEnter = 1, kDefaultExit = 2;
+
     bool m_started = false;
     bool m_callbackListed = false;
+    uint8_t m_triggerDefaults = 0;
 };
 
 } // namespace sneak

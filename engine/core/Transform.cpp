@@ -10,6 +10,10 @@ namespace sneak {
 void Transform::markWorldDirty() {
     m_worldDirty = true;
     ++m_changeStamp;
+    if (m_watcher && !m_watchTold) {
+        m_watchTold = true;
+        m_watcher->poseChanged(*this);
+    }
     for (Transform* c : m_children) c->markWorldDirty();
 }
 

@@ -10,6 +10,17 @@
 namespace sneak {
 
 class GameObject;
+class Transform;
+
+/// Hears that a watched transform's world pose changed: once, until it re-arms the transform with
+/// Transform::rewatch(). Lets a service keep a list of what moved instead of looking at everything.
+class PoseWatcher {
+public:
+    virtual void poseChanged(Transform& transform) = 0;
+
+protected:
+    ~PoseWatcher() = default;
+};
 
 /// The pose of one GameObject. Owned by the object; parent and children are other objects' transforms.
 /// World values are cached and recomputed after a change of this or any parent transform.
@@ -75,6 +86,15 @@ public:
 
     /// Changes whenever the world pose of this transform changes (also through a parent).
     uint64_t changeStamp() const { return m_changeStamp; }
+    /// One watcher per transform (the physics world watches the transforms that carry colliders);
+    /// null stops watching. The watcher must unset itself before it goes away.
+    void setPoseWatcher(PoseWatcher* watcher) {
+        m_watcher = watcher;
+        m_watchTold = false;
+    }
+    PoseWatcher* poseWatcher() const { return m_watcher; }
+    /// The watcher handled the last change: tell it of the next one.
+    void rewatch() { m_watchTold = false; }
 
 private:
     friend class GameObject;
@@ -95,6 +115,8 @@ private:
     mutable Vec3 m_worldPosition{0.0f};
     mutable Quat m_worldRotation = identityQuat();
     uint64_t m_changeStamp = 1;
+    PoseWatcher* m_watcher = nullptr;
+    bool m_watchTold = false;
 };
 
 } // namespace sneak

@@ -3,10 +3,13 @@
 // Used inside engine/physics only.
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +46,13 @@ struct WorldShape {
     btVector3 aabbMax{0, 0, 0};
 };
 
+/// The transforms carrying colliders that moved since the world last looked: only their
+/// colliders are brought up to date, so colliders that stay put cost nothing per step.
+struct MovedTransforms final : PoseWatcher {
+    std::vector<Transform*> moved;
+    void poseChanged(Transform& transform) override { moved.push_back(&transform); }
+};
+
 /// The world's record of one live collider.
 struct ColliderState {
     /// Increasing number given at registration; orders trigger pairs deterministically.
@@ -76,5 +86,21 @@ struct BodyState {
     uint64_t stamp = 0;
     size_t listIndex = 0;
 };
+
+/// Largest distance from the origin at which a collider is placed: Bullet's broadphase tree
+/// multiplies box sizes, and a typo in scene data (a size, a scale, a position) far out overflows
+/// the products and corrupts memory. 1000 km is far out of any level. [Units: m]
+constexpr float kWorldLimit = 1e6f;
+
+/// `p` held inside the world's limits (a non-finite coordinate becomes 0).
+inline Vec3 insideWorld(Vec3 p) {
+    for (int i = 0; i < 3; ++i) p[i] = std::isfinite(p[i]) ? std::clamp(p[i], -kWorldLimit, kWorldLimit) : 0.0f;
+    return p;
+}
+
+/// The pose of a transform, as Bullet holds it.
+inline btTransform objectPose(const Transform& t) {
+    return btTransform(toBt(t.rotation()), toBt(insideWorld(t.position())));
+}
 
 } // namespace sneak

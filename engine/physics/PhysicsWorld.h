@@ -28,6 +28,7 @@ class DebugDraw;
 class GameObject;
 class Rigidbody;
 class TriggerTracker;
+struct MovedTransforms;
 enum class Motion : uint8_t;
 
 /// World-wide physics settings. A scene may override them in its settings block:
@@ -130,6 +131,9 @@ public:
     Motion motionOf(const Collider& collider) const;
     /// Bumped whenever a body, controller or mover joins or leaves: cached motions are redone.
     uint64_t motionEpoch() const { return m_motionEpoch; }
+    /// Live colliders that move (motionOf is not static), for the trigger volumes that stay put.
+    /// Rebuilt only after colliders, bodies or movers came, went or changed.
+    const std::vector<Collider*>& movingColliders() const;
     btDiscreteDynamicsWorld& bulletWorld() { return *m_world; }
 
 private:
@@ -145,6 +149,10 @@ private:
     void updateWorldShape(Collider& collider);
     void syncBodies();
     void syncColliders();
+    /// Brings one collider up to date with its transform, if that changed.
+    void syncCollider(Collider& collider);
+    /// Stops watching the collider's transform when no other live collider rides on it.
+    void unwatch(Collider& collider);
     void writeBackBodies();
     void wakeBodiesNear(Vec3 min, Vec3 max);
     bool passes(const Collider& c, uint32_t layerMask, bool hitTriggers) const;
@@ -159,12 +167,18 @@ private:
     std::unique_ptr<btConstraintSolver> m_solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     std::unique_ptr<TriggerTracker> m_triggers;
+    std::unique_ptr<MovedTransforms> m_moved;
 
     std::vector<Collider*> m_colliders;
     std::vector<Rigidbody*> m_bodies;
     std::unordered_set<const GameObject*> m_movers;
     uint64_t m_nextSerial = 1;
     uint64_t m_motionEpoch = 1;
+    /// Bumped whenever a collider joins, leaves or changes shape.
+    uint64_t m_membership = 1;
+    mutable std::vector<Collider*> m_moving;
+    mutable uint64_t m_movingEpoch = 0;
+    mutable uint64_t m_movingMembership = 0;
     /// Scratch list for queries (kept to reuse its memory).
     mutable std::vector<Collider*> m_scratch;
 };

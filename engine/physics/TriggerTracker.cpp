@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/ShapeQueries.h"
 
 #include <algorithm>
@@ -30,25 +31,51 @@ bool TriggerTracker::movesWith(const Collider& a, const Collider& b) const {
     return oa.transform().isChildOf(ob.transform()) || ob.transform().isChildOf(oa.transform());
 }
 
+bool TriggerTracker::overlaps(const ColliderState& a, const ColliderState& b) {
+    if (std::optional<bool> exact = shapesOverlap(a.world, b.world)) return *exact;
+    // A shape the exact tests do not cover: Bullet's closest points.
+    ConvexContact contact;
+    return convexContact(*a.shape, a.world.pose, *b.shape, b.world.pose, contact) && contact.distance < 0;
+}
+
+bool TriggerTracker::heard(const GameObject& object) {
+    for (const auto& component : object.components()) {
+        const auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
+        if (behaviour && behaviour->hearsTriggers()) return true;
+    }
+    return false;
+}
+
 void TriggerTracker::findPairs() {
     m_current.clear();
     for (Collider* trigger : m_triggers) {
         const ColliderState& ts = *trigger->state();
         const bool triggerStatic = m_world.motionOf(*trigger) == Motion::Static;
-        Vec3 lo = toVec3(ts.world.aabbMin), hi = toVec3(ts.world.aabbMax);
-        m_world.collidersInBox(lo, hi, m_candidates, true);
+        // Asked only once a candidate passes the cheap tests (most triggers have none a step).
+        int triggerHeard = -1;
+        if (triggerStatic) {
+            // A volume that stays put reports only what moves: the few moving colliders are
+            // looked at, not the level's walls and furniture around it.
+            m_candidates.clear();
+            for (Collider* c : m_world.movingColliders())
+                if (aabbOverlap(ts.world.aabbMin, ts.world.aabbMax, c->state()->world.aabbMin, c->state()->world.aabbMax))
+                    m_candidates.push_back(c);
+        } else {
+            m_world.collidersInBox(toVec3(ts.world.aabbMin), toVec3(ts.world.aabbMax), m_candidates, true);
+        }
         for (Collider* other : m_candidates) {
             if (other == trigger) continue;
             const ColliderState& os = *other->state();
             // Two triggers are looked at once, from the one registered first.
             if (other->isTrigger() && os.serial < ts.serial) continue;
+            if (!aabbOverlap(ts.world.aabbMin, ts.world.aabbMax, os.world.aabbMin, os.world.aabbMax)) continue;
             const bool otherStatic = m_world.motionOf(*other) == Motion::Static;
             if (triggerStatic && otherStatic) continue;
-            if (!aabbOverlap(ts.world.aabbMin, ts.world.aabbMax, os.world.aabbMin, os.world.aabbMax)) continue;
+            // A pair whose reports would reach no listener is not looked at.
+            if (triggerHeard < 0) triggerHeard = heard(trigger->gameObject()) ? 1 : 0;
+            if (!triggerHeard && !heard(other->gameObject())) continue;
             if (movesWith(*trigger, *other)) continue;
-            ConvexContact contact;
-            if (!convexContact(*ts.shape, ts.world.pose, *os.shape, os.world.pose, contact)) continue;
-            if (contact.distance >= 0) continue;
+            if (!overlaps(ts, os)) continue;
             Pair p = ts.serial < os.serial ? Pair{ts.serial, os.serial, trigger, other, false}
                                            : Pair{os.serial, ts.serial, other, trigger, false};
             m_current.push_back(p);

@@ -8,6 +8,7 @@
 namespace sneak {
 
 class Collider;
+struct ColliderState;
 class GameObject;
 class PhysicsWorld;
 class Scene;
@@ -15,7 +16,8 @@ class Scene;
 /// Keeps the pairs (trigger, other collider) that overlapped at the last fixed step. Each step
 /// the overlaps are found again; a new pair reports "entered" and a lost pair "left", to the
 /// behaviours of both objects. A pair counts only when one side moves (a rigid body, a character
-/// controller or a mover): static against static never reports.
+/// controller or a mover): static against static never reports. Pairs whose objects have no
+/// behaviour that listens are not tested at all.
 class TriggerTracker {
 public:
     explicit TriggerTracker(PhysicsWorld& world) : m_world(world) {}
@@ -41,6 +43,9 @@ private:
         bool operator<(const Pair& o) const { return keyA != o.keyA ? keyA < o.keyA : keyB < o.keyB; }
     };
     void findPairs();
+    /// True while a behaviour of `object` may listen to trigger reports.
+    static bool heard(const GameObject& object);
+    static bool overlaps(const ColliderState& a, const ColliderState& b);
     bool movesWith(const Collider& a, const Collider& b) const;
     Pair* findPair(uint64_t keyA, uint64_t keyB);
     static void tell(GameObject& target, Collider& other, bool entered);

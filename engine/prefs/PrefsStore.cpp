@@ -231,7 +231,15 @@ bool PrefsStore::flushAndWait() {
     if (!m_writer.joinable()) return true;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_doneCv.wait(lock, [this] { return !m_hasPending && !m_writing; });
-    return !m_lastWriteFailed;
+    const bool ok = !m_lastWriteFailed;
+    // A run can end before a frame saw the failed write (headless frames are quick): say it here.
+    const std::string error = ok || m_failureReported ? std::string() : m_lastError;
+    lock.unlock();
+    if (!error.empty()) {
+        m_failureReported = true;
+        logError("Preferences could not be saved: {}; the game goes on with the values in memory", error);
+    }
+    return ok;
 }
 
 void PrefsStore::sceneUnloading(Scene&) { requestWrite(); }

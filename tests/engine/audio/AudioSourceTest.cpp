@@ -104,6 +104,30 @@ TEST_F(AudioSourceTest, LoopingClipPlaysOnPastItsLengthUntilStopped) {
     EXPECT_FALSE(source->isPlaying());
 }
 
+TEST_F(AudioSourceTest, SilenceIsCountedButNotMixedAndAClipAfterItStillEndsOnTime) {
+    const double busy = audio().mixerBusySeconds();
+    fx.stepSeconds(5.0);
+    EXPECT_EQ(audio().mixerBusySeconds(), busy) << "nothing plays: nothing to mix";
+    source->setClip(tone("Half", 0.5));
+    source->play();
+    fx.stepSeconds(0.5 - 2 * fx.frameTime);
+    EXPECT_TRUE(source->isPlaying());
+    fx.step(3);
+    EXPECT_FALSE(source->isPlaying());
+    // The mixer ran for the clip and a short tail after it, then stopped again.
+    fx.stepSeconds(2.0);
+    const double ran = audio().mixerBusySeconds() - busy;
+    EXPECT_GT(ran, 0.5);
+    EXPECT_LT(ran, 0.7);
+    fx.stepSeconds(2.0);
+    EXPECT_DOUBLE_EQ(audio().mixerBusySeconds() - busy, ran);
+    // A looping voice keeps it running until it is stopped.
+    source->setLoop(true);
+    source->play();
+    fx.stepSeconds(3.0);
+    EXPECT_GT(audio().mixerBusySeconds() - busy - ran, 2.9);
+}
+
 TEST_F(AudioSourceTest, SoundsKeepPlayingWhileTheTimeScaleIsZero) {
     source->setClip(tone("Clip", 0.5));
     source->play();

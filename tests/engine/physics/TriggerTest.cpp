@@ -91,5 +91,44 @@ TEST_F(TriggerTest, ATriggerOnAChildReportsToTheChildsObject) {
     EXPECT_EQ(volumeLog.count("exit Crate"), 0);
 }
 
+/// Hears only leaving; its entering is the default, which does nothing.
+class LeaveCounter : public Behaviour {
+public:
+    int left = 0;
+    void onTriggerExit(Collider&) override { ++left; }
+};
+
+/// Listens to nothing.
+class Deaf : public Behaviour {};
+
+TEST_F(TriggerTest, PairsReachEveryListenerEvenOneThatHearsOnlyLeavingAndPartnersThatListenToNothing) {
+    PhysicsWorld& physics = *f.engine().service<PhysicsWorld>();
+    GameObject& a = addBox(scene(), "A", {-3, 0, 0}, {1, 1, 1}, true);
+    GameObject& b = addBox(scene(), "B", {3, 0, 0}, {1, 1, 1}, true);
+    GameObject& c = addBox(scene(), "C", {0, 0, 3}, {1, 1, 1}, true);
+    auto& counter = a.addComponent<LeaveCounter>();
+    b.addComponent<Deaf>();
+    c.addComponent<Deaf>();
+    f.step();
+    for (GameObject* o : {&a, &b, &c}) physics.setMover(*o, true);
+    // A crosses B twice; then B, which listens to nothing, crosses C and A crosses B again.
+    for (int pass = 0; pass < 2; ++pass) {
+        a.transform().setPosition({3, 0, 0});
+        f.step();
+        a.transform().setPosition({-3, 0, 0});
+        f.step();
+    }
+    EXPECT_EQ(counter.left, 2);
+    b.transform().setPosition({0, 0, 3});
+    f.step();
+    b.transform().setPosition({3, 0, 0});
+    f.step();
+    a.transform().setPosition({3, 0, 0});
+    f.step();
+    a.transform().setPosition({-3, 0, 0});
+    f.step();
+    EXPECT_EQ(counter.left, 3);
+}
+
 } // namespace
 } // namespace sneak::testing
