@@ -64,6 +64,7 @@ void Scene::adoptTree(Scene& from, GameObject& root) {
 }
 
 void Scene::removeDestroyed() {
+    m_hasDead = false;
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
                                    [](const std::unique_ptr<GameObject>& o) { return !o->isAlive(); }),
                     m_objects.end());

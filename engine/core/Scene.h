@@ -60,6 +60,8 @@ private:
     std::string m_sourcePath;
     nlohmann::json m_settings = nlohmann::json::object();
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    /// Set while dead objects wait for removeDestroyed (the engine's batch list holds the scene).
+    bool m_hasDead = false;
 };
 
 } // namespace sneak

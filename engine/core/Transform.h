@@ -82,10 +82,14 @@ private:
     void markWorldDirty();
     void updateWorld() const;
     void detachFromParent();
+    /// Unlinks every child whose object is dead (one pass for a batch of destroys).
+    void removeDeadChildren();
 
     GameObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    /// Set while the engine's destroy batch lists this transform for removeDeadChildren.
+    bool m_hasDeadChildren = false;
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation = identityQuat();
     Vec3 m_localScale{1.0f};
