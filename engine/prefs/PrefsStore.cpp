@@ -219,6 +219,11 @@ bool PrefsStore::parse(std::string_view text, Map& out, std::string& error) {
 }
 
 bool PrefsStore::keepAside(const std::string& text, std::string& aside, std::string& error) {
+    struct stat st {};
+    if (::stat(m_filePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = m_filePath + " is not a regular file";
+        return false;
+    }
     // A new name for every copy: a second corrupt file never replaces the first one kept.
     for (int n = 1; n <= 1000; ++n) {
         aside = m_filePath + ".corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
@@ -340,8 +345,14 @@ void PrefsStore::keepUnsavedSnapshot(const std::string& error) {
 }
 
 bool PrefsStore::writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    // A file the player made read-only is theirs to keep: it is not replaced (root included).
+    // Only a regular file is ever replaced: whatever else stands at the path (a device, a pipe, a
+    // folder) is not ours to swap for a file.
     struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file; it is not replaced";
+        return false;
+    }
+    // A file the player made read-only is theirs to keep: it is not replaced (root included).
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
         error = path + " is read-only; it is not replaced";

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <vector>
 #include <unistd.h>
 
 namespace sneak {
@@ -130,11 +132,14 @@ TEST_F(PrefsHardeningTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStor
         std::string path;
         const char* message;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {fifo, "is a named pipe, not a file"},
         {file("folder.json"), "is a folder, not a file"},
-        {"/dev/null", "is a device, not a file"},
     };
+    // A device node of the test's own (never a system one: a store that got this wrong would
+    // replace it), where the system lets us make one.
+    const std::string device = file("device.json");
+    if (::mknod(device.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0) cases.push_back({device, "is a device, not a file"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         LogCapture log;
@@ -152,6 +157,9 @@ TEST_F(PrefsHardeningTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStor
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(file("folder.json")));
+    if (cases.size() == 3) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
 }
 
 TEST_F(PrefsHardeningTest, TheWriteGoesToTheFileBehindASymlink) {
