@@ -241,10 +241,6 @@ void Engine::destroyTree(GameObject& root) {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
         for (size_t i = 0; i < (*it)->m_components.size(); ++i) destroyComponentNow(*(*it)->m_components[i], true);
     for (GameObject* o : subtree) o->markDestroyed();
-    if (Transform* parent = root.transform().parent()) {
-        if (!parent->m_hasDeadChildren) m_parentsWithDeadChildren.push_back(parent);
-        parent->m_hasDeadChildren = true;
-    }
     Scene* scene = &root.scene();
     if (!scene->m_hasDead) m_scenesWithDead.push_back(scene);
     scene->m_hasDead = true;
@@ -253,10 +249,6 @@ void Engine::destroyTree(GameObject& root) {
 void Engine::compactDestroyed() {
     // Sequences and calls of the batch's behaviours end before the behaviours are freed.
     m_scheduler.releaseDeadOwners();
-    // Parents first: a dead parent is still in memory until its scene is compacted below.
-    auto parents = std::move(m_parentsWithDeadChildren);
-    m_parentsWithDeadChildren.clear();
-    for (Transform* p : parents) p->removeDeadChildren();
     auto scenes = std::move(m_scenesWithDead);
     m_scenesWithDead.clear();
     for (Scene* s : scenes) s->removeDestroyed();

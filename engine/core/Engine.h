@@ -160,9 +160,9 @@ private:
     /// freeing them or unlinking `root` from its parent: compactDestroyed() does both, once for a
     /// whole batch, so that destroying or unloading n objects costs O(n).
     void destroyTree(GameObject& root);
-    /// Unlinks the batch's dead roots from their parents and frees every dead object.
+    /// Ends the batch's sequences and calls, unlinks its dead objects from live parents and frees
+    /// them (Scene::removeDestroyed).
     void compactDestroyed();
-    std::vector<Transform*> m_parentsWithDeadChildren;
     std::vector<Scene*> m_scenesWithDead;
     /// `inBatch`: the scheduler drops the component's sequences and calls at compactDestroyed.
     void destroyComponentNow(Component& component, bool inBatch = false);

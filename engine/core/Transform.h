@@ -79,6 +79,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Scene;
     void markWorldDirty();
     void updateWorld() const;
     void detachFromParent();
@@ -88,7 +89,7 @@ private:
     GameObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
-    /// Set while the engine's destroy batch lists this transform for removeDeadChildren.
+    /// Set while a scene's compaction lists this transform for removeDeadChildren.
     bool m_hasDeadChildren = false;
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation = identityQuat();
