@@ -220,6 +220,13 @@ std::optional<SoundRecipe> SoundRecipe::parse(const nlohmann::json& doc, std::st
         error = "the clip would be empty";
         return std::nullopt;
     }
+    if (const double work = r.synthesisSeconds(); work > kMaxSynthesisSeconds) {
+        std::ostringstream s;
+        s << "the layers synthesise " << work << " s of sound, over the " << kMaxSynthesisSeconds
+          << " s synthesis budget of one recipe";
+        error = s.str();
+        return std::nullopt;
+    }
     return r;
 }
 
@@ -260,6 +267,14 @@ double SoundRecipe::clipLength() const {
         end = std::max(end, eventEnd);
     }
     return end;
+}
+
+double SoundRecipe::synthesisSeconds() const {
+    const double clip = clipLength();
+    double total = 0.0;
+    // As render() does: a sound stops at the clip's end unless the clip loops.
+    for (const SoundEvent& e : events()) total += loop ? e.length : std::clamp(clip - e.start, 0.0, e.length);
+    return total;
 }
 
 std::shared_ptr<AudioClip> SoundRecipe::render(const std::string& name) const {

@@ -91,6 +91,13 @@ public:
     std::vector<SoundEvent> events() const;
     /// Length of the clip the recipe renders. [Units: s]
     double clipLength() const;
+    /// Sound the renderer synthesises: every event's samples, summed over layers and notes (what
+    /// the load costs, unlike the clip's length). [Units: s]
+    double synthesisSeconds() const;
+    /// Most sound one recipe may synthesise; a recipe over it is refused at load, so that layers
+    /// each within their limits cannot add up to minutes of work. The music, the biggest, needs
+    /// under 100 s. [Units: s]
+    static constexpr double kMaxSynthesisSeconds = 600.0;
     /// Synthesises the clip (mono).
     std::shared_ptr<AudioClip> render(const std::string& name) const;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -201,7 +202,7 @@ template <class T> void Engine::queueDestroy(T* target, float delay, std::vector
 void Engine::destroy(GameObject* object, float delay) { queueDestroy(object, delay, m_destroyObjects); }
 void Engine::destroy(Component* component, float delay) { queueDestroy(component, delay, m_destroyComponents); }
 
-void Engine::destroyComponentNow(Component& c) {
+void Engine::destroyComponentNow(Component& c, bool inBatch) {
     if (c.m_destroying) return;
     c.m_destroying = true;
     c.m_queued = false;
@@ -210,8 +211,10 @@ void Engine::destroyComponentNow(Component& c) {
         guarded(c, "onDisable", [&] { c.onDisable(); });
     }
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        m_scheduler.stopAllOf(*b);
-        m_scheduler.cancelCalls(*b);
+        if (!inBatch) {
+            m_scheduler.stopAllOf(*b);
+            m_scheduler.cancelCalls(*b);
+        }
         m_behavioursDirty = true;
     }
     if (c.m_awoken) guarded(c, "onDestroy", [&] { c.onDestroy(); });
@@ -219,6 +222,11 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::destroyNow(GameObject& root) {
+    destroyTree(root);
+    compactDestroyed();
+}
+
+void Engine::destroyTree(GameObject& root) {
     if (root.m_destroying) return;
     // Children first, deepest last in the list so that parents outlive their children's callbacks.
     std::vector<GameObject*> subtree;
@@ -231,10 +239,19 @@ void Engine::destroyNow(GameObject& root) {
     }
     for (GameObject* o : subtree) o->m_destroying = true;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
-        for (size_t i = 0; i < (*it)->m_components.size(); ++i) destroyComponentNow(*(*it)->m_components[i]);
+        for (size_t i = 0; i < (*it)->m_components.size(); ++i) destroyComponentNow(*(*it)->m_components[i], true);
     for (GameObject* o : subtree) o->markDestroyed();
-    root.transform().detachFromParent();
-    root.scene().removeDestroyed();
+    Scene* scene = &root.scene();
+    if (!scene->m_hasDead) m_scenesWithDead.push_back(scene);
+    scene->m_hasDead = true;
+}
+
+void Engine::compactDestroyed() {
+    // Sequences and calls of the batch's behaviours end before the behaviours are freed.
+    m_scheduler.releaseDeadOwners();
+    auto scenes = std::move(m_scenesWithDead);
+    m_scenesWithDead.clear();
+    for (Scene* s : scenes) s->removeDestroyed();
 }
 
 void Engine::flushDestroys() {
@@ -253,7 +270,8 @@ void Engine::flushDestroys() {
         auto objects = std::move(m_destroyObjects);
         m_destroyObjects.clear();
         for (auto& ref : objects)
-            if (GameObject* o = ref.get()) destroyNow(*o);
+            if (GameObject* o = ref.get()) destroyTree(*o);
+        compactDestroyed();
     }
 }
 
@@ -286,13 +304,12 @@ void Engine::performPendingLoad() {
     (void)r;
 }
 
-static bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+/// The scene file's text, or false with a message naming the file and what is in the way.
+static bool readSceneFile(const std::string& path, std::string& out, std::string& error) {
+    std::string why;
+    if (readDataFile(path, kMaxDataFileBytes, out, why) == DataFileStatus::Ok) return true;
+    error = why + " (the scene file)";
+    return false;
 }
 
 LoadResult Engine::loadSceneNow(const std::string& name) {
@@ -304,9 +321,9 @@ LoadResult Engine::loadSceneNow(const std::string& name) {
         return result;
     }
     std::string path = scenePath(name);
-    std::string text;
-    if (!readWholeFile(path, text)) {
-        result.errors.push_back(path + ": cannot read the scene file");
+    std::string text, error;
+    if (!readSceneFile(path, text, error)) {
+        result.errors.push_back(error);
         logError("{}", result.message());
         return result;
     }
@@ -340,9 +357,9 @@ LoadResult Engine::loadSceneFromJson(const std::string& text, const std::string&
 LoadResult Engine::validateSceneFile(const std::string& name) {
     LoadResult result;
     std::string path = scenePath(name);
-    std::string text;
-    if (!readWholeFile(path, text)) {
-        result.errors.push_back(path + ": cannot read the scene file");
+    std::string text, error;
+    if (!readSceneFile(path, text, error)) {
+        result.errors.push_back(error);
         return result;
     }
     auto scene = std::make_unique<Scene>(*this, name, m_sceneList.indexOf(name));
@@ -374,7 +391,8 @@ void Engine::unloadScene(Scene& scene) {
     for (auto& ref : m_destroyObjects)
         if (GameObject* o = ref.get(); o && &o->scene() == &scene) ref.reset();
     std::vector<GameObject*> roots = scene.roots();
-    for (GameObject* r : roots) destroyNow(*r);
+    for (GameObject* r : roots) destroyTree(*r);
+    compactDestroyed();
     scene.m_objects.clear();
     m_behavioursDirty = true;
 }
@@ -411,7 +429,10 @@ GameObject* Engine::instantiateTemplate(const std::string& templateName, Transfo
     SceneLoader loader(*this);
     LoadResult result;
     Scene& target = parent ? parent->gameObject().scene() : *m_active;
+    const size_t before = target.objects().size();
     GameObject* root = loader.instantiate(target, templateName, parent, result);
+    // A load stopped part way hands back no root: the first object it made is the partial tree's.
+    if (!root && target.objects().size() > before) root = target.objects()[before].get();
     if (!result.ok()) {
         for (auto& e : result.errors) logError("{}", e);
         // Its components were never woken: destroying them frees them without callbacks.

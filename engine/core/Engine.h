@@ -156,7 +156,16 @@ private:
     template <class F> void forEachLiveBehaviour(F&& f);
     void flushDestroys();
     void destroyNow(GameObject& object);
-    void destroyComponentNow(Component& component);
+    /// Runs the destroy callbacks of `root` and its descendants and marks them dead, without
+    /// freeing them or unlinking `root` from its parent: compactDestroyed() does both, once for a
+    /// whole batch, so that destroying or unloading n objects costs O(n).
+    void destroyTree(GameObject& root);
+    /// Ends the batch's sequences and calls, unlinks its dead objects from live parents and frees
+    /// them (Scene::removeDestroyed).
+    void compactDestroyed();
+    std::vector<Scene*> m_scenesWithDead;
+    /// `inBatch`: the scheduler drops the component's sequences and calls at compactDestroyed.
+    void destroyComponentNow(Component& component, bool inBatch = false);
     void compactBehaviours();
 
     EngineConfig m_config;

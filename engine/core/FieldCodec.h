@@ -62,6 +62,11 @@ public:
     virtual void resolveObject(const std::string& ref, std::function<void(GameObject*)> done) = 0;
     /// Checks that a template of that name exists.
     virtual bool hasTemplate(const std::string& name) = 0;
+    /// Why the template cannot be used ("no template named 'X'", a symlink loop, too deep, ...),
+    /// or "" when it can. By default only an absent template is told apart.
+    virtual std::string templateProblem(const std::string& name) {
+        return hasTemplate(name) ? std::string() : "no template named '" + name + "'";
+    }
     /// Loads an asset of the given type, or null with an error recorded.
     virtual std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name) = 0;
     /// Finds the public operation `op` of the registered type `typeName`, or null with an error.
@@ -269,7 +274,8 @@ template <> struct FieldCodec<TemplateRef> {
         if (v.is_null()) return void(out.name.clear());
         if (!v.is_string()) return ctx.fail(std::string("expected a template name, got ") + codec_detail::typeName(v));
         out.name = v.get<std::string>();
-        if (!out.name.empty() && !ctx.hasTemplate(out.name)) ctx.fail("no template named '" + out.name + "'");
+        if (out.name.empty()) return;
+        if (std::string problem = ctx.templateProblem(out.name); !problem.empty()) ctx.fail(problem);
     }
 };
 template <class T> struct FieldCodec<AssetRef<T>> {

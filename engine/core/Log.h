@@ -13,8 +13,16 @@ namespace sneak {
 
 enum class LogLevel { Info, Warning, Error, Off };
 
-/// Writes one line at the given level.
+/// Writes one line at the given level. The text passes through escapeForLog first, so nothing a
+/// message quotes (a page body, a header, a name from a data file) can move the cursor, recolour
+/// the console, start a new line or reorder what a reader sees.
 void logMessage(LogLevel level, std::string_view text);
+
+/// `text` with everything that could change how a console or log viewer shows it written as an
+/// escape: C0 controls and DEL (\n, \r, \t, \xNN), C1 controls, U+2028, U+2029 and the
+/// bidirectional controls (\u0085, \u202e, ...), and bytes that are not UTF-8 (\xNN). Other text,
+/// printable UTF-8 included, is kept. The result contains nothing it would escape again.
+std::string escapeForLog(std::string_view text);
 
 template <class... A> void logInfo(fmt::format_string<A...> f, A&&... a) {
     logMessage(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));

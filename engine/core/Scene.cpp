@@ -64,6 +64,20 @@ void Scene::adoptTree(Scene& from, GameObject& root) {
 }
 
 void Scene::removeDestroyed() {
+    m_hasDead = false;
+    // Live parents drop their dead children first, each in one pass over its child list. Looking
+    // at the parents now (not when each object died) also covers an object that a destroy
+    // callback moved under another parent meanwhile.
+    std::vector<Transform*> parents;
+    for (auto& o : m_objects) {
+        if (o->isAlive()) continue;
+        Transform* p = o->transform().parent();
+        if (p && p->gameObject().isAlive() && !p->m_hasDeadChildren) {
+            p->m_hasDeadChildren = true;
+            parents.push_back(p);
+        }
+    }
+    for (Transform* p : parents) p->removeDeadChildren();
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
                                    [](const std::unique_ptr<GameObject>& o) { return !o->isAlive(); }),
                     m_objects.end());

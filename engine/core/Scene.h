@@ -71,6 +71,8 @@ private:
     nlohmann::json m_settings = nlohmann::json::object();
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_sections;
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    /// Set while dead objects wait for removeDestroyed (the engine's batch list holds the scene).
+    bool m_hasDead = false;
 };
 
 } // namespace sneak

@@ -1,21 +1,21 @@
 #include "engine/core/SceneList.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace sneak {
 
 bool SceneList::loadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the scene list";
+    std::string text, why;
+    if (readDataFile(path, kMaxDataFileBytes, text, why) != DataFileStatus::Ok) {
+        error = why + " (the scene list)";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!loadJson(ss.str(), error)) {
+    if (!loadJson(text, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -36,6 +36,12 @@ bool SceneList::loadJson(std::string_view text, std::string& error) {
     for (auto& n : doc["scenes"]) {
         if (!n.is_string() || n.get<std::string>().empty()) {
             error = "every entry of \"scenes\" must be a non-empty name";
+            return false;
+        }
+        // A scene name becomes data/scenes/<name>.json: one plain file name, like a template's.
+        if (!isPlainDataName(n.get<std::string>())) {
+            error = "'" + escapeForLog(n.get<std::string>()) +
+                    "' is not a valid scene name (letters, digits, '_', '-' and spaces only)";
             return false;
         }
         for (auto& existing : names)

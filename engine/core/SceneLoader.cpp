@@ -1,5 +1,6 @@
 #include "engine/core/SceneLoader.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,9 @@ int nestingDepth(std::string_view text) {
 /// Far deeper than any scene or template needs (the menu, the deepest, nests 15).
 constexpr int kMaxNesting = 128;
 
+/// Thrown to stop a load at once when it runs over a budget; the message is already recorded.
+struct LoadStopped {};
+
 /// Where in the file a message points.
 struct Place {
     std::string objectPath;
@@ -90,6 +94,12 @@ public:
         m_fixups.push_back({ref, std::move(done), m_place, m_scope});
     }
     bool hasTemplate(const std::string& name) override { return m_engine.templates().has(name); }
+    std::string templateProblem(const std::string& name) override {
+        std::string err;
+        bool missing = false;
+        if (m_engine.templates().get(name, err, missing)) return {};
+        return missing ? "no template named '" + name + "'" : err;
+    }
     std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name) override {
         std::string err;
         auto asset = m_engine.assets().load(type, name, err);
@@ -123,7 +133,13 @@ public:
         if (!p.component.empty()) s += "component '" + p.component + "', ";
         if (!p.field.empty()) s += "field '" + p.field + "', ";
         if (s.size() >= 2 && s.compare(s.size() - 2, 2, ", ") == 0) s.replace(s.size() - 2, 2, ": ");
-        m_result.errors.push_back(s + message);
+        // Names and values quoted from the file are outside text: escaped before anyone prints them.
+        m_result.errors.push_back(escapeForLog(s + message));
+        if (m_result.errors.size() >= kMaxLoadErrors) {
+            m_result.errors.push_back(m_source + ": more than " + std::to_string(kMaxLoadErrors) +
+                                      " problems; the rest of the file was not read");
+            throw LoadStopped{};
+        }
     }
 
     void loadDocument(const json& doc) {
@@ -369,6 +385,12 @@ private:
         std::string name = "GameObject";
         if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
         else if (j.contains("id") && j["id"].is_string()) name = j["id"].get<std::string>();
+        if (++m_objectsBuilt > kMaxObjectsPerLoad) {
+            m_result.errors.push_back(escapeForLog(m_source + ": builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                                                   " objects, over the per-scene object budget (templates that "
+                                                   "instance each other many times?)"));
+            throw LoadStopped{};
+        }
         GameObject& obj = m_scene.createObject(name, parent);
         Scope* savedScope = m_scope;
         m_scope = &scope;
@@ -495,6 +517,7 @@ private:
     std::vector<Fixup> m_fixups;
     std::vector<std::pair<Component*, Place>> m_made;
     int m_templateDepth = 0;
+    size_t m_objectsBuilt = 0;
 };
 
 LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::string& sourceName) {
@@ -527,6 +550,7 @@ LoadResult SceneLoader::load(Scene& scene, const nlohmann::json& doc, const std:
     // Every read checks its type first; this is the last guard for one that does not.
     try {
         loader.loadDocument(doc);
+    } catch (const LoadStopped&) {
     } catch (const std::exception& e) {
         result.errors.push_back(sourceName + ": unreadable scene data (" + e.what() + ")");
     }
@@ -535,7 +559,15 @@ LoadResult SceneLoader::load(Scene& scene, const nlohmann::json& doc, const std:
 
 GameObject* SceneLoader::instantiate(Scene& scene, const std::string& name, Transform* parent, LoadResult& result) {
     SceneLoaderImpl loader(m_engine, scene, "data/templates/" + name + ".json", result);
-    return loader.instantiateTemplate(name, parent);
+    // On a stop the objects built so far stay in the scene with the errors set: the caller
+    // destroys them (instantiate returns no root then, so the caller finds them by the errors).
+    try {
+        return loader.instantiateTemplate(name, parent);
+    } catch (const LoadStopped&) {
+    } catch (const std::exception& e) {
+        result.errors.push_back("data/templates/" + name + ".json: unreadable template data (" + e.what() + ")");
+    }
+    return nullptr;
 }
 
 // --- templates --------------------------------------------------------------------------------
@@ -555,35 +587,48 @@ bool TemplateLibrary::has(const std::string& name) {
 }
 
 const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error) {
+    bool missing = false;
+    return get(name, error, missing);
+}
+
+const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error, bool& missing) {
+    missing = false;
     for (auto& [n, t] : m_cache)
         if (n == name) return &t;
     // Template names are plain file names: nothing that could leave the templates folder.
-    bool plain = !name.empty() && name.size() < 128;
-    for (char c : name) plain &= (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ');
-    if (!plain) {
-        error = "'" + name + "' is not a valid template name";
+    if (!isPlainDataName(name)) {
+        error = "'" + escapeForLog(name) + "' is not a valid template name";
         return nullptr;
     }
     std::string path = m_directory + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
+    std::string text, why;
+    switch (readDataFile(path, kMaxDataFileBytes, text, why)) {
+    case DataFileStatus::Ok: break;
+    case DataFileStatus::Missing:
+        missing = true;
         error = "no template named '" + name + "' (" + path + ")";
         return nullptr;
+    case DataFileStatus::Unreadable:
+        error = "template '" + name + "': " + why;
+        return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     if (nestingDepth(text) > kMaxNesting) {
-        error = path + ": nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        error = "template '" + name + "': " + path + ": nested more than " + std::to_string(kMaxNesting) + " levels deep";
         return nullptr;
     }
     nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
     if (tree.is_discarded() || !tree.is_object()) {
-        error = path + ": malformed JSON";
+        error = "template '" + name + "': " + path + ": malformed JSON";
         return nullptr;
     }
     m_cache.emplace_back(name, std::move(tree));
     return &m_cache.back().second;
+}
+
+bool isPlainDataName(std::string_view name) {
+    bool plain = !name.empty() && name.size() < 128;
+    for (char c : name) plain &= (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ');
+    return plain;
 }
 
 } // namespace sneak

@@ -21,6 +21,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sneak {
@@ -29,6 +30,13 @@ class Engine;
 class GameObject;
 class Scene;
 class Transform;
+
+/// Objects one scene load (or one template instance) may build, counted while templates expand,
+/// so that templates instancing each other many times are refused before they take the memory.
+/// The largest level builds a few hundred. [Limit: > 0]
+inline constexpr size_t kMaxObjectsPerLoad = 100000;
+/// Problems one load reports before it stops reading. [Limit: > 0]
+inline constexpr size_t kMaxLoadErrors = 200;
 
 /// The outcome of a load: every problem found, each one sentence naming the place.
 struct LoadResult {
@@ -55,6 +63,10 @@ private:
     Engine& m_engine;
 };
 
+/// True for a name that can only be one plain file of a data folder: letters, digits, '_', '-'
+/// and spaces, 1 to 127 of them (template and scene names).
+bool isPlainDataName(std::string_view name);
+
 /// Template object trees from data/templates/<name>.json, parsed once and cached.
 class TemplateLibrary {
 public:
@@ -64,6 +76,9 @@ public:
     bool has(const std::string& name);
     /// The template's object tree, or nullptr with `error` set.
     const nlohmann::json* get(const std::string& name, std::string& error);
+    /// As get(), and whether a failure was an absent file (as opposed to a bad name, a folder, a
+    /// symlink loop, a file nested too deep or malformed JSON).
+    const nlohmann::json* get(const std::string& name, std::string& error, bool& missing);
     const std::string& directory() const { return m_directory; }
     void setDirectory(std::string d) { m_directory = std::move(d); }
 

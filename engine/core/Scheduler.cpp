@@ -96,6 +96,15 @@ void Scheduler::cancelCalls(const Behaviour& owner) {
         if (c.owner == &owner) c.cancelled = true;
 }
 
+void Scheduler::releaseDeadOwners() {
+    bool any = false;
+    for (auto& r : m_sequences)
+        if (r.owner && !r.ended && !r.ownerLife->alive) r.ended = any = true;
+    for (auto& c : m_calls)
+        if (c.owner && !c.ownerLife->alive) c.cancelled = true;
+    if (any) compact();
+}
+
 void Scheduler::cancelCall(const Behaviour& owner, const InvokeKey& key) {
     for (auto& c : m_calls)
         if (c.owner == &owner && c.key == key) c.cancelled = true;

@@ -32,6 +32,9 @@ public:
     /// A call not owned by any behaviour (delayed destroys); `key` 0 cancels none.
     void addEngineCall(std::function<void()> call, float delay);
     void cancelCalls(const Behaviour& owner);
+    /// stopAllOf and cancelCalls for every owner destroyed since the last call, in one pass (a
+    /// scene unload destroys thousands of behaviours: one pass each would cost their square).
+    void releaseDeadOwners();
     void cancelCall(const Behaviour& owner, const InvokeKey& key);
     bool hasCall(const Behaviour& owner, const InvokeKey& key) const;
 

@@ -114,6 +114,15 @@ void Transform::detachFromParent() {
     m_parent = nullptr;
 }
 
+void Transform::removeDeadChildren() {
+    m_hasDeadChildren = false;
+    std::erase_if(m_children, [](Transform* c) {
+        if (c->gameObject().isAlive()) return false;
+        c->m_parent = nullptr;
+        return true;
+    });
+}
+
 bool Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == m_parent) return true;
     if (parent && parent->isChildOf(*this)) return false;

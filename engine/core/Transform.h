@@ -99,13 +99,18 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Scene;
     void markWorldDirty();
     void updateWorld() const;
     void detachFromParent();
+    /// Unlinks every child whose object is dead (one pass for a batch of destroys).
+    void removeDeadChildren();
 
     GameObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    /// Set while a scene's compaction lists this transform for removeDeadChildren.
+    bool m_hasDeadChildren = false;
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation = identityQuat();
     Vec3 m_localScale{1.0f};

@@ -28,6 +28,9 @@ struct HttpSettings {
     int maxRedirects = 3;
     /// Longest body accepted; a longer answer is cut off and the request fails. [Limit: > 0] [Units: bytes]
     size_t maxBodyBytes = 64 * 1024;
+    /// Longest header block of one answer; a longer one fails the request. Below libcurl's own
+    /// limit, so the message names the headers rather than memory. [Limit: > 0] [Units: bytes]
+    size_t maxHeaderBytes = 32 * 1024;
 };
 
 /// Whether `url` may be fetched: https to any host, plain http only to this machine

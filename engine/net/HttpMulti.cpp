@@ -1,5 +1,7 @@
 #include "engine/net/HttpMulti.h"
 
+#include "engine/core/Log.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -23,6 +25,18 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     t.result.body.append(data, n);
+    return n;
+}
+
+size_t countHeader(char* data, size_t size, size_t count, void* user) {
+    (void)data;
+    auto& t = *static_cast<HttpTransfer*>(user);
+    size_t n = size * count;
+    t.headerBytes += n;
+    if (t.headerBytes > t.maxHeaderBytes) {
+        t.headersTooLong = true;
+        return 0;
+    }
     return n;
 }
 
@@ -51,6 +65,7 @@ void HttpMulti::start(const std::shared_ptr<HttpTransfer>& transfer) {
     HttpTransfer& t = *transfer;
     t.currentUrl = t.url;
     t.maxBodyBytes = m_settings.maxBodyBytes;
+    t.maxHeaderBytes = m_settings.maxHeaderBytes;
     t.started = std::chrono::steady_clock::now();
     std::string why;
     if (!isFetchAllowed(t.url, why)) return finishFailed(t, why);
@@ -79,11 +94,19 @@ bool HttpMulti::configure(HttpTransfer& t) {
     t.errorBuffer[0] = '\0';
     t.result.body.clear();
     t.cutOff = false;
+    t.headerBytes = 0;
+    t.headersTooLong = false;
     set(curl_easy_setopt(e, CURLOPT_URL, t.currentUrl.c_str()));
     set(curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t)));
     set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
     set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &writeBody));
     set(curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t)));
+    set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &countHeader));
+    set(curl_easy_setopt(e, CURLOPT_HEADERDATA, static_cast<void*>(&t)));
+    // The address rule judges where a request goes: a proxy named by http_proxy, https_proxy or
+    // ALL_PROXY in the environment would carry it somewhere else. No proxy, for every host.
+    set(curl_easy_setopt(e, CURLOPT_PROXY, ""));
+    set(curl_easy_setopt(e, CURLOPT_NOPROXY, "*"));
     set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
     // Redirects are followed here, one hop at a time, so every hop passes the address rule.
@@ -142,6 +165,12 @@ void HttpMulti::onDone(HttpTransfer& t, CURLcode code) {
         return finishFailed(t, fmt::format("the answer from {} is longer than {} bytes and was cut off",
                                            t.currentUrl, m_settings.maxBodyBytes));
     }
+    if (t.headersTooLong || code == CURLE_OUT_OF_MEMORY) {
+        // libcurl reports its own header-size limit as running out of memory.
+        detach(t);
+        return finishFailed(t, fmt::format("the answer from {} has headers longer than {} bytes and was refused",
+                                           t.currentUrl, m_settings.maxHeaderBytes));
+    }
     if (code != CURLE_OK) {
         std::string error = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
         detach(t);
@@ -185,7 +214,9 @@ bool HttpMulti::follow(HttpTransfer& t, const char* location) {
 
 void HttpMulti::finishFailed(HttpTransfer& t, std::string error) {
     t.result.failed = true;
-    t.result.error = std::move(error);
+    // Error texts quote addresses and headers from the answer, and libcurl's own words: outside
+    // text, escaped before anyone shows or logs it.
+    t.result.error = escapeForLog(error);
     t.result.status = 0;
     t.result.body.clear();
     t.done = true;

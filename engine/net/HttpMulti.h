@@ -25,6 +25,9 @@ struct HttpTransfer {
     /// Cap on the body (copied from the settings so the write callback needs nothing else).
     size_t maxBodyBytes = 0;
     bool cutOff = false;
+    size_t maxHeaderBytes = 0;
+    size_t headerBytes = 0;
+    bool headersTooLong = false;
     int redirects = 0;
     std::chrono::steady_clock::time_point started;
     char errorBuffer[CURL_ERROR_SIZE] = {};

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace sneak {
 
@@ -21,8 +22,12 @@ class PrefsStore : public EngineService {
 public:
     /// An in-memory store (no file).
     PrefsStore();
-    /// A store backed by `path`; reads it now. A corrupt or unreadable file is logged, moved aside
-    /// to "<path>.corrupt" and the store starts empty.
+    /// A store backed by `path`; reads it now. Bad entries (a wrong type, a number outside its
+    /// type, an unknown key) are logged one by one and dropped, every good value is kept, and the
+    /// file is first kept aside unchanged as "<path>.corrupt" (".corrupt.2", ... when that exists).
+    /// A file that is not JSON at all is kept aside the same way and the store starts empty. A
+    /// folder, pipe or device in the file's place, or a file that cannot be kept aside, is left
+    /// alone and the store runs in memory. A symlink is followed: the file behind it is written.
     explicit PrefsStore(std::string path);
     ~PrefsStore() override;
 
@@ -60,11 +65,30 @@ public:
     };
     using Map = std::unordered_map<std::string, Value>;
     static bool parse(std::string_view text, Map& out, std::string& error);
+    /// Parses file text entry by entry: `out` gets every good value and `problems` one sentence
+    /// per bad entry (an integer outside 32 bits, a float outside float's range, a value of an
+    /// unknown type, an unknown top-level key). False, with `error` set and `out` empty, only when
+    /// the text is not a preference file at all.
+    static bool parseEntries(std::string_view text, Map& out, std::vector<std::string>& problems, std::string& error);
+    /// Largest preference file read. [Units: bytes]
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+    /// False when the file could not be used (a folder, pipe or device in its place, or a bad file
+    /// that could not be kept aside): the store then runs in memory and never writes.
+    bool backedByFile() const { return !m_path.empty() && !m_memoryOnly; }
+    /// Where a snapshot that could not be saved at quit is kept until the next start saves it:
+    /// beside the file, or (when its folder is missing or read-only) in the temporary folder.
+    std::vector<std::string> unsavedCopyPaths() const;
     /// Writes `text` to `path` atomically (temp file, fsync, rename, fsync of the folder).
     static bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error);
 
 private:
     void load();
+    /// Picks up a snapshot a previous run could not save; true when one was merged in.
+    bool loadUnsavedCopy();
+    /// Keeps the file as read aside under a name no earlier copy has; false with `error` set.
+    bool keepAside(const std::string& text, std::string& aside, std::string& error);
+    /// A failure of the save at quit: logs it and keeps the snapshot for the next start.
+    void keepUnsavedSnapshot(const std::string& error);
     void writerLoop();
     void startWriter();
 
@@ -74,6 +98,11 @@ private:
     };
     std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
     std::string m_path;
+    /// `m_path` with symlinks followed: the file that is read and replaced.
+    std::string m_filePath;
+    bool m_memoryOnly = false;
+    /// A snapshot kept from an earlier run's failed save, removed once a write succeeds.
+    std::string m_pendingUnsavedCopy;
     bool m_dirty = false;
     double m_clock = 0.0;
     double m_lastHandOff = -1e9;

@@ -1,5 +1,5 @@
 // Any preference file either parses into values that survive a write and a read unchanged, or is
-// rejected whole.
+// rejected whole; read entry by entry, it keeps exactly the good values and names every bad one.
 
 #include "engine/prefs/PrefsStore.h"
 
@@ -9,16 +9,26 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using sneak::PrefsStore;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     PrefsStore::Map values;
     std::string error;
+    PrefsStore::Map entries;
+    std::vector<std::string> problems;
+    const bool readable = PrefsStore::parseEntries(text, entries, problems, error);
+    if (!readable && !entries.empty()) std::abort();
+    // Every good entry is a value a store can hold and write back.
+    for (auto& [key, v] : entries)
+        if (v.isFloat && !std::isfinite(v.f)) std::abort();
     if (!PrefsStore::parse(text, values, error)) {
         if (!values.empty()) std::abort(); // a rejected file invents nothing
+        if (readable && problems.empty()) std::abort(); // rejected whole only for a named reason
         return 0;
     }
+    if (!readable || !problems.empty() || entries.size() != values.size()) std::abort();
     PrefsStore store;
     for (auto& [key, v] : values) {
         if (v.isFloat) store.setFloat(key, v.f);

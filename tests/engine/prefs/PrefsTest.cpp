@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,8 +21,11 @@ struct PrefsTest : ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
+        // A save that fails at quit keeps its snapshot in the temporary folder: the test's own.
+        ::setenv("TMPDIR", dir.c_str(), 1);
     }
     ~PrefsTest() override {
+        ::unsetenv("TMPDIR");
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, ec);
         fs::remove_all(dir, ec);

@@ -1,0 +1,238 @@
+// The preference file against one bad byte, odd things in its place and saves that fail: good
+// values are never thrown away with a bad one, nothing is overwritten without a kept copy, and
+// every failure is logged.
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <vector>
+#include <unistd.h>
+
+namespace sneak {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PrefsHardeningTest : ::testing::Test {
+    fs::path dir;
+    std::string savedTmp;
+    PrefsHardeningTest() {
+        dir = fs::temp_directory_path() / ("sneak-prefs-hard-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "tmp");
+        // Snapshots kept in the temporary folder land in the test's own folder.
+        if (const char* t = std::getenv("TMPDIR")) savedTmp = t;
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    }
+    ~PrefsHardeningTest() override {
+        if (savedTmp.empty()) ::unsetenv("TMPDIR");
+        else ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        std::error_code ec;
+        for (auto& e : fs::recursive_directory_iterator(dir, ec)) fs::permissions(e.path(), fs::perms::owner_all, ec);
+        fs::permissions(dir, fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string file(const std::string& name = "prefs.json") const { return (dir / name).string(); }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static std::string prefsFile(const std::string& values, const std::string& extra = "") {
+        return R"({"sneak-preferences": 1, )" + extra + R"("values": {)" + values + "}}";
+    }
+};
+
+TEST_F(PrefsHardeningTest, OneBadEntryDropsThatKeyAloneAndTheFileIsKeptAsideFirst) {
+    const std::string good = R"("CompletedLevels": {"int": 7}, "Music": {"float": 0.25}, )";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* badKey; // logged as dropped
+    };
+    const Case cases[] = {
+        {"an integer above 32 bits", prefsFile(good + R"("Language": {"int": 4294967296})"), "Language"},
+        {"2^64 - 1, which wraps to -1 through int64", prefsFile(good + R"("Language": {"int": 18446744073709551615})"),
+         "Language"},
+        {"an integer below 32 bits", prefsFile(good + R"("Language": {"int": -2147483649})"), "Language"},
+        {"a float beyond float's range", prefsFile(good + R"("Language": {"float": 1e300})"), "Language"},
+        {"a value of an unknown type", prefsFile(good + R"("Language": {"bool": true})"), "Language"},
+        {"a value of the wrong shape", prefsFile(good + R"("Language": 3)"), "Language"},
+        {"an unknown top-level key", prefsFile(good + R"("Mute": {"int": 1})", R"("theme": "dark", )"), "theme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "prefs.json");
+        fs::remove_all(dir / "prefs.json.corrupt");
+        write(file(), c.text);
+        {
+            LogCapture log;
+            PrefsStore prefs(file());
+            EXPECT_EQ(prefs.getInt("CompletedLevels"), 7);
+            EXPECT_EQ(prefs.getFloat("Music"), 0.25f);
+            EXPECT_FALSE(prefs.hasKey("Language"));
+            EXPECT_EQ(read(file() + ".corrupt"), c.text) << "the file kept aside unchanged";
+            EXPECT_EQ(log.countContaining(std::string("dropped key '") + c.badKey + "'") +
+                          log.countContaining(std::string("dropped unknown top-level key '") + c.badKey + "'"),
+                      1);
+            EXPECT_TRUE(log.contains("kept aside as '" + file() + ".corrupt'"));
+        }
+        // The next start reads a clean file with the good values.
+        LogCapture log;
+        PrefsStore again(file());
+        EXPECT_EQ(again.getInt("CompletedLevels"), 7);
+        EXPECT_FALSE(log.contains("corrupt"));
+    }
+}
+
+TEST_F(PrefsHardeningTest, KeptCopiesNeverOverwriteEachOther) {
+    write(file(), "first broken");
+    { PrefsStore prefs(file()); }
+    write(file(), "second broken");
+    LogCapture log;
+    { PrefsStore prefs(file()); }
+    EXPECT_EQ(read(file() + ".corrupt"), "first broken");
+    EXPECT_EQ(read(file() + ".corrupt.2"), "second broken");
+    EXPECT_TRUE(log.contains("kept aside as '" + file() + ".corrupt.2'"));
+}
+
+TEST_F(PrefsHardeningTest, AFileThatCannotBeKeptAsideIsNeitherCalledKeptNorReplaced) {
+    write(file(), "broken");
+    // The copy's name is taken by a folder a link or a copy cannot replace, a thousand times over.
+    fs::create_directories(dir / "prefs.json.corrupt");
+    for (int n = 2; n <= 1000; ++n) fs::create_directories(dir / ("prefs.json.corrupt." + std::to_string(n)));
+    LogCapture log;
+    {
+        PrefsStore prefs(file());
+        EXPECT_FALSE(prefs.backedByFile());
+        prefs.setInt("CompletedLevels", 3);
+        prefs.flushAndWait();
+    }
+    EXPECT_FALSE(log.contains("kept aside as"));
+    EXPECT_TRUE(log.contains("could not be kept aside"));
+    EXPECT_EQ(read(file()), "broken");
+}
+
+TEST_F(PrefsHardeningTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStoreRunsInMemory) {
+    const std::string fifo = file("pipe.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directories(dir / "folder.json");
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {fifo, "is a named pipe, not a file"},
+        {file("folder.json"), "is a folder, not a file"},
+    };
+    // A device node of the test's own (never a system one: a store that got this wrong would
+    // replace it), where the system lets us make one.
+    const std::string device = file("device.json");
+    if (::mknod(device.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0) cases.push_back({device, "is a device, not a file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        {
+            // A pipe would block the start forever if it were opened for reading.
+            PrefsStore prefs(c.path);
+            EXPECT_FALSE(prefs.backedByFile());
+            prefs.setInt("CompletedLevels", 2);
+            EXPECT_EQ(prefs.getInt("CompletedLevels"), 2);
+            EXPECT_FALSE(prefs.flushAndWait());
+        }
+        EXPECT_EQ(log.countContaining(c.message), 1);
+        EXPECT_TRUE(log.contains("kept in memory"));
+        EXPECT_FALSE(fs::exists(c.path + ".corrupt"));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(file("folder.json")));
+    if (cases.size() == 3) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+}
+
+TEST_F(PrefsHardeningTest, TheWriteGoesToTheFileBehindASymlink) {
+    fs::create_directories(dir / "real");
+    write(file("real/prefs.json"), prefsFile(R"("CompletedLevels": {"int": 2})"));
+    fs::create_symlink("real/prefs.json", dir / "prefs.json");
+    {
+        PrefsStore prefs(file());
+        EXPECT_EQ(prefs.getInt("CompletedLevels"), 2);
+        prefs.setInt("CompletedLevels", 6);
+        ASSERT_TRUE(prefs.flushAndWait());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "prefs.json"));
+    PrefsStore::Map values;
+    std::string error;
+    ASSERT_TRUE(PrefsStore::parse(read(file("real/prefs.json")), values, error)) << error;
+    EXPECT_EQ(values["CompletedLevels"].i, 6);
+}
+
+TEST_F(PrefsHardeningTest, AReadOnlyFileIsNotReplacedAndTheFailedSaveIsRetriedAtTheNextStart) {
+    const std::string original = prefsFile(R"("CompletedLevels": {"int": 2})");
+    write(file(), original);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        LogCapture log;
+        {
+            PrefsStore prefs(file());
+            prefs.setInt("CompletedLevels", 5);
+        } // quit: the save fails
+        EXPECT_EQ(read(file()), original) << "a read-only file is not replaced";
+        EXPECT_EQ(log.countContaining("read-only"), 1);
+        EXPECT_EQ(log.count(LogLevel::Error, "Preferences could not be saved at quit: " + file() +
+                                                  " is read-only; it is not replaced; the values are kept in '" +
+                                                  file() + ".unsaved' and saved at the next start"),
+                  1);
+    }
+    // The player makes the file writable again: the next start has the win and saves it.
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    {
+        LogCapture log;
+        PrefsStore prefs(file());
+        EXPECT_EQ(prefs.getInt("CompletedLevels"), 5);
+        ASSERT_TRUE(prefs.flushAndWait());
+        EXPECT_TRUE(log.contains("a previous run could not save"));
+    }
+    EXPECT_FALSE(fs::exists(file() + ".unsaved")) << "the kept copy is gone once saved";
+    PrefsStore::Map values;
+    std::string error;
+    ASSERT_TRUE(PrefsStore::parse(read(file()), values, error)) << error;
+    EXPECT_EQ(values["CompletedLevels"].i, 5);
+}
+
+TEST_F(PrefsHardeningTest, ASaveThatFailsAtQuitInAMissingFolderIsKeptForTheNextStart) {
+    const std::string path = (dir / "later" / "prefs.json").string();
+    {
+        LogCapture log;
+        {
+            PrefsStore prefs(path);
+            prefs.setInt("CompletedLevels", 4);
+        }
+        EXPECT_EQ(log.countContaining("could not be saved at quit"), 1);
+        EXPECT_FALSE(log.contains("are lost"));
+    }
+    fs::create_directories(dir / "later");
+    {
+        PrefsStore prefs(path);
+        EXPECT_EQ(prefs.getInt("CompletedLevels"), 4);
+        ASSERT_TRUE(prefs.flushAndWait());
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the temporary copy is removed once saved";
+    PrefsStore reread(path);
+    EXPECT_EQ(reread.getInt("CompletedLevels"), 4);
+}
+
+} // namespace
+} // namespace sneak
