@@ -26,6 +26,8 @@ PrefsStore::PrefsStore() = default;
 PrefsStore::PrefsStore(std::string path) : m_path(std::move(path)) { load(); }
 
 PrefsStore::~PrefsStore() {
+    // A save that fails at quit gets the quit's own message below, not the one of a frame's save.
+    m_failureReported = true;
     if (backedByFile() && !flushAndWait()) {
         std::string error;
         {
