@@ -6,7 +6,7 @@
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tools/autopilot/Lookout.h"
+#include "app/autopilot/Lookout.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"

@@ -15,9 +15,9 @@
 #include "engine/core/EngineService.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "tools/autopilot/Lookout.h"
-#include "tools/autopilot/PlayerDriver.h"
-#include "tools/autopilot/Walkthrough.h"
+#include "app/autopilot/Lookout.h"
+#include "app/autopilot/PlayerDriver.h"
+#include "app/autopilot/Walkthrough.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include "engine/core/AppServices.h"
 #include "engine/core/Engine.h"
@@ -16,7 +16,7 @@
 #include "game/house/FloorPlan.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
-#include "tools/autopilot/AutopilotTuning.h"
+#include "app/autopilot/AutopilotTuning.h"
 
 #include <algorithm>
 #include <charconv>
