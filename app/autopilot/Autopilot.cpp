@@ -61,6 +61,7 @@ void Autopilot::sceneReady(Scene& scene) {
     m_hideSpot.reset();
     m_refuge.reset();
     m_fleeSpot.reset();
+    m_idlePlace.reset();
     m_player = nullptr;
     m_playerObject = nullptr;
     m_neighbour = nullptr;
@@ -308,14 +309,19 @@ void Autopilot::decideWin(double now) {
 
 void Autopilot::decideIdle(double now) {
     if (!m_neighbour) return standStill();
-    // Into his round: the waypoint he is making for, where he will come.
-    Vec3 target = m_neighbour->gameObject().transform().position();
-    const auto& waypoints = m_neighbour->Waypoints;
-    if (!waypoints.empty()) {
-        int index = std::clamp(m_neighbour->waypointIndex(), 0, static_cast<int>(waypoints.size()) - 1);
-        if (const GameObject* wp = waypoints[static_cast<size_t>(index)].get()) target = wp->transform().position();
+    // Into his round: the waypoint of it nearest to where the level starts the player, picked
+    // once; there it stands until his round brings him by.
+    if (!m_idlePlace) {
+        const Vec3 start = feet();
+        float best = 1e9f;
+        for (const auto& wp : m_neighbour->Waypoints)
+            if (wp && flatDistance(wp->transform().position(), start) < best) {
+                best = flatDistance(wp->transform().position(), start);
+                m_idlePlace = wp->transform().position();
+            }
+        if (!m_idlePlace) m_idlePlace = start;
     }
-    if (goTo(target, false, false, now)) standStill(m_neighbour->gameObject().transform().position() - feet());
+    if (goTo(*m_idlePlace, false, false, now)) standStill();
 }
 
 // --- walking ------------------------------------------------------------------------------------

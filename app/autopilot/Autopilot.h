@@ -16,7 +16,8 @@
 //         music, all of it 0.3 s late; from that and his round's waypoints (learnt with the house)
 //         it guesses where he goes. Its aim wanders a little. `--seed` draws the aim noise and the
 //         reaction jitter.
-//   idle  reads his waypoint index and walks to where he is going, and stands there to be caught.
+//   idle  walks to the waypoint of his round nearest to its start (the round's places, not where
+//         he is on it) and stands there until he comes by and catches it.
 //
 // The run ends at the outcome; report() gives the one line it ends with:
 //   "won level N at T s", "caught in level N at T s" or "timeout in level N at T s".
@@ -186,6 +187,8 @@ private:
     std::mt19937 m_aimRandom;
     float m_aimError = 0.0f;
     uint32_t m_witnessSeed = 1;
+    /// Where the idle player waits for him.
+    std::optional<Vec3> m_idlePlace;
     PhysicsWorld* m_physics = nullptr;
     NavMeshSystem* m_nav = nullptr;
 
