@@ -128,9 +128,12 @@ void Autopilot::sceneReady(Scene& scene) {
             const Camera* eye = nullptr;
             for (const Camera* c : cameras)
                 if (c->settings.targetTexture.empty()) eye = c;
+            // Where the level places him: read once as the level starts, as a player learns it.
+            const Vec3 start = m_neighbour->gameObject().transform().position();
             m_witness.attach(*m_physics, *m_playerObject, m_playerObject->getComponent<Collider>(), eye,
-                             m_neighbour->gameObject(), m_playerObject->getComponentInChildren<Sound>(), m_witnessSeed);
-            m_lookout.useBelief(&m_witness.belief());
+                             m_neighbour->gameObject(), start, m_playerObject->getComponentInChildren<Sound>(),
+                             m_witnessSeed);
+            m_lookout.useBelief(&m_witness.belief(), start);
         }
     }
     Vec3 pivot = m_playerObject->transform().position();

@@ -48,28 +48,30 @@ float Lookout::lateBy(float time) const {
     return time + m_settings.lateBase + m_settings.lateness * (time - m_timeZero);
 }
 
-void Lookout::useBelief(const Belief* belief) {
+void Lookout::useBelief(const Belief* belief, Vec3 start) {
     m_belief = belief;
     m_legs.clear();
     if (!m_ai || !m_nav) return;
     const auto& waypoints = m_ai->Waypoints;
+    auto addLeg = [&](Vec3 a, const GameObject* to, int target) {
+        if (!to) return;
+        Vec3 b = to->transform().position();
+        Leg leg{target, {}};
+        if (m_nav->findPath(a, b, leg.way) == NavPathStatus::None || leg.way.empty()) leg.way.assign({a, b});
+        m_legs.push_back(std::move(leg));
+    };
     for (size_t i = 0; i < waypoints.size(); ++i) {
         const GameObject* from = waypoints[(i + waypoints.size() - 1) % waypoints.size()].get();
-        const GameObject* to = waypoints[i].get();
-        std::vector<Vec3> leg;
-        if (from && to) {
-            Vec3 a = from->transform().position(), b = to->transform().position();
-            if (m_nav->findPath(a, b, leg) == NavPathStatus::None || leg.empty()) leg.assign({a, b});
-        }
-        m_legs.push_back(std::move(leg));
+        if (from) addLeg(from->transform().position(), waypoints[i].get(), static_cast<int>(i));
     }
+    if (!waypoints.empty()) addLeg(start, waypoints[0].get(), 0);
 }
 
 int Lookout::legFor(Vec3 feet, Vec3 heading) const {
     int best = 0;
     float bestScore = 1e9f;
-    for (size_t i = 0; i < m_legs.size(); ++i) {
-        const auto& leg = m_legs[i];
+    for (const Leg& l : m_legs) {
+        const auto& leg = l.way;
         for (size_t k = 1; k < leg.size(); ++k) {
             Vec3 a = leg[k - 1], b = leg[k];
             Vec3 ab = b - a;
@@ -82,7 +84,7 @@ int Lookout::legFor(Vec3 feet, Vec3 heading) const {
                 score += 2.0f;
             if (score < bestScore) {
                 bestScore = score;
-                best = static_cast<int>(i);
+                best = l.target;
             }
         }
     }
@@ -109,7 +111,7 @@ void Lookout::predictFromBelief(float horizon, double now) {
             }
         }
     }
-    if (count > 0 && !pausing) index = legFor(b.feet, b.heading);
+    if (count > 0 && !pausing && !b.fromStart) index = legFor(b.feet, b.heading);
     m_timeZero = pausing ? m_settings.pause - static_cast<float>(now - b.standingSince) : -age;
     if (b.standingSince >= 0.0 && !pausing) m_timeZero = std::max(m_timeZero, 0.0f) - age * 0.5f;
     float here = lateBy(m_timeZero) + (pausing ? 0.0f : m_settings.pause);

@@ -74,8 +74,9 @@ public:
                 GameObject& neighbour, const Collider* playerBody, std::vector<DoorView> doors);
     bool attached() const { return m_ai.get() != nullptr; }
     /// From now on his place and round come from `belief` alone (it must outlive the lookout's
-    /// use); the legs of his round are worked out once here.
-    void useBelief(const Belief* belief);
+    /// use); the legs of his round are worked out once here, with the walk from `start` (where the
+    /// level places him) to his first waypoint.
+    void useBelief(const Belief* belief, Vec3 start);
 
     /// Works out his next `horizon` seconds of walking from his round (call before the queries of a
     /// frame). He reaches each place of his way no earlier than walking there without a stop, and
@@ -121,8 +122,13 @@ private:
     double m_pauseSince = -1.0;
     std::vector<Vec3> m_corners;
     const Belief* m_belief = nullptr;
-    /// Per waypoint, the way to it from the one before. [Units: m]
-    std::vector<std::vector<Vec3>> m_legs;
+    /// A stretch of his round: the way to waypoint `target` from the one before (or, for the
+    /// first walk of the level, from where the level places him).
+    struct Leg {
+        int target;
+        std::vector<Vec3> way;
+    };
+    std::vector<Leg> m_legs;
     /// The time (from now) the prediction starts from: negative when the last sight of him is old.
     float m_timeZero = 0.0f;
 };

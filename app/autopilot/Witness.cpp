@@ -32,7 +32,7 @@ bool partOf(const GameObject& object, const GameObject& whole) {
 } // namespace
 
 void Witness::attach(PhysicsWorld& physics, GameObject& player, const Collider* playerBody, const Camera* eye,
-                     GameObject& neighbour, const Sound* sound, uint32_t seed) {
+                     GameObject& neighbour, Vec3 start, const Sound* sound, uint32_t seed) {
     m_physics = &physics;
     m_player = &player;
     m_playerBody = playerBody;
@@ -42,6 +42,9 @@ void Witness::attach(PhysicsWorld& physics, GameObject& player, const Collider* 
     m_random.seed(seed);
     m_pending.clear();
     m_belief = Belief{};
+    m_belief.seen = true;
+    m_belief.fromStart = true;
+    m_belief.feet = start;
     m_anchorAt = -1.0;
     m_nextDraw = 0.0;
 }
@@ -137,6 +140,7 @@ void Witness::fold(const Perception& p) {
         m_anchorFeet = p.feet;
     }
     m_belief.seen = true;
+    m_belief.fromStart = false;
     m_belief.at = p.at;
     m_belief.feet = p.feet;
 }

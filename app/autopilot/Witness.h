@@ -8,6 +8,7 @@
 //   - on the minimap: within its square around the player on the same storey (the map cuts the
 //     storeys above away and the floor slab hides those below);
 //   - heard: whether the level's music has switched to the catch clip (he is after the player).
+// Before any of that it knows where the level places him (a player learns it on the first try).
 // Nothing else of him is read: not his waypoint index, pause timer, alert state or destination.
 // What it noted reaches the player a reaction time late (0.3 s and a little jitter drawn from the
 // run's seed), as a Belief: where he was last perceived, his heading then and whether he stood.
@@ -42,6 +43,9 @@ struct Belief {
     double standingSince = -1.0;
     /// The catch music plays: he is after the player.
     bool alarm = false;
+    /// Not perceived yet: `feet` is where the level placed him, and he set out for his first
+    /// waypoint as it started.
+    bool fromStart = false;
 };
 
 class Witness {
@@ -60,8 +64,9 @@ public:
     Witness() = default;
     explicit Witness(Settings settings) : m_settings(settings) {}
 
+    /// `start`: where the level places him; it is what the player knows of him at first.
     void attach(PhysicsWorld& physics, GameObject& player, const Collider* playerBody, const Camera* eye,
-                GameObject& neighbour, const Sound* sound, uint32_t seed);
+                GameObject& neighbour, Vec3 start, const Sound* sound, uint32_t seed);
     bool attached() const { return m_neighbour.get() != nullptr; }
 
     /// Notes this frame's perception (call once a frame, after the frame's updates).
