@@ -113,7 +113,9 @@ void Lookout::predictFromBelief(float horizon, double now) {
     }
     if (count > 0 && !pausing && !b.fromStart) index = legFor(b.feet, b.heading);
     m_timeZero = pausing ? m_settings.pause - static_cast<float>(now - b.standingSince) : -age;
-    if (b.standingSince >= 0.0 && !pausing) m_timeZero = std::max(m_timeZero, 0.0f) - age * 0.5f;
+    // Seen standing away from his waypoints (at a door, turning): he may have stood on since, so
+    // count him half as far on.
+    if (b.standingSince >= 0.0 && !pausing) m_timeZero = -age * 0.5f;
     float here = lateBy(m_timeZero) + (pausing ? 0.0f : m_settings.pause);
     if (here >= 0.0f) m_samples.push_back({b.feet, std::min(0.0f, m_timeZero), here});
     if (b.alarm || count == 0) return;

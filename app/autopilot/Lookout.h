@@ -8,13 +8,12 @@
 // and from the round's waypoints (the house's layout, learnt as a player learns it) it works out
 // which leg he walks; the longer ago it saw him, the wider the times it allows him at each place.
 
+#include "app/autopilot/Witness.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 #include <optional>
 #include <vector>
-
-#include "app/autopilot/Witness.h"
 
 namespace sneak {
 class Collider;
