@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "game/neighbour/Sound.h"
 
 #include <algorithm>
@@ -74,11 +75,12 @@ bool Witness::inView(Vec3 target) const {
     float halfH = std::atan(std::tan(halfV) * m_eye->aspect());
     if (std::abs(std::atan2(glm::dot(d, right), z)) > halfH || std::abs(std::atan2(glm::dot(d, up), z)) > halfV)
         return false;
-    // The eye's ray: over the player's own body, it must reach his.
+    // The eye's ray: over the player's own body, it must reach his. The window glass is drawn
+    // opaque, so it stops the eye too (on every layer), though it lets his sight through.
     Vec3 from = origin;
     float remaining = distance;
     for (int hop = 0; hop < 3; ++hop) {
-        auto hit = m_physics->raycast(from, d, remaining);
+        auto hit = m_physics->raycast(from, d, remaining, kAllLayers);
         if (!hit) return true;
         if (partOf(hit->collider->gameObject(), *m_neighbour)) return true;
         if (hit->collider != m_playerBody) return false;

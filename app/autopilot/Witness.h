@@ -3,8 +3,8 @@
 //
 // Each frame it notes whether he can be perceived, and only then where he stands and which way he
 // faces:
-//   - in view: inside the camera's frustum and reached by a ray from the player's eye (glass lets
-//     it through, walls, doors and furniture stop it);
+//   - in view: inside the camera's frustum and reached by a ray from the player's eye (walls, doors,
+//     furniture and the window panes, which are drawn opaque, stop it);
 //   - on the minimap: within its square around the player on the same storey (the map cuts the
 //     storeys above away and the floor slab hides those below);
 //   - heard: whether the level's music has switched to the catch clip (he is after the player).

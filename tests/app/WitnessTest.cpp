@@ -12,10 +12,12 @@ using sneak::testing::SceneFixture;
 
 namespace {
 
-// The player at the origin looking along +z; a wall 4 m ahead (x from -3 to 3); the floor;
+// The player at the origin looking along +z; a wall 4 m ahead (x from -3 to 3), a window pane on
+// the layer sight rays skip beside it (x from -9 to -3);
 // the neighbour a box to be moved about, starting out of sight behind the player.
 const char* kScene = R"({"objects": [
   {"id": "floor", "name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
+  {"id": "glass", "name": "Glass", "layer": "Ignore Raycast", "transform": {"position": [-6, 1.5, 4]}, "components": [{"type": "BoxCollider", "size": [6, 3, 0.3]}]},
   {"id": "wall", "name": "Wall", "transform": {"position": [0, 1.5, 4]}, "components": [{"type": "BoxCollider", "size": [6, 3, 0.3]}]},
   {"id": "player", "name": "Player", "transform": {"position": [0, 0.45, 0]},
    "children": [{"id": "eye", "name": "Eye", "transform": {"position": [0, 1.2, 0]}, "components": [{"type": "Camera"}]}]},
@@ -56,6 +58,7 @@ TEST_F(WitnessTest, HeIsKnownOnlyWhereAPlayerCouldPerceiveHim) {
         bool known;
     } cases[] = {
         {"in the open ahead", {5, 0, 6}, 1, true},
+        {"behind the drawn window pane", {-4.5, 0, 6}, 1, false},
         {"behind the wall ahead", {0, 0, 7}, 1, false},
         {"behind the player", {0, 0, -6}, 1, false},
         {"behind the wall, on the minimap", {0, 0, 7}, 12, true},
