@@ -58,7 +58,7 @@ TEST_F(WitnessTest, HeIsKnownOnlyWhereAPlayerCouldPerceiveHim) {
         bool known;
     } cases[] = {
         {"in the open ahead", {5, 0, 6}, 1, true},
-        {"behind the drawn window pane", {-4.5, 0, 6}, 1, false},
+        {"behind the drawn window pane", {-5, 0, 6}, 1, false},
         {"behind the wall ahead", {0, 0, 7}, 1, false},
         {"behind the player", {0, 0, -6}, 1, false},
         {"behind the wall, on the minimap", {0, 0, 7}, 12, true},
