@@ -19,7 +19,8 @@ std::string commandLineHelp() {
            "  --fullscreen           start in full screen (F11 toggles)\n"
            "  --debug-draw           draw the debug lines (sight rays, door rays)\n"
            "  --print-fps            print the frame rate (window) or the cost per frame (headless) at the end\n"
-           "  --autopilot win|idle   let the test driver play the level\n"
+           "  --autopilot MODE       let a test player play the level: win, fair or idle\n"
+           "  --seed N               the fair test player's aim noise and reaction jitter (default 1)\n"
            "  --play-on              headless: run all --frames/--seconds even after the outcome\n"
            "  --switch-page URL      fetch the ad switch page from URL for this run\n"
            "  --adnet FILE           ad network stand-in configuration\n"
@@ -57,8 +58,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--data") { if (!value(cl.dataFolder)) return std::nullopt; }
         else if (a == "--autopilot") {
             if (!value(cl.autopilot)) return std::nullopt;
-            if (cl.autopilot != "win" && cl.autopilot != "idle") {
-                error = "--autopilot takes win or idle";
+            if (cl.autopilot != "win" && cl.autopilot != "fair" && cl.autopilot != "idle") {
+                error = "--autopilot takes win, fair or idle";
                 return std::nullopt;
             }
         } else if (a == "--seconds") {
@@ -69,6 +70,15 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 error = "--seconds takes a positive number";
                 return std::nullopt;
             }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            unsigned long n = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || !end || *end || n > 0xffffffffUL) {
+                error = "--seed takes a whole number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            cl.seed = static_cast<uint32_t>(n);
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             char* end = nullptr;

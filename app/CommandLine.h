@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `sneak`.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ struct CommandLine {
     std::string prefsPath;
     std::string logLevel;
     std::string screenshot;
-    /// "win" or "idle": a test driver plays the level.
+    /// "win", "fair" or "idle": a test player plays the level.
     std::string autopilot;
+    /// Draws the fair test player's aim noise and reaction jitter.
+    uint32_t seed = 1;
     std::string switchPage;
     std::string adnetConfig;
     /// The game's data folder (--data); empty: found beside the executable.

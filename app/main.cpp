@@ -7,7 +7,7 @@
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,8 +24,10 @@ int runHeadless(const CommandLine& cl) {
     // once every other service is done with it.
     autopilot::Autopilot* pilot = nullptr;
     if (!cl.autopilot.empty()) {
-        auto mode = cl.autopilot == "win" ? autopilot::Mode::Win : autopilot::Mode::Idle;
-        pilot = &engine->addService(std::make_unique<autopilot::Autopilot>(*engine, mode));
+        auto mode = cl.autopilot == "win"    ? autopilot::Mode::Win
+                    : cl.autopilot == "fair" ? autopilot::Mode::Fair
+                                             : autopilot::Mode::Idle;
+        pilot = &engine->addService(std::make_unique<autopilot::Autopilot>(*engine, mode, cl.seed));
     }
     std::string start = startSceneName(*engine, cl);
     if (start.empty()) {

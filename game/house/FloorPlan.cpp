@@ -1,6 +1,7 @@
 #include "game/house/FloorPlan.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -28,6 +29,10 @@ const Look kFence{{0.5f, 0.36f, 0.2f, 1}, SurfacePattern::Stripes, 0.2f, 0.3f};
 // A doorway's lintel reads as a wooden frame; plaster there glared next to the room lights.
 const Look kLintel{{0.45f, 0.32f, 0.2f, 1}, SurfacePattern::Planks, 0.25f, 0.2f};
 const Look kCeiling{{0.95f, 0.95f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
+// The renderer draws everything opaque: glass is a thin light-blue pane.
+const Look kGlass{{0.72f, 0.86f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
+/// Thickness of the drawn pane; its collider fills the whole opening. [Units: m]
+constexpr float kPaneThickness = 0.04f;
 
 constexpr const char* kLegend = "#BW=D.,cgr ";
 
@@ -78,7 +83,7 @@ void FloorPlan::build() {
     for (auto& r : rows) width = std::max(width, static_cast<int>(r.size()));
     Scene& sc = scene();
 
-    auto addBox = [&](const char* name, const CellRect& rect, float y0, float y1, const Look& look) {
+    auto addBox = [&](const char* name, const CellRect& rect, float y0, float y1, const Look& look) -> GameObject& {
         float x0 = static_cast<float>(rect.c0) * cell, x1 = static_cast<float>(rect.c1) * cell;
         // Row 0 is the far edge: z grows towards the first row.
         float z1 = static_cast<float>(height - rect.r0) * cell, z0 = static_cast<float>(height - rect.r1) * cell;
@@ -94,6 +99,7 @@ void FloorPlan::build() {
         mesh.settings.patternScale = look.patternScale;
         mesh.settings.patternContrast = look.contrast;
         ++m_pieces;
+        return piece;
     };
     auto layer = [&](const char* name, auto pred, float y0, float y1, const Look& look) {
         for (const CellRect& r : mergeCells(rows, width, pred)) addBox(name, r, y0, y1, look);
@@ -109,6 +115,25 @@ void FloorPlan::build() {
     layer("Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
     layer("Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
     layer("Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
+    // Glass in the window openings: it fills the opening, so the body cannot climb onto the sill
+    // or through it, but it lies on the layer rays skip, so eyes (his and the player's) see
+    // through. The pane is drawn thin in the middle of the wall.
+    auto at = [&](int r, int c) {
+        if (r < 0 || r >= height || c < 0 || c >= static_cast<int>(rows[static_cast<size_t>(r)].size())) return ' ';
+        return rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    };
+    auto isWall = [](char c) { return c == 'B' || c == '#' || c == 'W'; };
+    for (const CellRect& r : mergeCells(rows, width, [](char c) { return c == 'W'; })) {
+        GameObject& glass = addBox("Glass", r, windowSill, windowTop, kGlass);
+        glass.setLayer(layers::kIgnoreRaycast);
+        // The wall runs along the longer side of the run; a single cell follows its neighbours.
+        int along = r.c1 - r.c0, across = r.r1 - r.r0;
+        bool alongX = along > across ||
+                      (along == across && (isWall(at(r.r0, r.c0 - 1)) || isWall(at(r.r0, r.c1))));
+        auto& mesh = *glass.getComponent<MeshRenderer>();
+        (alongX ? mesh.settings.size.z : mesh.settings.size.x) = kPaneThickness;
+        mesh.settings.castShadows = false;
+    }
     layer("Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kLintel);
     layer("Fence", [](char c) { return c == '='; }, 0.0f, fenceHeight, kFence);
     if (ceiling) layer("Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);

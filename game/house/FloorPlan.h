@@ -12,7 +12,7 @@
 // The first row is the far (+z) edge, as on a map seen from above; columns run along +x. Cell
 // (row r, column c) covers x in [c, c+1)·cell and z in [R-1-r, R-r)·cell from the object's
 // position, R being the number of rows. Legend:
-//   '#' inner wall     'B' outer wall     'W' window in an outer wall    '=' garden fence
+//   '#' inner wall     'B' outer wall     'W' glazed window in an outer wall    '=' garden fence
 //   'D' doorway (an opening with a lintel; the door itself is a scene object)
 //   '.' wooden floor   ',' tiled floor    'c' carpet    'g' grass    'r' driveway
 //   ' ' nothing (no floor)

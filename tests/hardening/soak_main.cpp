@@ -25,7 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/level/FirstPersonController.h"
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,6 @@
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/house/FloorPlan.h"
 #include "game/register.h"
@@ -66,4 +68,26 @@ TEST_F(FloorPlanTest, ACharacterOutsideTheLegendIsALoadErrorNamingItsPlace) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.message().find("field 'rows': row 1, column 1: '?' is not in the legend"), std::string::npos)
         << r.message();
+}
+
+TEST_F(FloorPlanTest, AWindowsGlassStopsTheBodyButNotTheEyes) {
+    // A window in the wall along x, between a room (south) and the garden (north).
+    ASSERT_NE(load(R"(["ggg", "BWB", "..."])"), nullptr);
+    ASSERT_EQ(count("Glass"), 1);
+    auto& physics = *fx.engine().service<PhysicsWorld>();
+    GameObject& body = fx.scene().createObject("Body");
+    auto& capsule = body.addComponent<CharacterController>();
+    capsule.setRadius(0.3f);
+    capsule.setHeight(1.0f);
+    Vec3 glass = fx.find("Glass")->transform().position();
+    // The capsule floats at the height of the opening, in the room, and walks north into it.
+    body.transform().setPosition({glass.x, 1.6f, glass.z - 1.0f});
+    fx.step();
+    for (int i = 0; i < 30; ++i) capsule.move({0, 0, 0.1f});
+    EXPECT_LT(body.transform().position().z, glass.z - 0.5f) << "the body went into the opening";
+    // Sight rays (the default mask) go through the opening; the pane is drawn thin across it.
+    EXPECT_FALSE(physics.raycast({glass.x + 0.4f, 1.6f, glass.z - 3.0f}, {0, 0, 1}, 6).has_value());
+    auto& pane = fx.find("Glass")->getComponent<MeshRenderer>()->settings;
+    EXPECT_LT(pane.size.z, 0.1f);
+    EXPECT_FLOAT_EQ(pane.size.x, 1.0f);
 }

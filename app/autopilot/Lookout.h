@@ -1,7 +1,14 @@
 #pragma once
 // The neighbour's eyes as the autopilot reckons with them: his own sight test, applied to where he
 // stands and to the places his round takes him in the next few seconds.
+//
+// Where he stands and how far along his round he is come from one of two sources. The win player
+// reads them off the neighbour (his position, waypoint index, pause and alert). The fair player
+// reads only a Belief (Witness.h): where it last perceived him, his heading and whether he stood,
+// and from the round's waypoints (the house's layout, learnt as a player learns it) it works out
+// which leg he walks; the longer ago it saw him, the wider the times it allows him at each place.
 
+#include "app/autopilot/Witness.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -65,6 +72,10 @@ public:
     void attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, NavMeshAgent& agent,
                 GameObject& neighbour, const Collider* playerBody, std::vector<DoorView> doors);
     bool attached() const { return m_ai.get() != nullptr; }
+    /// From now on his place and round come from `belief` alone (it must outlive the lookout's
+    /// use); the legs of his round are worked out once here, with the walk from `start` (where the
+    /// level places him) to his first waypoint.
+    void useBelief(const Belief* belief, Vec3 start);
 
     /// Works out his next `horizon` seconds of walking from his round (call before the queries of a
     /// frame). He reaches each place of his way no earlier than walking there without a stop, and
@@ -87,6 +98,9 @@ public:
 private:
     /// The latest time he may be at a place of his way that he can reach at `time`.
     float lateBy(float time) const;
+    void predictFromBelief(float horizon, double now);
+    /// The waypoint a man at `feet` walking along `heading` makes for.
+    int legFor(Vec3 feet, Vec3 heading) const;
     bool rayReaches(Vec3 feet, Vec3 origin, Vec3 target) const;
     /// The ray from his eyes, with him standing at `feet`, goes on past `collider`.
     bool passes(const Collider* collider, Vec3 feet) const;
@@ -106,6 +120,16 @@ private:
     /// When his current pause at a waypoint began (game time), or < 0 while he walks.
     double m_pauseSince = -1.0;
     std::vector<Vec3> m_corners;
+    const Belief* m_belief = nullptr;
+    /// A stretch of his round: the way to waypoint `target` from the one before (or, for the
+    /// first walk of the level, from where the level places him).
+    struct Leg {
+        int target;
+        std::vector<Vec3> way;
+    };
+    std::vector<Leg> m_legs;
+    /// The time (from now) the prediction starts from: negative when the last sight of him is old.
+    float m_timeZero = 0.0f;
 };
 
 } // namespace sneak::autopilot

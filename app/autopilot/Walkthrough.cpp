@@ -1,4 +1,4 @@
-#include "tools/autopilot/Walkthrough.h"
+#include "app/autopilot/Walkthrough.h"
 
 namespace sneak::autopilot {
 

@@ -57,6 +57,11 @@ inline constexpr double kStraightInTime = 2.0;
 /// No progress for this long while walking is being stuck. [Units: s]
 inline constexpr double kStuckTime = 1.5;
 
+/// The fair player's aim error: its kick each frame, and the share of it that settles back each
+/// frame (about 4° wander either way). [Units: degrees]
+inline constexpr float kAimNoise = 1.2f;
+inline constexpr float kAimSettle = 0.08f;
+
 inline Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 inline float flatDistance(Vec3 a, Vec3 b) { return glm::length(flat(a - b)); }
 

@@ -1,4 +1,4 @@
-#include "tools/autopilot/PlayerDriver.h"
+#include "app/autopilot/PlayerDriver.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

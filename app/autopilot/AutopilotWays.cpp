@@ -2,7 +2,7 @@
 // cross), timing each place of a way against the neighbour's round, walking it, and getting
 // through animated and hinged doors as the player does.
 
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/doors/Door.h"
 #include "game/doors/DoorControl.h"
-#include "tools/autopilot/AutopilotTuning.h"
+#include "app/autopilot/AutopilotTuning.h"
 
 #include <algorithm>
 #include <cmath>

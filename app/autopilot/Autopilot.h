@@ -1,13 +1,23 @@
 #pragma once
-// The autopilot: a test driver that plays a level headless, to prove it can be won and lost.
+// The autopilot: test players that play a level headless, to prove it can be won and lost.
 //
-//   sneak --headless --scene 4 --autopilot win --seconds 600
+//   sneak --headless --scene 4 --autopilot win|fair|idle [--seed N] --seconds 600
 //
-// In "win" mode it does the level's tasks in a winning order (Walkthrough.h), walking the paths of
-// the navigation mesh, opening doors as the player does, and waiting out of the neighbour's sight
-// when he comes near (Lookout.h). In "idle" mode it walks into the neighbour's round and stands
-// there. It plays through the player's own input (PlayerDriver.h) and reads the level only to
-// decide, as a player reads the screen and the minimap; it changes nothing in the scene.
+// Every mode plays through the player's own input (PlayerDriver.h) and changes nothing in the
+// scene. What each mode reads:
+//   win   does the level's tasks in a winning order (Walkthrough.h), walking the paths of the
+//         navigation mesh, opening doors as the player does, and waiting out of the neighbour's
+//         sight when he comes near (Lookout.h). It reads the layout (navigation mesh, doors and
+//         their state, task objects), the HUD (task icons and buttons), and the neighbour's
+//         private state: his position every frame, his waypoint index, whether he pauses and
+//         whether he is alerted. It proves a level can be won.
+//   fair  plays as win does, but knows of the neighbour only what a person at the screen knows
+//         (Witness.h): his place and facing while he is in view or on the minimap, the catch
+//         music, all of it 0.3 s late; from that and his round's waypoints (learnt with the house)
+//         it guesses where he goes. Its aim wanders a little. `--seed` draws the aim noise and the
+//         reaction jitter.
+//   idle  walks to the waypoint of his round nearest to its start (the round's places, not where
+//         he is on it) and stands there until he comes by and catches it.
 //
 // The run ends at the outcome; report() gives the one line it ends with:
 //   "won level N at T s", "caught in level N at T s" or "timeout in level N at T s".
@@ -15,9 +25,13 @@
 #include "engine/core/EngineService.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "tools/autopilot/Lookout.h"
-#include "tools/autopilot/PlayerDriver.h"
-#include "tools/autopilot/Walkthrough.h"
+#include "app/autopilot/Lookout.h"
+#include "app/autopilot/PlayerDriver.h"
+#include "app/autopilot/Walkthrough.h"
+#include "app/autopilot/Witness.h"
+
+#include <cstdint>
+#include <random>
 
 #include <memory>
 #include <optional>
@@ -37,14 +51,14 @@ class PhysicsWorld;
 
 namespace sneak::autopilot {
 
-enum class Mode { Win, Idle };
+enum class Mode { Win, Fair, Idle };
 
 /// How a run ended.
 enum class Outcome { None, Won, Caught, Timeout };
 
 class Autopilot : public EngineService {
 public:
-    Autopilot(Engine& engine, Mode mode);
+    Autopilot(Engine& engine, Mode mode, uint32_t seed = 1);
     ~Autopilot() override;
 
     /// Finds the player, the neighbour, the doors and the level's things.
@@ -59,7 +73,7 @@ public:
     void finish();
     /// The line the run ends with.
     std::string report() const;
-    /// 0 when the outcome is the one the mode plays for (win: won, idle: caught), else 1.
+    /// 0 when the outcome is the one the mode plays for (win, fair: won; idle: caught), else 1.
     int exitCode() const;
 
 private:
@@ -168,6 +182,13 @@ private:
     Mode m_mode;
     PlayerDriver m_driver;
     Lookout m_lookout;
+    Witness m_witness;
+    /// The fair player's aim: a slowly wandering error of its walking and looking direction.
+    std::mt19937 m_aimRandom;
+    float m_aimError = 0.0f;
+    uint32_t m_witnessSeed = 1;
+    /// Where the idle player waits for him.
+    std::optional<Vec3> m_idlePlace;
     PhysicsWorld* m_physics = nullptr;
     NavMeshSystem* m_nav = nullptr;
 

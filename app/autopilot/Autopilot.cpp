@@ -1,4 +1,4 @@
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include "engine/core/AppServices.h"
 #include "engine/core/Engine.h"
@@ -16,7 +16,9 @@
 #include "game/house/FloorPlan.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
-#include "tools/autopilot/AutopilotTuning.h"
+#include "game/neighbour/Sound.h"
+#include "engine/core/Camera.h"
+#include "app/autopilot/AutopilotTuning.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,7 +40,10 @@ int levelOf(const std::string& name) {
 
 } // namespace
 
-Autopilot::Autopilot(Engine& engine, Mode mode) : m_engine(engine), m_mode(mode) {}
+Autopilot::Autopilot(Engine& engine, Mode mode, uint32_t seed) : m_engine(engine), m_mode(mode), m_aimRandom(seed) {
+    // The witness's jitter draws from its own stream, so aim and reaction vary independently.
+    m_witnessSeed = seed * 2654435761u + 1u;
+}
 
 Autopilot::~Autopilot() = default;
 
@@ -56,6 +61,7 @@ void Autopilot::sceneReady(Scene& scene) {
     m_hideSpot.reset();
     m_refuge.reset();
     m_fleeSpot.reset();
+    m_idlePlace.reset();
     m_player = nullptr;
     m_playerObject = nullptr;
     m_neighbour = nullptr;
@@ -108,11 +114,27 @@ void Autopilot::sceneReady(Scene& scene) {
     float perUnit = player.m_MouseLook.XSensitivity * (joystick ? 1.0f : 1.0f / 20.0f);
     m_driver.attach(m_engine, m_playerObject->transform(), joystick, perUnit);
 
+    m_lookout = Lookout();
+    m_witness = Witness();
     if (m_neighbour) {
         auto* agent = m_neighbour->getComponent<NavMeshAgent>();
         if (agent)
             m_lookout.attach(*m_physics, *m_nav, *m_neighbour, *agent, m_neighbour->gameObject(),
                              m_playerObject->getComponent<Collider>(), std::move(doorViews));
+        if (m_mode == Mode::Fair) {
+            // The player's eye: the camera under the player that draws the screen (not the minimap's).
+            std::vector<Camera*> cameras;
+            m_playerObject->getComponentsInChildren<Camera>(cameras, true);
+            const Camera* eye = nullptr;
+            for (const Camera* c : cameras)
+                if (c->settings.targetTexture.empty()) eye = c;
+            // Where the level places him: read once as the level starts, as a player learns it.
+            const Vec3 start = m_neighbour->gameObject().transform().position();
+            m_witness.attach(*m_physics, *m_playerObject, m_playerObject->getComponent<Collider>(), eye,
+                             m_neighbour->gameObject(), start, m_playerObject->getComponentInChildren<Sound>(),
+                             m_witnessSeed);
+            m_lookout.useBelief(&m_witness.belief(), start);
+        }
     }
     Vec3 pivot = m_playerObject->transform().position();
     if (auto under = m_nav->sampleNearest(pivot)) m_pivotLift = std::clamp(pivot.y - under->y, 0.0f, 1.0f);
@@ -162,8 +184,8 @@ void Autopilot::sceneReady(Scene& scene) {
         h.outside.y = (ra ? a : b)->y;
         h.inside.y = (ra ? b : a)->y;
     }
-    m_steps = m_mode == Mode::Win ? walkthroughFor(m_level) : std::vector<Step>{};
-    if (m_mode == Mode::Win && m_steps.empty())
+    m_steps = m_mode != Mode::Idle ? walkthroughFor(m_level) : std::vector<Step>{};
+    if (m_mode != Mode::Idle && m_steps.empty())
         logError("Autopilot: scene '{}' is not a level (1 to 10): no way to win it is known", scene.name());
     m_ready = true;
 }
@@ -195,8 +217,9 @@ void Autopilot::endFrame() {
         m_progressAt = feet();
         m_progressSince = now;
     }
-    if (m_mode == Mode::Win) decideWin(now);
-    else decideIdle(now);
+    if (m_mode == Mode::Fair) m_witness.perceive(now);
+    if (m_mode == Mode::Idle) decideIdle(now);
+    else decideWin(now);
 }
 
 void Autopilot::conclude(Outcome outcome, double now) {
@@ -222,7 +245,7 @@ std::string Autopilot::report() const {
 }
 
 int Autopilot::exitCode() const {
-    if (m_mode == Mode::Win) return m_outcome == Outcome::Won ? 0 : 1;
+    if (m_mode != Mode::Idle) return m_outcome == Outcome::Won ? 0 : 1;
     return m_outcome == Outcome::Caught ? 0 : 1;
 }
 
@@ -289,14 +312,19 @@ void Autopilot::decideWin(double now) {
 
 void Autopilot::decideIdle(double now) {
     if (!m_neighbour) return standStill();
-    // Into his round: the waypoint he is making for, where he will come.
-    Vec3 target = m_neighbour->gameObject().transform().position();
-    const auto& waypoints = m_neighbour->Waypoints;
-    if (!waypoints.empty()) {
-        int index = std::clamp(m_neighbour->waypointIndex(), 0, static_cast<int>(waypoints.size()) - 1);
-        if (const GameObject* wp = waypoints[static_cast<size_t>(index)].get()) target = wp->transform().position();
+    // Into his round: the waypoint of it nearest to where the level starts the player, picked
+    // once; there it stands until his round brings him by.
+    if (!m_idlePlace) {
+        const Vec3 start = feet();
+        float best = 1e9f;
+        for (const auto& wp : m_neighbour->Waypoints)
+            if (wp && flatDistance(wp->transform().position(), start) < best) {
+                best = flatDistance(wp->transform().position(), start);
+                m_idlePlace = wp->transform().position();
+            }
+        if (!m_idlePlace) m_idlePlace = start;
     }
-    if (goTo(target, false, false, now)) standStill(m_neighbour->gameObject().transform().position() - feet());
+    if (goTo(*m_idlePlace, false, false, now)) standStill();
 }
 
 // --- walking ------------------------------------------------------------------------------------
@@ -316,6 +344,14 @@ void Autopilot::move(Vec3 towards, bool run, std::optional<Vec3> face) {
     command.move = flat(towards);
     command.run = run;
     command.face = face;
+    if (m_mode == Mode::Fair) {
+        // A hand on the stick and mouse is not exact: the error drifts and returns to zero.
+        std::normal_distribution<float> kick(0.0f, kAimNoise);
+        m_aimError += -m_aimError * kAimSettle + kick(m_aimRandom);
+        Quat turn = glm::angleAxis(glm::radians(m_aimError), vec3::up);
+        command.move = turn * command.move;
+        if (command.face) command.face = turn * *command.face;
+    }
     if (now < m_unstickUntil) {
         command.move = m_unstickDir;
         command.run = false;

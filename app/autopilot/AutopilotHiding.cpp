@@ -1,12 +1,12 @@
 // The autopilot's hiding: where to wait while the neighbour's round crosses the way, the rooms
 // behind hinged doors it shuts itself into, and running when he is after the player.
 
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "game/doors/Door.h"
-#include "tools/autopilot/AutopilotTuning.h"
+#include "app/autopilot/AutopilotTuning.h"
 
 #include <algorithm>
 #include <cmath>

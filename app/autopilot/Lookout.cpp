@@ -1,4 +1,4 @@
-#include "tools/autopilot/Lookout.h"
+#include "app/autopilot/Lookout.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -34,11 +34,107 @@ void Lookout::attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, 
     m_sightRange = ai.SightRange;
 }
 
-Vec3 Lookout::neighbourFeet() const { return m_neighbour ? m_neighbour->transform().position() : Vec3(0.0f); }
+Vec3 Lookout::neighbourFeet() const {
+    if (m_belief) return m_belief->feet;
+    return m_neighbour ? m_neighbour->transform().position() : Vec3(0.0f);
+}
 
-bool Lookout::chasing() const { return m_ai && (m_ai->chasing() || m_ai->alerted()); }
+bool Lookout::chasing() const {
+    if (m_belief) return m_belief->alarm;
+    return m_ai && (m_ai->chasing() || m_ai->alerted());
+}
 
-float Lookout::lateBy(float time) const { return time + m_settings.lateBase + m_settings.lateness * time; }
+float Lookout::lateBy(float time) const {
+    return time + m_settings.lateBase + m_settings.lateness * (time - m_timeZero);
+}
+
+void Lookout::useBelief(const Belief* belief, Vec3 start) {
+    m_belief = belief;
+    m_legs.clear();
+    if (!m_ai || !m_nav) return;
+    const auto& waypoints = m_ai->Waypoints;
+    auto addLeg = [&](Vec3 a, const GameObject* to, int target) {
+        if (!to) return;
+        Vec3 b = to->transform().position();
+        Leg leg{target, {}};
+        if (m_nav->findPath(a, b, leg.way) == NavPathStatus::None || leg.way.empty()) leg.way.assign({a, b});
+        m_legs.push_back(std::move(leg));
+    };
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+        const GameObject* from = waypoints[(i + waypoints.size() - 1) % waypoints.size()].get();
+        if (from) addLeg(from->transform().position(), waypoints[i].get(), static_cast<int>(i));
+    }
+    if (!waypoints.empty()) addLeg(start, waypoints[0].get(), 0);
+}
+
+int Lookout::legFor(Vec3 feet, Vec3 heading) const {
+    int best = 0;
+    float bestScore = 1e9f;
+    for (const Leg& l : m_legs) {
+        const auto& leg = l.way;
+        for (size_t k = 1; k < leg.size(); ++k) {
+            Vec3 a = leg[k - 1], b = leg[k];
+            Vec3 ab = b - a;
+            float len2 = glm::dot(ab, ab);
+            float t = len2 > 1e-6f ? std::clamp(glm::dot(feet - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            float score = glm::distance(feet, a + ab * t);
+            // Walking against the leg's way: another leg over the same floor is likelier.
+            Vec3 dir{ab.x, 0.0f, ab.z};
+            if (glm::length(heading) > 0.5f && glm::length(dir) > 1e-3f && glm::dot(heading, glm::normalize(dir)) < 0.0f)
+                score += 2.0f;
+            if (score < bestScore) {
+                bestScore = score;
+                best = l.target;
+            }
+        }
+    }
+    return best;
+}
+
+void Lookout::predictFromBelief(float horizon, double now) {
+    const Belief& b = *m_belief;
+    if (!b.seen) return;
+    const float age = static_cast<float>(now - b.at);
+    const auto& waypoints = m_ai->Waypoints;
+    const int count = static_cast<int>(waypoints.size());
+    // Standing by a waypoint he pauses there and then makes for the next one; walking, he makes for
+    // the end of the leg he is on.
+    int index = 0;
+    bool pausing = false;
+    if (count > 0 && b.standingSince >= 0.0) {
+        for (int i = 0; i < count; ++i) {
+            const GameObject* wp = waypoints[static_cast<size_t>(i)].get();
+            if (wp && glm::distance(wp->transform().position(), b.feet) < kReachedWaypoint + 0.5f) {
+                index = (i + 1) % count;
+                pausing = true;
+                break;
+            }
+        }
+    }
+    if (count > 0 && !pausing && !b.fromStart) index = legFor(b.feet, b.heading);
+    m_timeZero = pausing ? m_settings.pause - static_cast<float>(now - b.standingSince) : -age;
+    // Seen standing away from his waypoints (at a door, turning): he may have stood on since, so
+    // count him half as far on.
+    if (b.standingSince >= 0.0 && !pausing) m_timeZero = -age * 0.5f;
+    float here = lateBy(m_timeZero) + (pausing ? 0.0f : m_settings.pause);
+    if (here >= 0.0f) m_samples.push_back({b.feet, std::min(0.0f, m_timeZero), here});
+    if (b.alarm || count == 0) return;
+    float time = m_timeZero;
+    Vec3 from = b.feet;
+    for (int legs = 0; legs < 2 * count && time < horizon; ++legs) {
+        const GameObject* wp = waypoints[static_cast<size_t>((index + legs) % count)].get();
+        if (!wp) continue;
+        Vec3 to = wp->transform().position();
+        from = walkLeg(from, to, time, horizon);
+        if (glm::distance(from, to) < kReachedWaypoint + 0.3f && time <= horizon) {
+            m_samples.push_back({from, time, lateBy(time) + m_settings.pause});
+            time += m_settings.pause;
+        }
+    }
+    // He has surely left the places he could only be at before now.
+    m_samples.erase(std::remove_if(m_samples.begin(), m_samples.end(), [](const ThreatSample& s) { return s.until < 0.0f; }),
+                    m_samples.end());
+}
 
 Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
     // He walks where his agent can: to the end of the path, however far short of the waypoint. He
@@ -82,6 +178,8 @@ Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
 void Lookout::predict(float horizon, double now) {
     m_samples.clear();
     if (!m_ai || !m_agent || !m_neighbour) return;
+    if (m_belief) return predictFromBelief(horizon, now);
+    m_timeZero = 0.0f;
     // A pause lasts its full time from when he was first seen standing.
     if (!m_ai->waiting()) m_pauseSince = -1.0;
     else if (m_pauseSince < 0.0) m_pauseSince = now;
