@@ -52,3 +52,15 @@ asan:
 
 clean:
 	rm -rf build
+
+# The browser build: build/web (index.html, sneak.js/.wasm/.data, manifest, service worker).
+.PHONY: web serve-web test-web
+web:
+	@JOBS=$(JOBS) bash scripts/build-web.sh
+
+serve-web: web
+	@python3 web/serve.py --dir build/web --port 8080
+
+# Drives Debian's chromium headless on a phone screen through puppeteer-core (tests/web).
+test-web: web
+	@bash tests/web/run.sh

@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefsPlatform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -215,6 +216,7 @@ void PrefsStore::requestWrite() {
     std::string text = serialize();
     m_dirty = false;
     m_lastHandOff = m_clock;
+    if (!prefs_platform::hasWriterThread()) return writeOnThisThread(text);
     startWriter();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -228,10 +230,20 @@ void PrefsStore::requestWrite() {
 bool PrefsStore::flushAndWait() {
     if (m_path.empty()) return true;
     requestWrite();
-    if (!m_writer.joinable()) return true;
+    if (!m_writer.joinable()) return !lastWriteFailed();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_doneCv.wait(lock, [this] { return !m_hasPending && !m_writing; });
     return !m_lastWriteFailed;
+}
+
+void PrefsStore::writeOnThisThread(const std::string& text) {
+    std::string error;
+    bool ok = writeFileAtomically(m_path, text, error);
+    if (ok) prefs_platform::fileCommitted(m_path);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_writesCompleted;
+    m_lastWriteFailed = !ok;
+    if (!ok) m_lastError = error;
 }
 
 void PrefsStore::sceneUnloading(Scene&) { requestWrite(); }

@@ -67,6 +67,8 @@ private:
     void load();
     void writerLoop();
     void startWriter();
+    /// Where the platform gives no writer thread (the browser): the write, done now.
+    void writeOnThisThread(const std::string& text);
 
     struct Hash {
         using is_transparent = void;
