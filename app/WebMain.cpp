@@ -59,7 +59,8 @@ std::string stateJson() {
 std::string elementJson(const std::string& name) {
     Engine* engine = webGameEngine();
     if (!engine) return "null";
-    for (const auto& object : engine->activeScene().objects()) {
+    for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
+    for (const auto& object : scene->objects()) {
         if (object->name() != name || !object->activeInHierarchy()) continue;
         const UIElement* element = object->getComponent<UIElement>();
         if (!element) continue;

@@ -20,6 +20,8 @@
   const status = document.getElementById("status");
   const canvas = document.getElementById("canvas");
   const prefsFolder = "/prefs";
+  // A long press is the game's, not the browser's menu.
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
   // One IndexedDB sync at a time; a write that comes in meanwhile is synced right after, so the
   // last finished write always gets there. Each sync is one IndexedDB transaction: a page killed

@@ -1,0 +1,169 @@
+// Plays the browser build (build/web) in Debian's chromium, headless, on a phone screen held in
+// landscape, with real touch events. Every page and fetch stays on 127.0.0.1.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageDir = path.resolve(here, "../../build/web");
+const shots = path.resolve(here, "../../build/web-test");
+const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream",
+                ".webmanifest": "application/manifest+json", ".png": "image/png" };
+
+let browser, gameServer, switchServer, gameUrl, switchUrl;
+let switchAnswer = "on";
+
+function listen(handler) {
+  return new Promise((resolve) => {
+    const server = http.createServer(handler);
+    server.listen(0, "127.0.0.1", () => resolve(server));
+  });
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(pageDir, "sneak.wasm")), "build/web is missing: make web");
+  fs.mkdirSync(shots, { recursive: true });
+  gameServer = await listen((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    const file = path.join(pageDir, name);
+    if (!file.startsWith(pageDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) { res.writeHead(404); return res.end(); }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  // The switch page: another origin, as the real one is, so it answers with CORS.
+  switchServer = await listen((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/plain", "Access-Control-Allow-Origin": "*" });
+    res.end(switchAnswer);
+  });
+  gameUrl = `http://127.0.0.1:${gameServer.address().port}/index.html`;
+  switchUrl = `http://127.0.0.1:${switchServer.address().port}/switch.txt`;
+  browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-default-apps",
+           "--disable-domain-reliability", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  gameServer?.close();
+  switchServer?.close();
+});
+
+// A page of the game with its console kept; `query` holds the game's parameters.
+async function openGame(query = "", context = null) {
+  const page = await (context || browser).newPage();
+  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36" });
+  page.lines = [];
+  page.on("console", (m) => page.lines.push(m.text()));
+  page.on("pageerror", (e) => page.lines.push("page error: " + e.message));
+  const params = new URLSearchParams(query);
+  if (!params.has("switch-page")) params.set("switch-page", switchUrl);
+  await page.goto(`${gameUrl}?${params}`);
+  return page;
+}
+
+const state = (page) => page.evaluate(() => window.sneakState && window.sneakState());
+
+async function waitFor(page, what, check, timeout = 60000) {
+  const start = Date.now();
+  for (;;) {
+    const s = await state(page);
+    if (s && check(s)) return s;
+    if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}; console:\n${page.lines.slice(-15).join("\n")}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+// Drawing-buffer pixels to the page's CSS pixels.
+async function toCss(page, x, y) {
+  const s = await state(page);
+  const k = s.screen[0] / phone.width;
+  return { x: x / k, y: y / k };
+}
+
+// The element's centre in CSS pixels, once it shows (the level shows its controls a moment after
+// it starts).
+async function centreOf(page, name, timeout = 60000) {
+  const start = Date.now();
+  let e = null;
+  while (!(e = await page.evaluate((n) => window.sneakElement(n), name)) && Date.now() - start < timeout)
+    await new Promise((r) => setTimeout(r, 100));
+  assert.ok(e, `no shown element named ${name}`);
+  return { ...(await toCss(page, e.x + e.w / 2, e.y + e.h / 2)), element: e };
+}
+
+async function tap(page, name) {
+  const c = await centreOf(page, name);
+  await page.touchscreen.tap(c.x, c.y);
+  return c.element;
+}
+
+async function shot(page, name) {
+  const file = path.join(shots, `${name}.png`);
+  await page.screenshot({ path: file });
+  const colours = Number(execFileSync("convert", [file, "-format", "%k", "info:"]).toString());
+  assert.ok(colours > 16, `${name}.png is (almost) one colour: ${colours} colours`);
+}
+
+// Several fingers at once through the DevTools protocol: each step lists the fingers down.
+async function touches(page, steps) {
+  const cdp = await page.createCDPSession();
+  let down = false;
+  for (const points of steps) {
+    const type = points.length === 0 ? "touchEnd" : down ? "touchMove" : "touchStart";
+    await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    down = points.length > 0;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await cdp.detach();
+}
+
+const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+const turned = (a, b) => Math.abs(((b.yaw - a.yaw + 540) % 360) - 180);
+
+// Holds the stick (left) pushed up while a second finger swipes right on the right half; the
+// player must both move and turn.
+async function moveAndTurn(page, stickCentre) {
+  const before = (await state(page)).player;
+  const steps = [];
+  const stick = { x: stickCentre.x, y: stickCentre.y, id: 1 };
+  steps.push([stick]);
+  for (let i = 1; i <= 30; i++) steps.push([{ ...stick, y: stickCentre.y - Math.min(i, 10) * 6 }]);
+  for (let i = 0; i <= 10; i++) steps.push([{ ...stick, y: stickCentre.y - 60 }, { x: 480 + i * 20, y: 180, id: 2 }]);
+  steps.push([]);
+  await touches(page, steps);
+  const after = (await state(page)).player;
+  return { moved: distance(before, after), turned: turned(before, after) };
+}
+
+test("the splash gives way to the menu, Play and level 1 load the level, and touch drives the player", async () => {
+  const page = await openGame();
+  const menu = await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
+  assert.equal(menu.mobile, true, "a touch screen shows the on-screen controls");
+  await new Promise((r) => setTimeout(r, 1500));
+  await shot(page, "menu");
+  await tap(page, "PlayButton");
+  await new Promise((r) => setTimeout(r, 800));
+  await tap(page, "Level1Button");
+  const level = await waitFor(page, "level 1", (s) => s.scene === "1" && s.player);
+  assert.ok(level.player);
+  await centreOf(page, "MoveStick");
+  await shot(page, "level1-swipe");
+  // The level hides its controls once, a second after it starts, and shows them again: a drag
+  // cut off by that is tried again.
+  let moved = 0, t = 0;
+  for (let attempt = 0; attempt < 4 && !(moved > 0.3 && t > 5); attempt++)
+    ({ moved, turned: t } = await moveAndTurn(page, await centreOf(page, "MoveStick")));
+  assert.ok(moved > 0.3, `the stick moved the player ${moved} m`);
+  assert.ok(t > 5, `the swipe turned the view ${t} degrees`);
+  await page.close();
+});
