@@ -59,9 +59,9 @@ after(async () => {
 });
 
 // A page of the game with its console kept; `query` holds the game's parameters.
-async function openGame(query = "", context = null) {
+async function openGame(query = "", context = null, viewport = phone) {
   const page = await (context || browser).newPage();
-  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36" });
+  await page.emulate({ viewport, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36" });
   page.lines = [];
   page.on("console", (m) => page.lines.push(m.text()));
   page.on("pageerror", (e) => page.lines.push("page error: " + e.message));
@@ -132,13 +132,13 @@ const turned = (a, b) => Math.abs(((b.yaw - a.yaw + 540) % 360) - 180);
 
 // Holds the stick (left) pushed up while a second finger swipes right on the right half; the
 // player must both move and turn.
-async function moveAndTurn(page, stickCentre) {
+async function moveAndTurn(page, stickCentre, lookStart = { x: 480, y: 180 }) {
   const before = (await state(page)).player;
   const steps = [];
   const stick = { x: stickCentre.x, y: stickCentre.y, id: 1 };
   steps.push([stick]);
   for (let i = 1; i <= 30; i++) steps.push([{ ...stick, y: stickCentre.y - Math.min(i, 10) * 6 }]);
-  for (let i = 0; i <= 10; i++) steps.push([{ ...stick, y: stickCentre.y - 60 }, { x: 480 + i * 20, y: 180, id: 2 }]);
+  for (let i = 0; i <= 10; i++) steps.push([{ ...stick, y: stickCentre.y - 60 }, { x: lookStart.x + i * 8, y: lookStart.y, id: 2 }]);
   steps.push([]);
   await touches(page, steps);
   const after = (await state(page)).player;
@@ -166,4 +166,65 @@ test("the splash gives way to the menu, Play and level 1 load the level, and tou
   assert.ok(moved > 0.3, `the stick moved the player ${moved} m`);
   assert.ok(t > 5, `the swipe turned the view ${t} degrees`);
   await page.close();
+});
+
+test("the joystick scheme, chosen in the settings: the left stick moves, the right stick turns", async () => {
+  const page = await openGame("scene=LevelSelect");
+  await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
+  await tap(page, "SettingsButton");
+  await tap(page, "JoystickButton");
+  await waitFor(page, "the joystick scheme stored", (s) => s.controlType !== 0);
+  await tap(page, "DoneButton");
+  await tap(page, "PlayButton");
+  await tap(page, "Level1Button");
+  await waitFor(page, "level 1", (s) => s.scene === "1" && s.player);
+  await centreOf(page, "LookStick");
+  await shot(page, "level1-joystick");
+  let moved = 0, t = 0;
+  for (let attempt = 0; attempt < 4 && !(moved > 0.3 && t > 5); attempt++) {
+    const look = await centreOf(page, "LookStick");
+    ({ moved, turned: t } = await moveAndTurn(page, await centreOf(page, "MoveStick"), { x: look.x, y: look.y }));
+  }
+  assert.ok(moved > 0.3, `the left stick moved the player ${moved} m`);
+  assert.ok(t > 5, `the right stick turned the view ${t} degrees`);
+  await page.close();
+});
+
+// The autopilot plays with keys and the mouse, as on a desktop: a desktop browser's window.
+const desktop = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+test("the autopilot wins level 1 in the page; after a reload level 2 is open (IndexedDB kept the store)", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openGame("scene=1&autopilot=win", context, desktop);
+  const start = Date.now();
+  while (!page.lines.some((l) => /^(won|caught in|timeout in) level/.test(l)) && Date.now() - start < 240000)
+    await new Promise((r) => setTimeout(r, 500));
+  const outcome = page.lines.find((l) => /^(won|caught in|timeout in) level/.test(l));
+  assert.match(outcome || "no outcome line", /^won level 1 /);
+  await shot(page, "level1-won");
+  await page.waitForFunction(() => window.sneakPrefsSynced(), { timeout: 20000 });
+
+  await page.goto(page.url().replace(/\?.*$/, `?scene=LevelSelect&switch-page=${encodeURIComponent(switchUrl)}`));
+  const menu = await waitFor(page, "the menu after the reload", (s) => s.scene === "LevelSelect");
+  assert.ok(menu.completedLevels >= 1, `completed levels after the reload: ${menu.completedLevels}`);
+  await tap(page, "PlayButton");
+  const level2 = await centreOf(page, "Level2Button");
+  assert.equal(level2.element.interactable, true, "level 2 is open");
+  const level3 = await centreOf(page, "Level3Button");
+  assert.equal(level3.element.interactable, false, "level 3 is still shut");
+  await shot(page, "levels-after-reload");
+  await context.close();
+});
+
+test("a switch page on 127.0.0.1 answering off turns the ads off; on keeps them", async () => {
+  for (const [answer, off] of [["off", true], ["on", false]]) {
+    switchAnswer = answer;
+    // The ad manager starts on the splash, as in a player's run.
+    const page = await openGame("log=info");
+    await waitFor(page, `the switch page's ${answer}`, (s) => s.scene === "LevelSelect" && page.lines.some((l) => l.split(" ").pop() === answer), 30000);
+    const s = await waitFor(page, "the verdict", (x) => x.adsSwitchedOff === off, 10000);
+    assert.equal(s.adsSwitchedOff, off);
+    await page.close();
+  }
+  switchAnswer = "on";
 });
