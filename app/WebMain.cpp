@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     options.windowed.prefsPath = kWebPrefsPath;
     // The autopilot plays as in a headless run: exact 1/60 s steps.
     options.fixedSteps = !cl.autopilot.empty();
+    options.playOn = cl.playOn;
 
     static autopilot::Autopilot* pilot = nullptr;
     auto makeEngine = [](const std::string& prefsPath) {
@@ -125,11 +126,13 @@ int main(int argc, char** argv) {
         return engine;
     };
     auto afterFrame = [](Engine& engine) {
-        if (!pilot) return false;
+        static bool reported = false;
+        if (!pilot || reported) return false;
         if (pilot->outcome() == autopilot::Outcome::None && !engine.app().quitRequested()) return false;
         pilot->finish();
         std::printf("%s\n", pilot->report().c_str());
         std::fflush(stdout);
+        reported = true;
         return true;
     };
     return runWebGame(options, makeEngine, afterFrame);

@@ -6,7 +6,7 @@
   // Page parameters the game takes, each the option of the same name ("?scene=1&autopilot=win").
   // Others (files, headless runs, screenshots) mean nothing in a page and are ignored.
   const withValue = ["scene", "autopilot", "log", "switch-page"];
-  const flags = ["debug-draw"];
+  const flags = ["debug-draw", "play-on"];
   function argumentsFromQuery(search) {
     const args = [];
     const query = new URLSearchParams(search);

@@ -78,7 +78,7 @@ void WebSession::frame() {
         do {
             engine->step(kFixedStep);
             if (afterFrame && afterFrame(*engine)) stop = true;
-        } while (!stop && !app.quitRequested() && emscripten_get_now() - now < kFixedStepBudgetMs);
+        } while (!stop && (options.playOn || !app.quitRequested()) && emscripten_get_now() - now < kFixedStepBudgetMs);
     } else {
         // A stall (a hidden tab) must not become one giant step.
         engine->step(static_cast<float>(std::clamp(realDt, 0.0, 0.1)));
@@ -99,7 +99,7 @@ void WebSession::frame() {
     ui->end();
     ++frames;
     if (frames == 1) EM_ASM({ if (typeof Module.sneakFirstFrame == 'function') Module.sneakFirstFrame(); });
-    if (stop || app.quitRequested()) end();
+    if ((stop || app.quitRequested()) && !options.playOn) end();
 }
 
 void WebSession::end() {

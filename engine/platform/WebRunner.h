@@ -14,6 +14,8 @@ struct WebOptions {
     /// Steps of exactly 1/60 s, as many as fit in a frame's budget (test runs: the game plays as
     /// the headless build does, whatever the page's frame rate).
     bool fixedSteps = false;
+    /// Keep running after the game asks to quit or the hook ends it (a test's last look).
+    bool playOn = false;
 };
 
 /// Called once after each frame's steps; returning true ends the game (the loop stops).

@@ -195,12 +195,13 @@ const desktop = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: fals
 
 test("the autopilot wins level 1 in the page; after a reload level 2 is open (IndexedDB kept the store)", async () => {
   const context = await browser.createBrowserContext();
-  const page = await openGame("scene=1&autopilot=win", context, desktop);
+  const page = await openGame("scene=1&autopilot=win&play-on", context, desktop);
   const start = Date.now();
   while (!page.lines.some((l) => /^(won|caught in|timeout in) level/.test(l)) && Date.now() - start < 240000)
     await new Promise((r) => setTimeout(r, 500));
   const outcome = page.lines.find((l) => /^(won|caught in|timeout in) level/.test(l));
   assert.match(outcome || "no outcome line", /^won level 1 /);
+  await new Promise((r) => setTimeout(r, 4000));
   await shot(page, "level1-won");
   await page.waitForFunction(() => window.sneakPrefsSynced(), { timeout: 20000 });
 
