@@ -8,6 +8,13 @@ mkdir -p "$out.tmp/icons"
 cp "$linked"/sneak.js "$linked"/sneak.wasm "$linked"/sneak.data "$out.tmp/"
 cp "$here"/index.html "$here"/sneak-glue.js "$here"/manifest.webmanifest "$out.tmp/"
 
+# The page carries these libraries and fonts: their Debian copyright files go with it.
+mkdir -p "$out.tmp/licences"
+for pkg in fonts-dejavu-core fonts-droid-fallback libsdl2-dev libbullet-dev librecast-dev libimgui-dev \
+           libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev emscripten; do
+  if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$out.tmp/licences/$pkg.txt"; fi
+done
+
 # The icon: the neighbour's house at night with one lit window, and the player's eye on it.
 for size in 512 192; do
   convert -size 512x512 xc:'#101418' \
@@ -21,7 +28,7 @@ for size in 512 192; do
 done
 
 version="sneak-$(cat "$out.tmp"/sneak.js "$out.tmp"/sneak.wasm "$out.tmp"/sneak.data "$out.tmp"/*.html "$out.tmp"/*.js* | sha256sum | cut -c1-16)"
-files="$(cd "$out.tmp" && find . -type f ! -name sw.js | sed 's|^\./||' | sort | sed 's/.*/"&"/' | paste -sd, -)"
+files="$(cd "$out.tmp" && find . -type f ! -name sw.js ! -path "./licences/*" | sed 's|^\./||' | sort | sed 's/.*/"&"/' | paste -sd, -)"
 files="[\"./\",$files]"
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$files|" "$here/sw.js.in" >"$out.tmp/sw.js"
 rm -rf "$out"

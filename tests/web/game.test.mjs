@@ -203,6 +203,9 @@ test("the autopilot wins level 1 in the page; after a reload level 2 is open (In
   assert.match(outcome || "no outcome line", /^won level 1 /);
   await new Promise((r) => setTimeout(r, 4000));
   await shot(page, "level1-won");
+  // The store is written within a second of game time after the change, then synced to IndexedDB.
+  await waitFor(page, "the completed level in the store", (s) => s.completedLevels >= 1);
+  await new Promise((r) => setTimeout(r, 2000));
   await page.waitForFunction(() => window.sneakPrefsSynced(), { timeout: 20000 });
 
   await page.goto(page.url().replace(/\?.*$/, `?scene=LevelSelect&switch-page=${encodeURIComponent(switchUrl)}`));
