@@ -11,7 +11,7 @@ import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = path.resolve(here, "../../build/web");
-const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+const phone = { width: 915, height: 412, deviceScaleFactor: Number(process.env.WEB_BENCH_SCALE || 2.625), isMobile: true, hasTouch: true, isLandscape: true };
 const seconds = Number(process.env.WEB_BENCH_SECONDS || 10);
 
 let raw = 0, gz = 0;
