@@ -165,6 +165,11 @@ test("the splash gives way to the menu, Play and level 1 load the level, and tou
     ({ moved, turned: t } = await moveAndTurn(page, await centreOf(page, "MoveStick")));
   assert.ok(moved > 0.3, `the stick moved the player ${moved} m`);
   assert.ok(t > 5, `the swipe turned the view ${t} degrees`);
+
+  // Turned to portrait: the drawing buffer follows the page at the device pixel ratio.
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+  const turnedScreen = await waitFor(page, "the portrait screen", (s) => s.screen[0] < s.screen[1], 20000);
+  assert.ok(Math.abs(turnedScreen.screen[0] - phone.height * phone.deviceScaleFactor) <= 2, `screen ${turnedScreen.screen}`);
   await page.close();
 });
 
@@ -220,7 +225,7 @@ test("the autopilot wins level 1 in the page; after a reload level 2 is open (In
   await context.close();
 });
 
-test("a switch page on 127.0.0.1 answering off turns the ads off; on keeps them", async () => {
+test("a switch page on 127.0.0.1 answering off turns the ads off, on keeps them, plain http elsewhere is refused", async () => {
   for (const [answer, off] of [["off", true], ["on", false]]) {
     switchAnswer = answer;
     // The ad manager starts on the splash, as in a player's run.
@@ -231,4 +236,10 @@ test("a switch page on 127.0.0.1 answering off turns the ads off; on keeps them"
     await page.close();
   }
   switchAnswer = "on";
+
+  // Plain http to another host is refused before any request is made (and the browser resolves
+  // no name here: its resolver rules map every name but 127.0.0.1 to nothing).
+  const page = await openGame("log=info&switch-page=" + encodeURIComponent("http://switch.invalid/switch.txt"));
+  await waitFor(page, "the refusal", () => page.lines.some((l) => l.includes("is refused: only https")), 30000);
+  await page.close();
 });
