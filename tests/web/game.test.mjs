@@ -243,3 +243,19 @@ test("a switch page on 127.0.0.1 answering off turns the ads off, on keeps them,
   await waitFor(page, "the refusal", () => page.lines.some((l) => l.includes("is refused: only https")), 30000);
   await page.close();
 });
+
+test("after the first visit the game starts with no network", async () => {
+  const page = await openGame("scene=LevelSelect");
+  await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
+
+  // The service worker has cached every file of the page once it is active.
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration("./");
+    return r && r.active && r.active.state === "activated";
+  }, { timeout: 120000, polling: 500 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  const offline = await waitFor(page, "the menu with no network", (s) => s.scene === "LevelSelect");
+  assert.equal(offline.scene, "LevelSelect");
+  await page.close();
+});
