@@ -3,7 +3,8 @@
 # into build/web-build, laid out as a page in build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-read -r prefix emcache < <(bash scripts/install-web-deps.sh | tail -n 1)
+deps="$(bash scripts/install-web-deps.sh)" || { echo "web: the libraries did not build" >&2; exit 1; }
+read -r prefix emcache <<<"$(tail -n 1 <<<"$deps")"
 export EM_CACHE="$emcache" EM_FROZEN_CACHE="" NODE_PATH=/usr/share/nodejs
 # build/web-deps points at the cached libraries, for a look at what the page links.
 mkdir -p build
