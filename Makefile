@@ -64,3 +64,19 @@ asan:
 
 clean:
 	rm -rf build
+
+# The browser build: build/web (index.html, sneak.js/.wasm/.data, manifest, service worker).
+.PHONY: web serve-web test-web bench-web
+web:
+	@JOBS=$(JOBS) bash scripts/build-web.sh
+
+serve-web: web
+	@python3 web/serve.py --dir build/web --port 8080
+
+# Drives Debian's chromium headless on a phone screen through puppeteer-core (tests/web).
+test-web: web
+	@bash tests/web/run.sh
+
+# The browser build's figures (bench/RESULTS.md), on two cores as a small phone has.
+bench-web: web
+	@cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; } && taskset -c 0,1 node bench.mjs

@@ -2,6 +2,7 @@
 
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefsPlatform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -441,6 +442,7 @@ void PrefsStore::requestWrite() {
     std::string text = serialize();
     m_dirty = false;
     m_lastHandOff = m_clock;
+    if (!prefs_platform::hasWriterThread()) return writeOnThisThread(text);
     startWriter();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -455,7 +457,7 @@ bool PrefsStore::flushAndWait() {
     if (m_path.empty()) return true;
     if (m_memoryOnly) return false;
     requestWrite();
-    if (!m_writer.joinable()) return true;
+    if (!m_writer.joinable()) return !lastWriteFailed();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_doneCv.wait(lock, [this] { return !m_hasPending && !m_writing; });
     const bool ok = !m_lastWriteFailed;
@@ -467,6 +469,16 @@ bool PrefsStore::flushAndWait() {
         logError("Preferences could not be saved: {}; the game goes on with the values in memory", error);
     }
     return ok;
+}
+
+void PrefsStore::writeOnThisThread(const std::string& text) {
+    std::string error;
+    bool ok = writeFileAtomically(m_path, text, error);
+    if (ok) prefs_platform::fileCommitted(m_path);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_writesCompleted;
+    m_lastWriteFailed = !ok;
+    if (!ok) m_lastError = error;
 }
 
 void PrefsStore::sceneUnloading(Scene&) { requestWrite(); }

@@ -91,6 +91,8 @@ private:
     void keepUnsavedSnapshot(const std::string& error);
     void writerLoop();
     void startWriter();
+    /// Where the platform gives no writer thread (the browser): the write, done now.
+    void writeOnThisThread(const std::string& text);
 
     struct Hash {
         using is_transparent = void;

@@ -1,0 +1,194 @@
+#include "engine/platform/WebRunner.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/InputFeed.h"
+#include "engine/platform/WebAppServices.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/GlyphSources.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <emscripten.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sneak {
+
+namespace {
+
+// Notes the texts of every Text widget of a scene as it loads, so their characters are in the
+// atlas before they show (as the desktop runner does).
+class SceneGlyphCollector : public EngineService {
+public:
+    explicit SceneGlyphCollector(GlyphSet& glyphs) : m_glyphs(glyphs) {}
+    void sceneReady(Scene& scene) override {
+        for (const auto& object : scene.objects())
+            for (const Text* text : object->getComponents<Text>()) m_glyphs.addText(text->text());
+    }
+
+private:
+    GlyphSet& m_glyphs;
+};
+
+// Wall time one animation frame may spend on fixed steps before it draws. [Units: ms]
+constexpr double kFixedStepBudgetMs = 30.0;
+constexpr float kFixedStep = 1.0f / 60.0f;
+
+// Everything one game in the page owns; it lives until the page goes.
+struct WebSession {
+    WebOptions options;
+    WebFrameHook afterFrame;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<UiRenderer> ui;
+    std::unique_ptr<InputFeed> feed;
+    std::unique_ptr<EventPump> pump;
+    UISystem* uiSystem = nullptr;
+    double last = 0.0;
+    bool ended = false;
+    long frames = 0;
+
+    void frame();
+    void end();
+};
+
+// The one game of the page: the browser calls back into it (animation frames, page hooks).
+WebSession* g_session = nullptr;
+
+void WebSession::frame() {
+    if (ended) return;
+    pump->pump();
+    AppServices& app = engine->app();
+    double now = emscripten_get_now();
+    double realDt = (now - last) / 1000.0;
+    last = now;
+    bool stop = false;
+    if (options.fixedSteps) {
+        // As many exact steps as the budget allows, then one picture.
+        do {
+            engine->step(kFixedStep);
+            if (afterFrame && afterFrame(*engine)) stop = true;
+        } while (!stop && (options.playOn || !app.quitRequested()) && emscripten_get_now() - now < kFixedStepBudgetMs);
+    } else {
+        // A stall (a hidden tab) must not become one giant step.
+        engine->step(static_cast<float>(std::clamp(realDt, 0.0, 0.1)));
+        if (afterFrame && afterFrame(*engine)) stop = true;
+    }
+
+    Vec2 screen = window->drawableSize();
+    static const std::vector<UIDrawItem> noItems;
+    const std::vector<UIDrawItem>& items = uiSystem ? uiSystem->drawList() : noItems;
+    Color backdrop;
+    size_t firstShown = UiRenderer::firstShownItem(items, screen, backdrop);
+    if (firstShown > 0) renderer->renderBehindBackdrop(*engine, screen, backdrop);
+    else renderer->render(*engine, screen);
+    ui->prepare(items);
+    ImGui_ImplSDL2_NewFrame();
+    ui->begin(screen, static_cast<float>(realDt));
+    ui->draw(items, firstShown);
+    ui->end();
+    ++frames;
+    if (frames == 1) EM_ASM({ if (typeof Module.sneakFirstFrame == 'function') Module.sneakFirstFrame(); });
+    if ((stop || app.quitRequested()) && !options.playOn) end();
+}
+
+void WebSession::end() {
+    ended = true;
+    emscripten_cancel_main_loop();
+    if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();
+    EM_ASM({ if (typeof Module.sneakEnded == 'function') Module.sneakEnded(); });
+}
+
+} // namespace
+
+int runWebGame(const WebOptions& options, const EngineFactory& makeEngine, WebFrameHook afterFrame) {
+    if (g_session) return 2;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Keys reach the page (and the browser's own shortcuts) unless the game uses them.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        return 2;
+    }
+    auto* s = new WebSession();
+    s->options = options;
+    s->afterFrame = std::move(afterFrame);
+    const WindowedOptions& wo = s->options.windowed;
+    s->engine = makeEngine(wo.prefsPath);
+
+    WindowSettings ws = wo.window;
+    ws.gles = true;
+    std::string error;
+    s->window = SdlWindow::open(ws, error);
+    if (!s->window) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    s->engine->setApp(std::make_unique<WebAppServices>(s->window.get()));
+
+    RendererSettings rs;
+    rs.debugLines = wo.debugDraw;
+    rs.glsl = GlslTarget::Es300;
+    s->renderer = std::make_unique<Renderer>(rs);
+    UiRendererSettings us;
+    us.iconDirectory = s->engine->config().dataDirectory + "/icons";
+    us.glslVersion = "#version 300 es";
+    s->ui = std::make_unique<UiRenderer>(us);
+    if (!s->renderer->init(error) || !s->ui->init(error)) {
+        std::fprintf(stderr, "cannot start drawing: %s\n", error.c_str());
+        return 2;
+    }
+    s->ui->setTextureLookup([r = s->renderer.get()](const std::string& name) { return r->texture(name); });
+    ImGui_ImplSDL2_InitForOpenGL(s->window->handle(), s->window->glContext());
+
+    GlyphSet& glyphs = s->ui->glyphs();
+    for (const std::string& text : wo.glyphTexts) glyphs.addText(text);
+    collectTextComponentsInFolder(s->engine->config().dataDirectory + "/scenes", glyphs);
+    collectTextComponentsInFolder(s->engine->config().dataDirectory + "/templates", glyphs);
+    s->engine->addService(std::make_unique<SceneGlyphCollector>(glyphs));
+
+    if (Input* input = s->engine->service<Input>()) s->feed = std::make_unique<InputFeed>(*input);
+    s->pump = std::make_unique<EventPump>(s->window.get(), s->engine->app(), s->feed.get());
+    s->pump->setEventHook([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+    s->uiSystem = s->engine->service<UISystem>();
+
+    std::string start = wo.scene.empty() ? s->engine->sceneList().nameAt(0).value_or("") : wo.scene;
+    if (start.empty() || !s->engine->loadSceneNow(start).ok()) {
+        std::fprintf(stderr, "cannot start in scene '%s'\n", start.c_str());
+        return 2;
+    }
+    g_session = s;
+    s->last = emscripten_get_now();
+    // 0 frames a second: the browser's animation frames drive the loop; main returns now.
+    emscripten_set_main_loop_arg([](void* session) { static_cast<WebSession*>(session)->frame(); }, s, 0, 0);
+    return 0;
+}
+
+Engine* webGameEngine() { return g_session ? g_session->engine.get() : nullptr; }
+
+void flushWebGamePrefs() {
+    if (!g_session) return;
+    if (auto* prefs = g_session->engine->service<PrefsStore>()) prefs->flushAndWait();
+}
+
+// The desktop runner's helpers, for code that calls them on both builds.
+std::string defaultPrefsPath() { return "/prefs/prefs.json"; }
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+} // namespace sneak

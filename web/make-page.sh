@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Lays out build/web from the linked game (sneak.js, .wasm, .data) and the page's files: the
+# icons drawn here, the manifest, and the service worker with this build's file list and version.
+set -euo pipefail
+linked="$1" out="$2" here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$out.tmp"
+mkdir -p "$out.tmp/icons"
+cp "$linked"/sneak.js "$linked"/sneak.wasm "$linked"/sneak.data "$out.tmp/"
+cp "$here"/index.html "$here"/sneak-glue.js "$here"/manifest.webmanifest "$out.tmp/"
+
+# The page carries these libraries and fonts: their Debian copyright files go with it.
+mkdir -p "$out.tmp/licences"
+for pkg in fonts-dejavu-core fonts-droid-fallback libsdl2-dev libbullet-dev librecast-dev libimgui-dev \
+           libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev emscripten; do
+  if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$out.tmp/licences/$pkg.txt"; fi
+done
+
+# The icon: the neighbour's house at night with one lit window, and the player's eye on it.
+for size in 512 192; do
+  convert -size 512x512 xc:'#101418' \
+    -fill '#27313a' -draw 'polygon 96,260 256,120 416,260' \
+    -fill '#3a4652' -draw 'rectangle 126,260 386,420' \
+    -fill '#f2c14e' -draw 'rectangle 166,300 226,350' \
+    -fill '#1b2229' -draw 'rectangle 286,320 336,420' \
+    -fill none -stroke '#e8eef2' -strokewidth 14 -draw 'ellipse 256,470 90,34 0,360' \
+    -fill '#e8eef2' -stroke none -draw 'circle 256,470 256,490' \
+    -resize ${size}x${size} "$out.tmp/icons/icon-$size.png"
+done
+
+version="sneak-$(cat "$out.tmp"/sneak.js "$out.tmp"/sneak.wasm "$out.tmp"/sneak.data "$out.tmp"/*.html "$out.tmp"/*.js* | sha256sum | cut -c1-16)"
+files="$(cd "$out.tmp" && find . -type f ! -name sw.js ! -path "./licences/*" | sed 's|^\./||' | sort | sed 's/.*/"&"/' | paste -sd, -)"
+files="[\"./\",$files]"
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$files|" "$here/sw.js.in" >"$out.tmp/sw.js"
+rm -rf "$out"
+mv "$out.tmp" "$out"
