@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (!cl->logLevel.empty()) {
         LogLevel level;
         if (!parseLogLevel(cl->logLevel, level)) {
-            std::fprintf(stderr, "sneak: --log takes info, warning, error or off\n");
+            std::fprintf(stderr, "sneak: --log takes debug, info, warning, error or off\n");
             return 2;
         }
         setConsoleLogLevel(level);

@@ -105,7 +105,8 @@ void logMessage(LogLevel level, std::string_view text) {
 void setConsoleLogLevel(LogLevel level) { consoleLogger().set_level(toSpd(level)); }
 
 bool parseLogLevel(std::string_view text, LogLevel& out) {
-    if (text == "info") out = LogLevel::Info;
+    // Nothing is written below info, so "debug" (what testers reach for) prints every line.
+    if (text == "debug" || text == "info") out = LogLevel::Info;
     else if (text == "warning" || text == "warn") out = LogLevel::Warning;
     else if (text == "error") out = LogLevel::Error;
     else if (text == "off") out = LogLevel::Off;

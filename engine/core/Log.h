@@ -36,7 +36,8 @@ template <class... A> void logError(fmt::format_string<A...> f, A&&... a) {
 
 /// Lowest level printed to the console (default Warning; `--log info` lowers it).
 void setConsoleLogLevel(LogLevel level);
-/// Parses "info", "warning"/"warn", "error", "off". False when the text is none of them.
+/// Parses "debug" (the same as "info": every line), "info", "warning"/"warn", "error", "off".
+/// False when the text is none of them.
 bool parseLogLevel(std::string_view text, LogLevel& out);
 const char* logLevelName(LogLevel level);
 
