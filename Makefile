@@ -9,17 +9,18 @@ deps:
 	@bash scripts/install-deps.sh
 
 # The tree is configured again whenever CMAKE_ARGS differ from the ones it was configured with, so
-# that CI's -DSNEAK_WERROR=ON holds in a tree that already exists. The stamp keeps the arguments.
+# that CI's -DSNEAK_WERROR=ON holds in a tree that already exists. The stamp keeps the arguments
+# and changes only when they do.
 ARGS_STAMP := $(BUILD)/.cmake-args
-$(shell mkdir -p $(BUILD); [ -f $(ARGS_STAMP) ] && [ "$$(cat $(ARGS_STAMP))" = "$(CMAKE_ARGS)" ] || rm -f $(BUILD)/build.ninja)
+.PHONY: FORCE
+$(ARGS_STAMP): FORCE
+	@mkdir -p $(BUILD); [ -f $@ ] && [ "$$(cat $@)" = "$(CMAKE_ARGS)" ] || printf '%s' "$(CMAKE_ARGS)" > $@
 
-$(BUILD)/build.ninja: | deps
+$(BUILD)/build.ninja: $(ARGS_STAMP) | deps
 	@cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
-	@printf '%s' "$(CMAKE_ARGS)" > $(ARGS_STAMP)
 
-configure: deps
+configure: deps $(ARGS_STAMP)
 	@cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
-	@printf '%s' "$(CMAKE_ARGS)" > $(ARGS_STAMP)
 
 build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -123,8 +123,12 @@ bool OpenAlDevice::openLoopback() {
     if (!device) return false;
     // The loopback output is thrown away: the limiter that keeps a sound card from clipping
     // would only spend time (an expf per sample) on it.
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,   ALC_SHORT_SOFT,
-                            ALC_FREQUENCY,            kLoopbackRate,   ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+    // (Headers without the limiter's switch, as the browser's OpenAL has, have no limiter either.)
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,            kLoopbackRate,
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+                            ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+#endif
                             0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {

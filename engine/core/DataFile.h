@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sneak {
 
@@ -18,5 +19,11 @@ enum class DataFileStatus { Ok, Missing, Unreadable };
 /// what is in the way ("is a folder, not a file", "is larger than the 8 MiB file budget", ...).
 /// Missing is reported apart so that callers can treat an absent file as "none yet".
 DataFileStatus readDataFile(const std::string& path, size_t maxBytes, std::string& text, std::string& error);
+
+/// Deepest nesting of [ and { in JSON text, strings skipped. The JSON library copies and the
+/// loader walks trees recursively, so a file nested thousands deep would overflow the stack.
+int jsonNestingDepth(std::string_view text);
+/// Far deeper than any scene or template needs (the menu, the deepest, nests 15).
+inline constexpr int kMaxJsonNesting = 128;
 
 } // namespace sneak

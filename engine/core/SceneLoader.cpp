@@ -44,29 +44,6 @@ std::string idOf(const json& j) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-/// Deepest nesting of [ and { in JSON text, strings skipped. The JSON library copies and the
-/// loader walks trees recursively, so a file nested thousands deep would overflow the stack.
-int nestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-/// Far deeper than any scene or template needs (the menu, the deepest, nests 15).
-constexpr int kMaxNesting = 128;
 
 /// Thrown to stop a load at once when it runs over a budget; the message is already recorded.
 struct LoadStopped {};
@@ -521,9 +498,9 @@ private:
 };
 
 LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::string& sourceName) {
-    if (nestingDepth(text) > kMaxNesting) {
+    if (jsonNestingDepth(text) > kMaxJsonNesting) {
         LoadResult r;
-        r.errors.push_back(sourceName + ": nested more than " + std::to_string(kMaxNesting) + " levels deep");
+        r.errors.push_back(sourceName + ": nested more than " + std::to_string(kMaxJsonNesting) + " levels deep");
         return r;
     }
     json doc = json::parse(text, nullptr, false);
@@ -568,67 +545,6 @@ GameObject* SceneLoader::instantiate(Scene& scene, const std::string& name, Tran
         result.errors.push_back("data/templates/" + name + ".json: unreadable template data (" + e.what() + ")");
     }
     return nullptr;
-}
-
-// --- templates --------------------------------------------------------------------------------
-
-void TemplateLibrary::add(const std::string& name, nlohmann::json tree) {
-    for (auto& [n, t] : m_cache)
-        if (n == name) {
-            t = std::move(tree);
-            return;
-        }
-    m_cache.emplace_back(name, std::move(tree));
-}
-
-bool TemplateLibrary::has(const std::string& name) {
-    std::string err;
-    return get(name, err) != nullptr;
-}
-
-const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error) {
-    bool missing = false;
-    return get(name, error, missing);
-}
-
-const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error, bool& missing) {
-    missing = false;
-    for (auto& [n, t] : m_cache)
-        if (n == name) return &t;
-    // Template names are plain file names: nothing that could leave the templates folder.
-    if (!isPlainDataName(name)) {
-        error = "'" + escapeForLog(name) + "' is not a valid template name";
-        return nullptr;
-    }
-    std::string path = m_directory + "/" + name + ".json";
-    std::string text, why;
-    switch (readDataFile(path, kMaxDataFileBytes, text, why)) {
-    case DataFileStatus::Ok: break;
-    case DataFileStatus::Missing:
-        missing = true;
-        error = "no template named '" + name + "' (" + path + ")";
-        return nullptr;
-    case DataFileStatus::Unreadable:
-        error = "template '" + name + "': " + why;
-        return nullptr;
-    }
-    if (nestingDepth(text) > kMaxNesting) {
-        error = "template '" + name + "': " + path + ": nested more than " + std::to_string(kMaxNesting) + " levels deep";
-        return nullptr;
-    }
-    nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
-    if (tree.is_discarded() || !tree.is_object()) {
-        error = "template '" + name + "': " + path + ": malformed JSON";
-        return nullptr;
-    }
-    m_cache.emplace_back(name, std::move(tree));
-    return &m_cache.back().second;
-}
-
-bool isPlainDataName(std::string_view name) {
-    bool plain = !name.empty() && name.size() < 128;
-    for (char c : name) plain &= (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ');
-    return plain;
 }
 
 } // namespace sneak
