@@ -137,7 +137,7 @@ void simplify(Part& part, size_t targetTriangles) {
         if (n > target + target / 4) {
             // Seams and open borders stop the careful pass; the sloppy one reaches any budget.
             n = meshopt_simplifySloppy(out.data(), part.indices.data(), part.indices.size(), part.vertices[0].p,
-                                       part.vertices.size(), sizeof(Vertex), target, 0.05f, nullptr);
+                                       part.vertices.size(), sizeof(Vertex), target, 1.0f, nullptr);
         }
         out.resize(n);
         part.indices.swap(out);
