@@ -66,23 +66,24 @@ def shape_box(settings, at):
     return [c - e for c, e in zip(centre, ext)], [c + e for c, e in zip(centre, ext)]
 
 
-def collect(obj, at, boxes):
-    """Boxes of every shape of `obj` and its children (children by position only), and strips the
-    shapes. Children left with nothing are dropped."""
+def collect(obj, at, boxes, recurse=True, select=None):
+    """Boxes of the shapes of `obj` that `select` takes (all by default) and, with `recurse`, of
+    its children (children by position only); strips those shapes. Children left with nothing
+    are dropped."""
     kept = []
     for c in obj.get("components", []):
-        if c.get("type") == "MeshRenderer":
+        if c.get("type") == "MeshRenderer" and (select is None or select(c.get("settings", {}))):
             boxes.append(shape_box(c.get("settings", {}), at))
         else:
             kept.append(c)
     obj["components"] = kept
     children = []
-    for child in obj.get("children", []):
+    for child in obj.get("children", []) if recurse else []:
         pos = child.get("transform", {}).get("position", [0, 0, 0])
         collect(child, [a + p for a, p in zip(at, pos)], boxes)
         if child.get("components") or child.get("children"):
             children.append(child)
-    if "children" in obj:
+    if "children" in obj and recurse:
         obj["children"] = children
         if not children:
             del obj["children"]
@@ -102,14 +103,22 @@ def fitted(model, boxes, colour, extra=None):
     return {"type": "MeshRenderer", "settings": settings}
 
 
-def furnish(path, model, colour, extra=None):
+def furnish(path, model, colour, extra=None, child=(), recurse=True, select=None):
+    """Fits `model` to the shapes of the template at `path`, on its object found by the names in
+    `child` (the root when empty)."""
     with open(path, encoding="utf-8") as f:
         t = json.load(f)
+    target = t
+    for name in child:
+        target = next(c for c in target.get("children", []) if c.get("name") == name)
     boxes = []
-    collect(t, [0, 0, 0], boxes)
+    collect(target, [0, 0, 0], boxes, recurse, select)
     if not boxes:
         return
-    t.setdefault("components", []).append(fitted(model, boxes, colour, extra))
+    components = target.setdefault("components", [])
+    # The shape goes where the first one was, so the components keep their order.
+    components.insert(0 if components and components[0].get("type") == "MeshRenderer" else len(components),
+                      fitted(model, boxes, colour, extra))
     scenejson.write(path, t)
 
 
@@ -118,6 +127,13 @@ def main():
         for kind, model in KIND_MODEL.items():
             furnish(os.path.join(TEMPLATES, f"{style} {kind}.json"), model, tint)
     furnish(os.path.join(TEMPLATES, "Scissors.json"), "scissors", [1, 1, 1], {"emission": 0.3})
+    # The money case keeps its leather; its banknotes become the real ones.
+    furnish(os.path.join(TEMPLATES, "MoneyLoot.json"), "money", [1, 1, 1], {"emission": 0.35},
+            select=lambda s: s.get("model") == "money" or s.get("emission", 0) > 0)
+    door = [0.92, 0.82, 0.7]
+    furnish(os.path.join(TEMPLATES, "AnimatedDoor.json"), "door", door, child=("Hinge", "Panel"))
+    furnish(os.path.join(TEMPLATES, "HingedDoor.json"), "door", door)
+    furnish(os.path.join(TEMPLATES, "LevelHingedDoor.json"), "door", door, recurse=False)
 
 
 if __name__ == "__main__":
