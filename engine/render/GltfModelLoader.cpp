@@ -245,6 +245,10 @@ private:
         if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error)) return false;
         auto uv = p.attributes.find("TEXCOORD_0");
         if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error)) return false;
+        std::vector<Vec3> colours;
+        auto colour = p.attributes.find("COLOR_0");
+        if (colour != p.attributes.end() && !readVec(m_gltf, colour->second, positions.size(), colours, error))
+            return false;
 
         ModelPrimitive prim;
         if (!readIndices(m_gltf, p.indices, positions.size(), prim.indices, error)) return false;
@@ -263,6 +267,7 @@ private:
             v.position = Vec3(toEngine * Vec4(positions[i], 1.0f));
             v.normal = normals.empty() ? Vec3(0.0f) : glm::normalize(normalMatrix * normals[i]);
             v.uv = uvs.empty() ? Vec2(0.0f) : uvs[i];
+            v.color = colours.empty() ? Vec3(1.0f) : colours[i];
         }
         // A transform that mirrors (ours, a node's, or both cancelling) turns a triangle inside
         // out: swap its winding back whenever the whole transform mirrors.

@@ -21,6 +21,8 @@ struct ModelVertex {
     Vec3 position;
     Vec3 normal;
     Vec2 uv;
+    /// glTF's COLOR_0 (white where the file has none); multiplies the material's colour.
+    Vec3 color{1.0f};
 };
 
 /// A texture as stored in the file (PNG or JPEG bytes), decoded only by the renderer.

@@ -26,6 +26,7 @@ constexpr GLuint kAttrModel = 2;
 constexpr GLuint kAttrColor = 6;
 constexpr GLuint kAttrSurface = 7;
 constexpr GLuint kAttrUv = 8;
+constexpr GLuint kAttrVertexColor = 9;
 // A caster joins the cached shadow after standing still this long, so a door that stops for a
 // frame does not cost two redraws of the cache.
 constexpr int kStillFrames = 30;
@@ -144,6 +145,9 @@ bool Renderer::init(std::string& error) {
     m_lineViewProj = m_lines.uniform("uViewProj");
 
     createMeshes();
+    // The code-made meshes have no vertex colours: their arrays leave the attribute off, and
+    // the shader reads this constant white.
+    glVertexAttrib4f(kAttrVertexColor, 1.0f, 1.0f, 1.0f, 1.0f);
     m_shadow.create(m_settings.shadowMapSize);
     glGenVertexArrays(1, &m_lineVao);
     glGenBuffers(1, &m_lineBuffer);
@@ -268,6 +272,9 @@ void Renderer::uploadModel(const ModelData& model) {
         glEnableVertexAttribArray(kAttrUv);
         glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
                               reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
+        glEnableVertexAttribArray(kAttrVertexColor);
+        glVertexAttribPointer(kAttrVertexColor, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                              reinterpret_cast<void*>(offsetof(ModelVertex, color)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t)),
                      p.indices.data(), GL_STATIC_DRAW);

@@ -14,6 +14,8 @@ layout(location = 7) in vec4 aPattern;
 #if TEXTURED
 layout(location = 8) in vec2 aUv;
 #endif
+// A model's vertex colour; the constant white for the code-made meshes.
+layout(location = 9) in vec3 aVertexColor;
 
 invariant gl_Position;
 uniform mat4 uViewProj;
@@ -75,7 +77,7 @@ void main() {
 #if TEXTURED
     vTexUv = aUv;
 #endif
-    vColor = aColor;
+    vColor = aColor * vec4(aVertexColor, 1.0);
     vSurface = aPattern.yz;
     gl_Position = uViewProj * world;
 }

@@ -46,7 +46,7 @@ struct Options {
 };
 
 struct Vertex {
-    float p[3], n[3], uv[2];
+    float p[3], n[3], uv[2], rgb[3];
 };
 
 struct Part {
@@ -283,6 +283,29 @@ int main(int argc, char** argv) {
         simplify(part, share);
     }
 
+    // Every part without a texture joins one primitive whose vertices carry their material's
+    // colour: a model then costs one draw call per texture plus one, not one per material.
+    Part plain;
+    plain.color = {1, 1, 1, 1};
+    bool anyPlain = false;
+    for (auto it = parts.begin(); it != parts.end();) {
+        Part& part = it->second;
+        if (!part.texturePath.empty()) {
+            for (Vertex& v : part.vertices) v.rgb[0] = v.rgb[1] = v.rgb[2] = 1.0f;
+            ++it;
+            continue;
+        }
+        const unsigned base = static_cast<unsigned>(plain.vertices.size());
+        for (Vertex v : part.vertices) {
+            for (int k = 0; k < 3; ++k) v.rgb[k] = part.color[static_cast<size_t>(k)];
+            plain.vertices.push_back(v);
+        }
+        for (unsigned i : part.indices) plain.indices.push_back(base + i);
+        anyPlain = true;
+        it = parts.erase(it);
+    }
+    if (anyPlain) parts[~0u] = std::move(plain);
+
     tinygltf::Model m;
     m.asset.version = "2.0";
     m.asset.generator = "sneak_import_model";
@@ -291,7 +314,8 @@ int main(int argc, char** argv) {
     std::map<std::string, int> textureOf;
     for (auto& [index, part] : parts) {
         if (part.indices.empty()) continue;
-        std::vector<float> pos, nrm, uv;
+        std::vector<float> pos, nrm, uv, rgb;
+        const bool vertexColours = index == ~0u;
         std::vector<double> pmin{1e30, 1e30, 1e30}, pmax{-1e30, -1e30, -1e30};
         for (const Vertex& v : part.vertices) {
             for (int k = 0; k < 3; ++k) {
@@ -302,6 +326,7 @@ int main(int argc, char** argv) {
             }
             uv.push_back(v.uv[0]);
             uv.push_back(v.uv[1]);
+            rgb.insert(rgb.end(), {v.rgb[0], v.rgb[1], v.rgb[2]});
         }
         tinygltf::Primitive prim;
         prim.mode = TINYGLTF_MODE_TRIANGLES;
@@ -312,6 +337,10 @@ int main(int argc, char** argv) {
         prim.attributes["NORMAL"] = addAccessor(
             m, addView(m, bin, nrm.data(), nrm.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+        if (vertexColours)
+            prim.attributes["COLOR_0"] = addAccessor(
+                m, addView(m, bin, rgb.data(), rgb.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
+                TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
         std::string mime;
         std::vector<unsigned char> encoded;
         if (!part.texturePath.empty()) encoded = encodeTexture(part.texturePath, o.texture, mime);
@@ -323,7 +352,7 @@ int main(int argc, char** argv) {
             m, addView(m, bin, part.indices.data(), part.indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER), 0,
             TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, part.indices.size());
         tinygltf::Material mat;
-        mat.name = scene->mMaterials[index]->GetName().C_Str();
+        mat.name = vertexColours ? "vertex colours" : scene->mMaterials[index]->GetName().C_Str();
         mat.pbrMetallicRoughness.baseColorFactor = {part.color[0], part.color[1], part.color[2], part.color[3]};
         mat.pbrMetallicRoughness.metallicFactor = 0.0;
         if (!encoded.empty()) {
