@@ -695,12 +695,14 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     // Depth first, colour second: each pixel is then shaded once, for the surface that shows.
-    // Shading is where a software renderer spends its time; drawing twice costs far less.
-    const int groups = viewGroupCount();
+    // Shading is where a software renderer spends its time; drawing twice costs far less. Models
+    // stay out of the depth pass: furniture hides little of the rooms, and its many small
+    // triangles would cost more to draw twice than the few pixels of overdraw they spare. They
+    // draw after the shapes, so what a wall hides of them is still never shaded.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    for (int g = 0; g < groups; ++g) drawGroup(m_visible, g, slotOfViewGroup(g), buffer);
+    for (int g = 0; g < kShapeGroupCount; ++g) drawGroup(m_visible, g, slotOfViewGroup(g), buffer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     const unsigned shadowBit = sunShadows ? 1u : 0u;

@@ -287,8 +287,8 @@ TEST_F(GlContextTest, AModelDrawsItsTextureAndMaterialsOneCallPerPrimitive) {
     ASSERT_NE(r.model(), nullptr);
 
     renderer.render(engine, {320, 240});
-    // Depth pre-pass and colour pass, one call per primitive each.
-    EXPECT_EQ(renderer.stats().drawCalls, 4);
+    // One call per primitive (models stay out of the depth pre-pass).
+    EXPECT_EQ(renderer.stats().drawCalls, 2);
     EXPECT_EQ(renderer.stats().triangles, 3);
     std::vector<unsigned char> pixels;
     ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
