@@ -54,14 +54,19 @@ void MeshRenderer::worldBounds(Vec3& centre, float& radius) const {
     radius = glm::length(half) * scale;
 }
 
-void MeshRenderer::onEnable() {
-    if (!settings.model.empty() && (!m_model || m_model->name != settings.model)) {
-        std::string error;
-        m_model = engine().assets().load<ModelData>(settings.model, error);
-        if (!m_model) logError("MeshRenderer on '{}': {}", gameObject().name(), error);
-    } else if (settings.model.empty()) {
+bool MeshRenderer::loadModel(std::string& error) {
+    if (settings.model.empty()) {
         m_model.reset();
+        return true;
     }
+    if (m_model && m_model->name == settings.model) return true;
+    m_model = engine().assets().load<ModelData>(settings.model, error);
+    return m_model != nullptr;
+}
+
+void MeshRenderer::onEnable() {
+    std::string error;
+    if (!loadModel(error)) logError("MeshRenderer on '{}': {}", gameObject().name(), error);
     m_world = engine().service<RenderWorld>();
     if (m_world) m_world->add(*this);
 }
@@ -94,8 +99,11 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
             if (!(s.emission >= 0.0f)) v.error("settings.emission", "must be 0 or more");
             if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
                 v.error("settings.size", "must be greater than 0 on every axis");
+            std::string error;
             if (!s.model.empty() && !isModelName(s.model))
                 v.error("settings.model", "must be a model's file stem (letters, digits, '_' and '-')");
+            else if (!r.loadModel(error))
+                v.error("settings.model", error);
             if (!isFinite(s.offset)) v.error("settings.offset", "must be a finite position");
         });
 }

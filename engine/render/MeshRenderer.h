@@ -59,9 +59,13 @@ public:
     /// Centre and radius of a sphere around the shape in world space, for culling.
     void worldBounds(Vec3& centre, float& radius) const;
 
-    /// The model named in the settings, once the object is enabled (null when none or when it
-    /// could not be loaded: an error is logged and nothing is drawn).
+    /// The model named in the settings, once the scene loaded or the object was enabled (null
+    /// when none, or when it could not be loaded: nothing is drawn).
     const ModelData* model() const { return m_model.get(); }
+    /// Loads the model named in the settings (once; the engine's assets cache it). A scene load
+    /// fails on a model that cannot be loaded; a renderer made in code logs it when enabled.
+    /// False with `error` when a model is named and cannot be loaded.
+    bool loadModel(std::string& error);
     /// Box around the shape in the object's local space (before the object's transform):
     /// the model's bounds, or the unit mesh's, placed by offset and size.
     void localBounds(Vec3& min, Vec3& max) const;

@@ -152,12 +152,19 @@ TEST(GltfModelLoaderTest, AModelNameThatCouldLeaveTheFolderFailsTheLoad) {
     EXPECT_NE(r.message().find("settings.model"), std::string::npos) << r.message();
 }
 
-TEST(GltfModelLoaderTest, AMissingModelIsLoggedAndDrawsNothing) {
+TEST(GltfModelLoaderTest, AMissingModelFailsTheSceneLoadAndIsLoggedWhenMadeInCode) {
     testing::SceneFixture f;
-    ASSERT_TRUE(f.loadJson(R"({"objects": [{"id": "a", "name": "X", "components": [
-        {"type": "MeshRenderer", "settings": {"model": "no_such_model"}}]}]})"));
+    LoadResult r = f.engine().loadSceneFromJson(R"({"objects": [{"id": "a", "name": "X", "components": [
+        {"type": "MeshRenderer", "settings": {"model": "no_such_model"}}]}]})",
+                                                "Test", -1);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("no model 'no_such_model'"), std::string::npos) << r.message();
+
+    ASSERT_TRUE(f.loadJson(R"({"objects": []})"));
+    GameObject& o = f.scene().createObject("Made");
+    o.addComponent<MeshRenderer>().settings.model = "no_such_model";
     f.step();
-    EXPECT_EQ(f.find("X")->getComponent<MeshRenderer>()->model(), nullptr);
+    EXPECT_EQ(o.getComponent<MeshRenderer>()->model(), nullptr);
     EXPECT_TRUE(f.log().contains("no model 'no_such_model'"));
 }
 
