@@ -212,7 +212,7 @@ void Renderer::uploadNewModels() {
     for (const MeshRenderer* r : m_world->renderers()) {
         const ModelData* model = r->model();
         if (!model) continue;
-        if (model->id < m_modelSlots.size() && m_modelSlots[model->id].first >= 0) continue;
+        if (model->id < m_modelSlots.size() && m_modelSlots[model->id].model == model) continue;
         uploadModel(*model);
     }
     const size_t groups = static_cast<size_t>(std::max(viewGroupCount(), 2 * static_cast<int>(m_meshes.size())));
@@ -252,6 +252,7 @@ void Renderer::uploadModel(const ModelData& model) {
     std::vector<GLuint> textures(model.textures.size(), 0);
     for (size_t t = 0; t < textures.size(); ++t) textures[t] = uploadTexture(model, static_cast<int>(t));
     ModelSlots& slots = m_modelSlots[model.id];
+    slots.model = &model;
     slots.first = static_cast<int>(m_meshes.size());
     slots.count = static_cast<int>(model.primitives.size());
     for (const ModelPrimitive& p : model.primitives) {
@@ -299,7 +300,7 @@ int Renderer::slotOfViewGroup(int group) const {
 
 int Renderer::firstModelSlot(const MeshRenderer& renderer) const {
     const ModelData* model = renderer.model();
-    if (!model || model->id >= m_modelSlots.size()) return -1;
+    if (!model || model->id >= m_modelSlots.size() || m_modelSlots[model->id].model != model) return -1;
     return m_modelSlots[model->id].first;
 }
 

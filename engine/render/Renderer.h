@@ -100,8 +100,10 @@ private:
         /// Base-colour texture, or 0.
         GLuint texture = 0;
     };
-    /// The mesh slots of one model, by ModelData::id.
+    /// The mesh slots of one model, by ModelData::id (ids count per engine: the model is kept
+    /// to tell another engine's model of the same id apart).
     struct ModelSlots {
+        const ModelData* model = nullptr;
         int first = -1;
         int count = 0;
     };
