@@ -125,6 +125,10 @@ def furnish(path, model, colour, extra=None, child=(), recurse=True, select=None
 def main():
     for style, tint in STYLE_TINT.items():
         for kind, model in KIND_MODEL.items():
+            # A style's own model ("sofa_retro") where the library has one, else the common one.
+            own = f"{model}_{style.lower()}"
+            if os.path.exists(os.path.join(MODELS, own + ".glb")):
+                model = own
             furnish(os.path.join(TEMPLATES, f"{style} {kind}.json"), model, tint)
     furnish(os.path.join(TEMPLATES, "Scissors.json"), "scissors", [1, 1, 1], {"emission": 0.3})
     # The money case keeps its leather; its banknotes become the real ones.

@@ -13,6 +13,7 @@ converts into a temporary folder and fails when a committed file differs."""
 import argparse
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -59,7 +60,9 @@ def read_catalog(archive):
             continue
         key, value = line.split("=", 1)
         field, _, index = key.partition("#")
-        entries.setdefault(index, {})[field] = value.strip()
+        # Java properties escape non-Latin letters as \uXXXX.
+        value = re.sub(r"\\u([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), value.strip())
+        entries.setdefault(index, {})[field] = value
     return {e["model"].lstrip("/"): e for e in entries.values() if "model" in e}
 
 
