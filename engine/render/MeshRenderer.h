@@ -6,10 +6,13 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace sneak {
 
 class RenderWorld;
+struct ModelData;
 
 /// The meshes the renderer makes in code. Each is unit sized, centred on the origin:
 /// box and plane 1 m across, sphere 1 m in diameter, capsule and cylinder 1 m wide and 2 m tall
@@ -22,8 +25,11 @@ enum class SurfacePattern : int { None = 0, Checker = 1, Planks = 2, Tiles = 3, 
 inline constexpr int kSurfacePatternCount = 5;
 
 struct MeshRendererSettings {
-    /// Which mesh to draw.
+    /// Which mesh to draw when no model is named.
     MeshKind mesh = MeshKind::Box;
+    /// A model from data/models/ (its file stem, "sofa_modern" for sofa_modern.glb) drawn in place
+    /// of the mesh, with its own materials tinted by `color`; `size` scales it. Empty: the mesh.
+    std::string model;
     /// Base colour; alpha is ignored (everything is opaque).
     Color color{0.8f, 0.8f, 0.8f, 1.0f};
     /// Pattern laid over the base colour.
@@ -53,6 +59,13 @@ public:
     /// Centre and radius of a sphere around the shape in world space, for culling.
     void worldBounds(Vec3& centre, float& radius) const;
 
+    /// The model named in the settings, once the object is enabled (null when none or when it
+    /// could not be loaded: an error is logged and nothing is drawn).
+    const ModelData* model() const { return m_model.get(); }
+    /// Box around the shape in the object's local space (before the object's transform):
+    /// the model's bounds, or the unit mesh's, placed by offset and size.
+    void localBounds(Vec3& min, Vec3& max) const;
+
     /// Slot in the render world's list, kept by the RenderWorld; -1 while not listed.
     int32_t renderSlot = -1;
 
@@ -64,6 +77,7 @@ protected:
 
 private:
     RenderWorld* m_world = nullptr;
+    std::shared_ptr<const ModelData> m_model;
 };
 
 } // namespace sneak

@@ -5,11 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Shaders.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,33 +25,10 @@ namespace {
 constexpr GLuint kAttrModel = 2;
 constexpr GLuint kAttrColor = 6;
 constexpr GLuint kAttrSurface = 7;
+constexpr GLuint kAttrUv = 8;
 // A caster joins the cached shadow after standing still this long, so a door that stops for a
 // frame does not cost two redraws of the cache.
 constexpr int kStillFrames = 30;
-// The shadow map moves with the view in steps of this many texels: between steps the still
-// casters' shadow stays valid.
-constexpr int kShadowStepTexels = 32;
-
-// A depth texture for a shadow map and the framebuffer that draws into it.
-void createDepthTarget(int size, GLuint& texture, GLuint& framebuffer) {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear filtering with depth compare gives a 2×2 soft edge for the price of one sample.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
 
 // The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
 struct Frustum {
@@ -93,14 +72,11 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vertices);
         glDeleteBuffers(1, &m.indices);
     }
+    if (!m_textures.empty()) glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
     if (!m_instanceBuffers.empty())
         glDeleteBuffers(static_cast<GLsizei>(m_instanceBuffers.size()), m_instanceBuffers.data());
     glDeleteVertexArrays(1, &m_lineVao);
     glDeleteBuffers(1, &m_lineBuffer);
-    glDeleteFramebuffers(1, &m_shadowFramebuffer);
-    glDeleteTextures(1, &m_shadowTexture);
-    glDeleteFramebuffers(1, &m_stillShadowFramebuffer);
-    glDeleteTextures(1, &m_stillShadowTexture);
     for (auto& [name, t] : m_targets) {
         glDeleteFramebuffers(1, &t.framebuffer);
         glDeleteTextures(1, &t.color);
@@ -110,6 +86,19 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(1, &m_scene.color);
     glDeleteRenderbuffers(1, &m_scene.depth);
 }
+
+namespace {
+
+// One lit program: `variant` bit 0 the sun's shadow, bit 1 point lights.
+bool buildLit(GlShader& shader, int pattern, int variant, bool textured, GlslTarget glsl, std::string& error) {
+    std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
+                          std::to_string(variant & 1) + "\n#define POINT_LIGHTS " + std::to_string(variant >> 1) +
+                          "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+    return shader.build(textured ? "lit-textured" : "lit", shaders::kLitVertex, shaders::kLitFragment, glsl, error,
+                        defines);
+}
+
+} // namespace
 
 bool Renderer::init(std::string& error) {
     m_settings.shadowMapSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
@@ -122,29 +111,32 @@ bool Renderer::init(std::string& error) {
         m_settings.renderScale = software ? 0.7f : 1.0f;
     }
     m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.0f);
-    for (int p = 0; p < kSurfacePatternCount; ++p) {
-        for (int variant = 0; variant < 4; ++variant) {
+    auto locate = [](LitProgram& lp) {
+        const GlShader& sh = lp.shader;
+        lp.viewProj = sh.uniform("uViewProj");
+        lp.shadowMatrix = sh.uniform("uShadowMatrix");
+        lp.cameraPos = sh.uniform("uCameraPos");
+        lp.sunDir = sh.uniform("uSunDir");
+        lp.sunColor = sh.uniform("uSunColor");
+        lp.ambientSky = sh.uniform("uAmbientSky");
+        lp.ambientGround = sh.uniform("uAmbientGround");
+        lp.fogColor = sh.uniform("uFogColor");
+        lp.fogRange = sh.uniform("uFogRange");
+        lp.shadowFade = sh.uniform("uShadowFade");
+        lp.shadowMap = sh.uniform("uShadowMap");
+        lp.pointPos = sh.uniform("uPointPos");
+        lp.pointColor = sh.uniform("uPointColor");
+        lp.baseColor = sh.uniform("uBaseColor");
+    };
+    for (int variant = 0; variant < 4; ++variant) {
+        for (int p = 0; p < kSurfacePatternCount; ++p) {
             LitProgram& lp = m_lit[static_cast<size_t>(p)][static_cast<size_t>(variant)];
-            std::string defines = "#define PATTERN " + std::to_string(p) + "\n#define SHADOWS " +
-                                  std::to_string(variant & 1) + "\n#define POINT_LIGHTS " +
-                                  std::to_string(variant >> 1) + "\n";
-            if (!lp.shader.build("lit", shaders::kLitVertex, shaders::kLitFragment, m_settings.glsl, error, defines))
-                return false;
-            const GlShader& sh = lp.shader;
-            lp.viewProj = sh.uniform("uViewProj");
-            lp.shadowMatrix = sh.uniform("uShadowMatrix");
-            lp.cameraPos = sh.uniform("uCameraPos");
-            lp.sunDir = sh.uniform("uSunDir");
-            lp.sunColor = sh.uniform("uSunColor");
-            lp.ambientSky = sh.uniform("uAmbientSky");
-            lp.ambientGround = sh.uniform("uAmbientGround");
-            lp.fogColor = sh.uniform("uFogColor");
-            lp.fogRange = sh.uniform("uFogRange");
-            lp.shadowFade = sh.uniform("uShadowFade");
-            lp.shadowMap = sh.uniform("uShadowMap");
-            lp.pointPos = sh.uniform("uPointPos");
-            lp.pointColor = sh.uniform("uPointColor");
+            if (!buildLit(lp.shader, p, variant, false, m_settings.glsl, error)) return false;
+            locate(lp);
         }
+        LitProgram& textured = m_litTextured[static_cast<size_t>(variant)];
+        if (!buildLit(textured.shader, 0, variant, true, m_settings.glsl, error)) return false;
+        locate(textured);
     }
     if (!m_depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, m_settings.glsl, error)) return false;
     if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
@@ -152,7 +144,7 @@ bool Renderer::init(std::string& error) {
     m_lineViewProj = m_lines.uniform("uViewProj");
 
     createMeshes();
-    createShadowMap();
+    m_shadow.create(m_settings.shadowMapSize);
     glGenVertexArrays(1, &m_lineVao);
     glGenBuffers(1, &m_lineBuffer);
     glBindVertexArray(m_lineVao);
@@ -171,7 +163,20 @@ bool Renderer::init(std::string& error) {
     return true;
 }
 
+namespace {
+
+// Points the instance attributes (locations 2..7) of the bound vertex array at the instance buffer.
+void enableInstanceAttributes() {
+    for (GLuint a = kAttrModel; a <= kAttrSurface; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
+} // namespace
+
 void Renderer::createMeshes() {
+    m_meshes.assign(kMeshKindCount, MeshBuffers{});
     for (int k = 0; k < kMeshKindCount; ++k) {
         MeshData data = MeshBuilder::build(static_cast<MeshKind>(k));
         MeshBuffers& m = m_meshes[static_cast<size_t>(k)];
@@ -192,18 +197,103 @@ void Renderer::createMeshes() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
-        for (GLuint a = kAttrModel; a <= kAttrSurface; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        enableInstanceAttributes();
     }
     glBindVertexArray(0);
 }
 
-void Renderer::createShadowMap() {
-    createDepthTarget(m_settings.shadowMapSize, m_shadowTexture, m_shadowFramebuffer);
-    createDepthTarget(m_settings.shadowMapSize, m_stillShadowTexture, m_stillShadowFramebuffer);
-    m_stillShadowValid = false;
+void Renderer::uploadNewModels() {
+    if (m_modelsCheckedStamp == m_world->membershipStamp()) return;
+    m_modelsCheckedStamp = m_world->membershipStamp();
+    for (const MeshRenderer* r : m_world->renderers()) {
+        const ModelData* model = r->model();
+        if (!model) continue;
+        if (model->id < m_modelSlots.size() && m_modelSlots[model->id].first >= 0) continue;
+        uploadModel(*model);
+    }
+    const size_t groups = static_cast<size_t>(std::max(viewGroupCount(), 2 * static_cast<int>(m_meshes.size())));
+    if (m_buckets.size() < groups) m_buckets.resize(groups);
+}
+
+GLuint Renderer::uploadTexture(const ModelData& model, int texture) {
+    if (texture < 0 || texture >= static_cast<int>(model.textures.size())) return 0;
+    const ModelTexture& t = model.textures[static_cast<size_t>(texture)];
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height,
+                                            &channels, 4);
+    if (!pixels) {
+        logWarning("model '{}': texture {} does not decode ({}); drawn in its base colour", model.name, texture,
+                   stbi_failure_reason());
+        return 0;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    stbi_image_free(pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // The nearer mip level, not a blend of two: on a software renderer the blend doubles the cost
+    // of every textured pixel, and furniture seen from a room's width shows no seam.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    m_textures.push_back(id);
+    return id;
+}
+
+void Renderer::uploadModel(const ModelData& model) {
+    if (m_modelSlots.size() <= model.id) m_modelSlots.resize(model.id + 1);
+    std::vector<GLuint> textures(model.textures.size(), 0);
+    for (size_t t = 0; t < textures.size(); ++t) textures[t] = uploadTexture(model, static_cast<int>(t));
+    ModelSlots& slots = m_modelSlots[model.id];
+    slots.first = static_cast<int>(m_meshes.size());
+    slots.count = static_cast<int>(model.primitives.size());
+    for (const ModelPrimitive& p : model.primitives) {
+        MeshBuffers m;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vertices);
+        glGenBuffers(1, &m.indices);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)),
+                     p.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                              reinterpret_cast<void*>(offsetof(ModelVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                              reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
+        glEnableVertexAttribArray(kAttrUv);
+        glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                              reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t)),
+                     p.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(p.indices.size());
+        m.indexType = GL_UNSIGNED_INT;
+        enableInstanceAttributes();
+        if (p.material >= 0 && p.material < static_cast<int>(model.materials.size())) {
+            const ModelMaterial& mat = model.materials[static_cast<size_t>(p.material)];
+            m.baseColor = mat.baseColor;
+            if (mat.baseColorTexture >= 0 && mat.baseColorTexture < static_cast<int>(textures.size()))
+                m.texture = textures[static_cast<size_t>(mat.baseColorTexture)];
+        }
+        m_meshes.push_back(m);
+    }
+    glBindVertexArray(0);
+}
+
+int Renderer::slotOfViewGroup(int group) const {
+    if (group < kShapeGroupCount) return group % kMeshKindCount;
+    return kMeshKindCount + (group - kShapeGroupCount) % std::max(1, modelSlotCount());
+}
+
+int Renderer::firstModelSlot(const MeshRenderer& renderer) const {
+    const ModelData* model = renderer.model();
+    if (!model || model->id >= m_modelSlots.size()) return -1;
+    return m_modelSlots[model->id].first;
 }
 
 Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
@@ -276,6 +366,7 @@ void Renderer::renderBehindBackdrop(Engine& engine, Vec2 screen, Color backdrop)
 
 void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     if (!m_world) m_world = engine.service<RenderWorld>();
+    if (m_world) uploadNewModels();
     m_stats = {};
     m_nextInstanceBuffer = 0;
     glEnable(GL_DEPTH_TEST);
@@ -337,37 +428,9 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
 }
 
 void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
-    // The map reaches past the shadow's range by one step, so the view may wander a step from
-    // the map's centre before it moves.
-    const float range = m_world->look().shadowDistance;
-    const float size = static_cast<float>(m_settings.shadowMapSize);
-    const float stepTexels = std::min(static_cast<float>(kShadowStepTexels), size / 8.0f);
-    const float radius = range / (1.0f - 2.0f * stepTexels / size);
-    Vec3 dir = glm::normalize(sun.direction());
-    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
-    // Snap the centre to whole steps of whole shadow texels in the light's frame, so the map
-    // does not shimmer as the view moves and the still casters' shadow keeps between steps.
-    Mat4 lightRotation = glm::lookAt(Vec3(0.0f), dir, up);
-    Vec3 centre = Vec3(lightRotation * Vec4(view.transform().position(), 1.0f));
-    float step = stepTexels * 2.0f * radius / size;
-    centre.x = std::floor(centre.x / step) * step;
-    centre.y = std::floor(centre.y / step) * step;
-    centre = Vec3(glm::inverse(lightRotation) * Vec4(centre, 1.0f));
-
-    Mat4 lightView = glm::lookAt(centre - dir * (2.0f * radius), centre, up);
-    Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 4.0f * radius);
-    Mat4 lightViewProj = lightProj * lightView;
-    Mat4 bias = glm::scale(glm::translate(Mat4(1.0f), Vec3(0.5f)), Vec3(0.5f));
-    m_shadowMatrix = bias * lightViewProj;
-
+    Mat4 lightViewProj = m_shadow.place(sun.direction(), view.transform().position(), m_world->look().shadowDistance);
     buildCasterLists(lightViewProj);
     m_stats.shadowCasters = static_cast<int>(m_casters.data.size() + m_movers.data.size());
-
-    const bool stillChanged =
-        !m_stillShadowValid || lightViewProj != m_stillShadowViewProj || m_casters.count != m_stillShadowCounts ||
-        m_casters.data.size() != m_stillShadowCasters.size() ||
-        (!m_casters.data.empty() &&
-         std::memcmp(m_casters.data.data(), m_stillShadowCasters.data(), m_casters.data.size() * sizeof(InstanceData)) != 0);
 
     glViewport(0, 0, m_settings.shadowMapSize, m_settings.shadowMapSize);
     // Planes and open shapes cast from both sides; the offset keeps lit faces from shadowing
@@ -377,41 +440,35 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
     glPolygonOffset(2.0f, 4.0f);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    if (stillChanged) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_stillShadowFramebuffer);
-        glClear(GL_DEPTH_BUFFER_BIT);
+    if (m_shadow.stillStale(lightViewProj, m_casters.data, m_casters.count)) {
+        m_shadow.bindStill();
         drawCasters(m_casters);
-        m_stillShadowCasters.assign(m_casters.data.begin(), m_casters.data.end());
-        m_stillShadowCounts = m_casters.count;
-        m_stillShadowViewProj = lightViewProj;
-        m_stillShadowValid = true;
+        m_shadow.stillDrawn(lightViewProj, m_casters.data, m_casters.count);
     }
-    m_shadowSampled = m_stillShadowTexture;
+    m_shadow.sampleStill();
     if (!m_movers.data.empty()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillShadowFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFramebuffer);
-        const GLint side = m_settings.shadowMapSize;
-        glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+        m_shadow.bindMoving();
         drawCasters(m_movers);
-        m_shadowSampled = m_shadowTexture;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::drawCasters(const InstanceList& list) {
     GLuint buffer = upload(list);
-    for (int k = 0; k < kMeshKindCount; ++k) drawGroup(list, k, k, buffer);
+    for (int slot = 0; slot < static_cast<int>(m_meshes.size()); ++slot) drawGroup(list, slot, slot, buffer);
 }
 
 void Renderer::buildCasterLists(const Mat4& viewProj) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
+    const int slots = static_cast<int>(m_meshes.size());
     if (m_stillness.size() < renderers.size()) m_stillness.resize(renderers.size());
-    for (auto& b : m_buckets) b.clear();
+    for (int g = 0; g < 2 * slots; ++g) m_buckets[static_cast<size_t>(g)].clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
         if (!r.settings.castShadows) continue;
+        const int firstModel = firstModelSlot(r);
+        if (!r.settings.model.empty() && firstModel < 0) continue;
         Vec3 centre;
         float radius;
         r.worldBounds(centre, radius);
@@ -420,20 +477,26 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         Mat4 model = r.shapeToWorld();
         if (s.renderer != &r || s.model != model) s = {&r, model, 0};
         else if (s.frames < kStillFrames) ++s.frames;
-        int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
-        int group = (s.frames >= kStillFrames ? 0 : kMeshKindCount) + mesh;
-        m_buckets[static_cast<size_t>(group)].push_back({0.0f, static_cast<int>(i)});
+        const int half = s.frames >= kStillFrames ? 0 : slots;
+        if (firstModel >= 0) {
+            const int count = m_modelSlots[r.model()->id].count;
+            for (int p = 0; p < count; ++p)
+                m_buckets[static_cast<size_t>(half + firstModel + p)].push_back({0.0f, static_cast<int>(i)});
+        } else {
+            int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
+            m_buckets[static_cast<size_t>(half + mesh)].push_back({0.0f, static_cast<int>(i)});
+        }
     }
     for (int half = 0; half < 2; ++half) {
         InstanceList& list = half == 0 ? m_casters : m_movers;
         size_t total = 0;
-        for (int k = 0; k < kMeshKindCount; ++k) total += m_buckets[static_cast<size_t>(half * kMeshKindCount + k)].size();
+        for (int k = 0; k < slots; ++k) total += m_buckets[static_cast<size_t>(half * slots + k)].size();
         list.data.resize(total);
-        list.first.fill(0);
-        list.count.fill(0);
+        list.first.assign(static_cast<size_t>(slots), 0);
+        list.count.assign(static_cast<size_t>(slots), 0);
         int at = 0;
-        for (int k = 0; k < kMeshKindCount; ++k) {
-            const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(half * kMeshKindCount + k)];
+        for (int k = 0; k < slots; ++k) {
+            const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(half * slots + k)];
             list.first[static_cast<size_t>(k)] = at;
             list.count[static_cast<size_t>(k)] = static_cast<int>(bucket.size());
             for (const BucketEntry& entry : bucket) {
@@ -467,43 +530,58 @@ void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
 void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
-    for (auto& b : m_buckets) b.clear();
+    const int groups = viewGroupCount();
+    const int modelSlots = modelSlotCount();
+    for (int g = 0; g < groups; ++g) m_buckets[static_cast<size_t>(g)].clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
+        const int firstModel = firstModelSlot(r);
+        if (!r.settings.model.empty() && firstModel < 0) continue;
         Vec3 centre;
         float radius;
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
-        int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
-        int pattern = std::clamp(static_cast<int>(r.settings.pattern), 0, kSurfacePatternCount - 1);
         bool reached = false;
         for (const auto& [key, light] : m_viewLights)
             if (glm::length(light->transform().position() - centre) < light->settings.range + radius) {
                 reached = true;
                 break;
             }
-        int group = ((reached ? kSurfacePatternCount : 0) + pattern) * kMeshKindCount + mesh;
         float key = glm::length(centre - eye) - radius;
-        m_buckets[static_cast<size_t>(group)].push_back({key, static_cast<int>(i)});
+        if (firstModel >= 0) {
+            const int count = m_modelSlots[r.model()->id].count;
+            const int base = kShapeGroupCount + (reached ? modelSlots : 0) + firstModel - kMeshKindCount;
+            for (int p = 0; p < count; ++p) m_buckets[static_cast<size_t>(base + p)].push_back({key, static_cast<int>(i)});
+        } else {
+            int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
+            int pattern = std::clamp(static_cast<int>(r.settings.pattern), 0, kSurfacePatternCount - 1);
+            int group = ((reached ? kSurfacePatternCount : 0) + pattern) * kMeshKindCount + mesh;
+            m_buckets[static_cast<size_t>(group)].push_back({key, static_cast<int>(i)});
+        }
     }
     size_t total = 0;
-    for (auto& b : m_buckets) {
+    for (int g = 0; g < groups; ++g) {
+        auto& b = m_buckets[static_cast<size_t>(g)];
         total += b.size();
         // Near shapes first, so the depth test spares the shading of what they hide.
         std::sort(b.begin(), b.end(), [](const BucketEntry& x, const BucketEntry& y) { return x.first < y.first; });
     }
     list.data.resize(total);
+    list.first.assign(static_cast<size_t>(groups), 0);
+    list.count.assign(static_cast<size_t>(groups), 0);
     int at = 0;
-    for (int g = 0; g < kGroupCount; ++g) {
+    for (int g = 0; g < groups; ++g) {
         const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(g)];
         list.first[static_cast<size_t>(g)] = at;
         list.count[static_cast<size_t>(g)] = static_cast<int>(bucket.size());
+        const Color tint = m_meshes[static_cast<size_t>(slotOfViewGroup(g))].baseColor;
         for (const BucketEntry& entry : bucket) {
             const MeshRenderer& r = *renderers[static_cast<size_t>(entry.second)];
             InstanceData& d = list.data[static_cast<size_t>(at++)];
             Mat4 model = r.shapeToWorld();
             std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
-            setColor(d.color, r.settings.color);
+            const Color c = r.settings.color;
+            setColor(d.color, Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
             d.surface[0] = r.settings.patternScale;
             d.surface[1] = r.settings.patternContrast;
             d.surface[2] = r.settings.emission;
@@ -528,10 +606,10 @@ GLuint Renderer::upload(const InstanceList& list) {
     return buffer;
 }
 
-void Renderer::drawGroup(const InstanceList& list, int group, int meshKind, GLuint buffer) {
+void Renderer::drawGroup(const InstanceList& list, int group, int slot, GLuint buffer) {
     int count = list.count[static_cast<size_t>(group)];
     if (count == 0) return;
-    const MeshBuffers& m = m_meshes[static_cast<size_t>(meshKind)];
+    const MeshBuffers& m = m_meshes[static_cast<size_t>(slot)];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     size_t base = static_cast<size_t>(list.first[static_cast<size_t>(group)]) * sizeof(InstanceData);
@@ -543,8 +621,29 @@ void Renderer::drawGroup(const InstanceList& list, int group, int meshKind, GLui
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(kAttrSurface, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(InstanceData, surface)));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, count);
     ++m_stats.drawCalls;
+}
+
+void Renderer::setFrameUniforms(const LitProgram& lp) const {
+    const ViewUniforms& v = m_view;
+    lp.shader.use();
+    glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadow.sampleMatrix()));
+    glUniform3fv(lp.cameraPos, 1, glm::value_ptr(v.eye));
+    glUniform3fv(lp.sunDir, 1, glm::value_ptr(v.sunDir));
+    glUniform3fv(lp.sunColor, 1, glm::value_ptr(v.sunColor));
+    glUniform3fv(lp.ambientSky, 1, glm::value_ptr(v.sky));
+    glUniform3fv(lp.ambientGround, 1, glm::value_ptr(v.ground));
+    glUniform3fv(lp.fogColor, 1, glm::value_ptr(v.fog));
+    glUniform2fv(lp.fogRange, 1, glm::value_ptr(v.fogRange));
+    glUniform2fv(lp.shadowFade, 1, glm::value_ptr(v.shadowFade));
+    glUniform1i(lp.shadowMap, shaders::kShadowMapUnit);
+    if (lp.baseColor >= 0) glUniform1i(lp.baseColor, shaders::kBaseColorUnit);
+    if (v.pointLights) {
+        glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(v.pointPos[0]));
+        glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(v.pointColor[0]));
+    }
 }
 
 void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun,
@@ -562,21 +661,27 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     GLuint buffer = upload(m_visible);
 
     const SceneLook& look = m_world->look();
-    Vec3 sunDir = sun ? glm::normalize(sun->direction()) : Vec3(0.0f, -1.0f, 0.0f);
-    Vec3 sunColor = sun ? rgb(sun->settings.color) * sun->settings.intensity : Vec3(0.0f);
-    Vec3 sky = rgb(look.ambientSky), ground = rgb(look.ambientGround), fog = rgb(look.fogColor);
+    ViewUniforms& v = m_view;
+    v.viewProj = viewProj;
+    v.eye = eye;
+    v.sunDir = sun ? glm::normalize(sun->direction()) : Vec3(0.0f, -1.0f, 0.0f);
+    v.sunColor = sun ? rgb(sun->settings.color) * sun->settings.intensity : Vec3(0.0f);
+    v.sky = rgb(look.ambientSky);
+    v.ground = rgb(look.ambientGround);
+    v.fog = rgb(look.fogColor);
+    v.fogRange = look.fog ? Vec2(look.fogStart, look.fogEnd) : Vec2(1e9f, 2e9f);
+    v.shadowFade = Vec2(look.shadowDistance * 0.8f, look.shadowDistance);
     // Unused slots: no colour, and a reach that keeps the maths finite.
-    std::array<Vec4, shaders::kMaxViewPointLights> lightPos, lightColor;
-    lightPos.fill(Vec4(0.0f, -1e4f, 0.0f, 1.0f));
-    lightColor.fill(Vec4(0.0f));
-    const bool pointLights = !m_viewLights.empty();
+    v.pointPos.fill(Vec4(0.0f, -1e4f, 0.0f, 1.0f));
+    v.pointColor.fill(Vec4(0.0f));
+    v.pointLights = !m_viewLights.empty();
     for (size_t i = 0; i < m_viewLights.size(); ++i) {
         const LightSettings& ls = m_viewLights[i].second->settings;
-        lightPos[i] = Vec4(m_viewLights[i].second->transform().position(), 1.0f / (ls.range * ls.range));
-        lightColor[i] = Vec4(rgb(ls.color) * ls.intensity, 1.0f);
+        v.pointPos[i] = Vec4(m_viewLights[i].second->transform().position(), 1.0f / (ls.range * ls.range));
+        v.pointColor[i] = Vec4(rgb(ls.color) * ls.intensity, 1.0f);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sunShadows ? m_shadowSampled : m_shadowTexture);
+    glActiveTexture(GL_TEXTURE0 + shaders::kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, sunShadows ? m_shadow.sampled() : m_shadow.anyTexture());
 
     // The view mirrors z, so outward faces wind clockwise on screen.
     glEnable(GL_CULL_FACE);
@@ -584,39 +689,55 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     glFrontFace(GL_CW);
     // Depth first, colour second: each pixel is then shaded once, for the surface that shows.
     // Shading is where a software renderer spends its time; drawing twice costs far less.
+    const int groups = viewGroupCount();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    for (int g = 0; g < kGroupCount; ++g) drawGroup(m_visible, g, g % kMeshKindCount, buffer);
+    for (int g = 0; g < groups; ++g) drawGroup(m_visible, g, slotOfViewGroup(g), buffer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
+    const unsigned shadowBit = sunShadows ? 1u : 0u;
+    auto countTriangles = [&](int g) {
+        m_stats.triangles += static_cast<int64_t>(m_visible.count[static_cast<size_t>(g)]) *
+                             (m_meshes[static_cast<size_t>(slotOfViewGroup(g))].indexCount / 3);
+    };
     for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
         const int p = set % kSurfacePatternCount;
         const bool lit = set >= kSurfacePatternCount;
-        int groups = 0;
-        for (int k = 0; k < kMeshKindCount; ++k) groups += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
-        if (groups == 0) continue;
+        int groupsOfSet = 0;
+        for (int k = 0; k < kMeshKindCount; ++k) groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
+        if (groupsOfSet == 0) continue;
         // Uniforms belong to a program: set the frame's on each program this view uses.
-        const LitProgram& lp = m_lit[static_cast<size_t>(p)][(sunShadows ? 1u : 0u) | (lit && pointLights ? 2u : 0u)];
-        lp.shader.use();
-        glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
-        glUniform3fv(lp.cameraPos, 1, glm::value_ptr(eye));
-        glUniform3fv(lp.sunDir, 1, glm::value_ptr(sunDir));
-        glUniform3fv(lp.sunColor, 1, glm::value_ptr(sunColor));
-        glUniform3fv(lp.ambientSky, 1, glm::value_ptr(sky));
-        glUniform3fv(lp.ambientGround, 1, glm::value_ptr(ground));
-        glUniform3fv(lp.fogColor, 1, glm::value_ptr(fog));
-        if (look.fog) glUniform2f(lp.fogRange, look.fogStart, look.fogEnd);
-        else glUniform2f(lp.fogRange, 1e9f, 2e9f);
-        glUniform2f(lp.shadowFade, look.shadowDistance * 0.8f, look.shadowDistance);
-        glUniform1i(lp.shadowMap, 0);
-        if (pointLights) {
-            glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(lightPos[0]));
-            glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(lightColor[0]));
+        setFrameUniforms(m_lit[static_cast<size_t>(p)][shadowBit | (lit && v.pointLights ? 2u : 0u)]);
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
+            countTriangles(set * kMeshKindCount + k);
         }
-        for (int k = 0; k < kMeshKindCount; ++k) drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
     }
+    // Model primitives: untextured ones with the plain programs, then the textured ones, each
+    // once without and once with point lights.
+    const int modelSlots = modelSlotCount();
+    glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
+    for (int textured = 0; textured < 2; ++textured) {
+        for (int reached = 0; reached < 2; ++reached) {
+            const LitProgram& lp = textured ? m_litTextured[shadowBit | (reached && v.pointLights ? 2u : 0u)]
+                                            : m_lit[0][shadowBit | (reached && v.pointLights ? 2u : 0u)];
+            bool programSet = false;
+            for (int s = 0; s < modelSlots; ++s) {
+                const int g = kShapeGroupCount + reached * modelSlots + s;
+                const MeshBuffers& m = m_meshes[static_cast<size_t>(kMeshKindCount + s)];
+                if (m_visible.count[static_cast<size_t>(g)] == 0 || (m.texture != 0) != (textured != 0)) continue;
+                if (!programSet) {
+                    setFrameUniforms(lp);
+                    programSet = true;
+                }
+                if (textured) glBindTexture(GL_TEXTURE_2D, m.texture);
+                drawGroup(m_visible, g, kMeshKindCount + s, buffer);
+                countTriangles(g);
+            }
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CCW);
     glDepthFunc(GL_LESS);
 

@@ -4,16 +4,19 @@
 // and, in the development view, the DebugDraw lines.
 //
 // Shapes are drawn instanced: per view a depth pre-pass, then one draw call per mesh kind and
-// surface pattern (each pattern has its own shader program); one call per mesh kind in the shadow
-// pass. Colour, pattern size and emission are per-instance data. Within a call shapes go near to
-// far. The casters that stand still keep their shadow in a cached map, drawn again only when
-// they or the map's place change; the moving ones are drawn over a copy of it each frame. Only the
-// window build makes a Renderer; call everything
+// surface pattern (each pattern has its own shader program), and one per model primitive (a
+// model's mesh and material: its base colour folds into the instance colour, its texture is bound
+// for the call); one call per mesh in the shadow pass. Colour, pattern size and emission are
+// per-instance data. Within a call shapes go near to far. A model goes to the GPU, its textures
+// decoded and mipmapped, the first frame it is listed. The casters that stand still keep their
+// shadow in a cached map (ShadowMap). Only the window build makes a Renderer; call everything
 // on the thread that owns the GL context, after Engine::step and before the UI is drawn.
 
 #include "engine/core/Math.h"
 #include "engine/render/GlShader.h"
+#include "engine/render/InstanceData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowMap.h"
 
 #include <epoxy/gl.h>
 
@@ -29,6 +32,7 @@ class Camera;
 class Engine;
 class Light;
 class RenderWorld;
+struct ModelData;
 
 struct RendererSettings {
     /// Side of the sun's shadow map. [Limit: 256..8192] [Units: texels]
@@ -54,14 +58,8 @@ struct RenderStats {
     int shapesDrawn = 0;
     int shadowCasters = 0;
     int cameras = 0;
-};
-
-/// Per-shape data in the instance buffer (attribute locations 2..7 of the lit shader).
-struct InstanceData {
-    float model[16];
-    float color[4];
-    /// Pattern cell size, pattern contrast, emission, unused.
-    float surface[4];
+    /// Triangles of the screen and texture cameras' colour passes (not the depth passes).
+    int64_t triangles = 0;
 };
 
 class Renderer {
@@ -90,11 +88,22 @@ public:
     RendererSettings& settings() { return m_settings; }
 
 private:
+    /// A mesh on the GPU: a code-made mesh kind (slots 0..kMeshKindCount−1) or one primitive
+    /// of a model (the slots after), with the primitive's material.
     struct MeshBuffers {
         GLuint vao = 0;
         GLuint vertices = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
+        Color baseColor{1.0f, 1.0f, 1.0f, 1.0f};
+        /// Base-colour texture, or 0.
+        GLuint texture = 0;
+    };
+    /// The mesh slots of one model, by ModelData::id.
+    struct ModelSlots {
+        int first = -1;
+        int count = 0;
     };
     struct RenderTarget {
         GLuint framebuffer = 0;
@@ -102,25 +111,37 @@ private:
         GLuint depth = 0;
         int size = 0;
     };
-    /// Groups of a view: reached by a point light or not × pattern × mesh kind (the shadow pass
-    /// uses only the mesh kind). Shapes no point light reaches draw with the cheaper programs.
-    static constexpr int kGroupCount = 2 * kSurfacePatternCount * kMeshKindCount;
+    /// Groups of a view: first the code-made meshes, reached by a point light or not × pattern ×
+    /// mesh kind; then the model primitives, reached or not × model slot. Shapes no point light
+    /// reaches draw with the cheaper programs. The shadow pass groups by mesh slot alone.
+    static constexpr int kShapeGroupCount = 2 * kSurfacePatternCount * kMeshKindCount;
     /// Instances of one pass by group: group g spans [first[g], first[g] + count[g]).
     struct InstanceList {
         std::vector<InstanceData> data;
-        std::array<int, kGroupCount> first{};
-        std::array<int, kGroupCount> count{};
+        std::vector<int> first;
+        std::vector<int> count;
     };
     /// Uniform locations of one lit program.
     struct LitProgram {
         GlShader shader;
         GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
               ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1, pointPos = -1,
-              pointColor = -1;
+              pointColor = -1, baseColor = -1;
     };
 
     void createMeshes();
-    void createShadowMap();
+    /// Uploads the models of listed renderers that are not on the GPU yet.
+    void uploadNewModels();
+    void uploadModel(const ModelData& model);
+    GLuint uploadTexture(const ModelData& model, int texture);
+    int modelSlotCount() const { return static_cast<int>(m_meshes.size()) - kMeshKindCount; }
+    int viewGroupCount() const { return kShapeGroupCount + 2 * modelSlotCount(); }
+    /// The mesh slot a view group draws.
+    int slotOfViewGroup(int group) const;
+    /// The first mesh slot of the renderer's model, or -1 when it draws a code-made mesh (or its
+    /// model is not on the GPU).
+    int firstModelSlot(const MeshRenderer& renderer) const;
+    void setFrameUniforms(const LitProgram& program) const;
     RenderTarget& targetFor(const std::string& name);
     /// The scaled target the screen cameras draw into, sized for `screen`; null at full scale.
     const RenderTarget* sceneTarget(Vec2 screen);
@@ -136,7 +157,7 @@ private:
     void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
-    void drawGroup(const InstanceList& list, int group, int meshKind, GLuint buffer);
+    void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
@@ -146,27 +167,29 @@ private:
     RenderWorld* m_world = nullptr;
     /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
+    /// The textured programs of model primitives (no pattern), by variant.
+    std::array<LitProgram, 4> m_litTextured;
+    /// What every lit program of the current view is given.
+    struct ViewUniforms {
+        Mat4 viewProj{1.0f};
+        Vec3 eye{0.0f}, sunDir{0.0f, -1.0f, 0.0f}, sunColor{0.0f}, sky{0.0f}, ground{0.0f}, fog{0.0f};
+        Vec2 fogRange{1e9f, 2e9f}, shadowFade{1.0f, 2.0f};
+        bool pointLights = false;
+        std::array<Vec4, 4> pointPos{}, pointColor{};
+    } m_view;
     /// Depth only: the shadow map and each view's depth pre-pass.
     GlShader m_depth;
     GlShader m_lines;
-    std::array<MeshBuffers, kMeshKindCount> m_meshes{};
+    /// Mesh slots: the code-made kinds, then every uploaded model's primitives.
+    std::vector<MeshBuffers> m_meshes;
+    std::vector<ModelSlots> m_modelSlots;
+    std::vector<GLuint> m_textures;
+    uint64_t m_modelsCheckedStamp = 0;
     std::vector<GLuint> m_instanceBuffers;
     size_t m_nextInstanceBuffer = 0;
     GLuint m_lineVao = 0;
     GLuint m_lineBuffer = 0;
-    GLuint m_shadowFramebuffer = 0;
-    GLuint m_shadowTexture = 0;
-    Mat4 m_shadowMatrix{1.0f};
-    /// The still casters' shadow, drawn again only when they or the map's place change; the
-    /// moving casters are drawn over a copy of it each frame.
-    GLuint m_stillShadowFramebuffer = 0;
-    GLuint m_stillShadowTexture = 0;
-    bool m_stillShadowValid = false;
-    Mat4 m_stillShadowViewProj{1.0f};
-    std::vector<InstanceData> m_stillShadowCasters;
-    std::array<int, kGroupCount> m_stillShadowCounts{};
-    /// The shadow map the views sample this frame.
-    GLuint m_shadowSampled = 0;
+    ShadowMap m_shadow;
     /// Per renderer index: which renderer, its last placement and for how many frames it kept it.
     struct Stillness {
         const MeshRenderer* renderer = nullptr;
@@ -190,7 +213,7 @@ private:
     std::vector<float> m_lineVertices;
     /// Distance key and renderer index of each listed shape, per group.
     using BucketEntry = std::pair<float, int>;
-    std::array<std::vector<BucketEntry>, kGroupCount> m_buckets;
+    std::vector<std::vector<BucketEntry>> m_buckets;
 
     GLint m_depthViewProj = -1;
     GLint m_lineViewProj = -1;

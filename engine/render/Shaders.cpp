@@ -11,6 +11,9 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aPattern;
+#if TEXTURED
+layout(location = 8) in vec2 aUv;
+#endif
 
 invariant gl_Position;
 uniform mat4 uViewProj;
@@ -31,6 +34,9 @@ out vec3 vNormal;
 #endif
 #if PATTERN
 out vec2 vUv;
+#endif
+#if TEXTURED
+out vec2 vTexUv;
 #endif
 #if SHADOWS
 out vec3 vSun;
@@ -66,6 +72,9 @@ void main() {
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
     vUv = uv / aPattern.x;
 #endif
+#if TEXTURED
+    vTexUv = aUv;
+#endif
     vColor = aColor;
     vSurface = aPattern.yz;
     gl_Position = uViewProj * world;
@@ -73,8 +82,9 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1 and POINT_LIGHTS 0|1 are defined in front of it,
-// so each program carries only its own work.
+// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
+// base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
+// only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
 in vec3 vLight;
@@ -85,6 +95,9 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if TEXTURED
+in vec2 vTexUv;
 #endif
 #if SHADOWS
 in vec3 vSun;
@@ -98,6 +111,9 @@ uniform vec2 uShadowFade;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
+#if TEXTURED
+uniform sampler2D uBaseColor;
+#endif
 
 layout(location = 0) out vec4 fragColor;
 
@@ -174,7 +190,11 @@ void main() {
 #else
     float shade = 1.0;
 #endif
-    vec3 color = vColor.rgb * shade * (light + vSurface.y);
+    vec3 base = vColor.rgb * shade;
+#if TEXTURED
+    base *= texture(uBaseColor, vTexUv).rgb;
+#endif
+    vec3 color = base * (light + vSurface.y);
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }

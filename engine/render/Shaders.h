@@ -8,9 +8,14 @@ namespace sneak::shaders {
 /// it can see. Every pixel adds each of them.
 inline constexpr int kMaxViewPointLights = 4;
 
-// Per-shape attributes (locations 2..7) come from the instance buffer; see InstanceData. The lit
-// fragment shader needs "#define PATTERN n", "#define SHADOWS 0|1" and "#define POINT_LIGHTS 0|1"
-// in front of it.
+/// Texture units of the lit programs.
+inline constexpr int kShadowMapUnit = 0;
+inline constexpr int kBaseColorUnit = 1;
+
+// Vertex attributes: 0 position, 1 normal, 8 texture coordinates (models); per-shape attributes
+// (locations 2..7) come from the instance buffer, see InstanceData. Locations from 9 up are free
+// (joints and weights of a skinned variant). The lit shaders need "#define PATTERN n",
+// "#define SHADOWS 0|1", "#define POINT_LIGHTS 0|1" and "#define TEXTURED 0|1" in front of them.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;

@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ModelAssets.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/UISystem.h"
@@ -51,6 +52,7 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     // Render: the shapes and lights are scene data, listed by the RenderWorld (no frame hooks);
     // the window build draws them.
     registerRenderTypes(engine.registry());
+    registerModelAssets(engine.assets(), engine.config().dataDirectory + "/models");
     engine.addService(std::make_unique<RenderWorld>());
 
     // Network (beginFrame): HTTP answers and the stand-in ad networks' answers arrive at the start

@@ -1,0 +1,338 @@
+#define TINYGLTF_IMPLEMENTATION
+#include "engine/render/GltfInclude.h"
+
+#include "engine/render/GltfModelLoader.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace sneak {
+
+size_t ModelData::triangleCount() const {
+    size_t n = 0;
+    for (const ModelPrimitive& p : primitives) n += p.indices.size() / 3;
+    return n;
+}
+
+namespace {
+
+// Images stay as the file holds them: headless runs never need the pixels, and the renderer
+// decodes them itself when it first draws the model.
+bool keepImageEncoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                      void*) {
+    return true;
+}
+
+// The bytes of accessor `index` as `count` elements of `components` values of type T; null with
+// `error` when the accessor is missing, of another type or runs past its buffer.
+template <class T>
+const uint8_t* accessorData(const tinygltf::Model& m, int index, int componentType, int components, size_t& count,
+                            size_t& stride, std::string& error) {
+    if (index < 0 || index >= static_cast<int>(m.accessors.size())) {
+        error = "accessor " + std::to_string(index) + " does not exist";
+        return nullptr;
+    }
+    const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(index)];
+    if (a.componentType != componentType || tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components ||
+        a.sparse.isSparse) {
+        error = "accessor " + std::to_string(index) + " has a layout the loader does not read";
+        return nullptr;
+    }
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
+        error = "accessor " + std::to_string(index) + " has no buffer view";
+        return nullptr;
+    }
+    const tinygltf::BufferView& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) {
+        error = "buffer view " + std::to_string(a.bufferView) + " has no buffer";
+        return nullptr;
+    }
+    const tinygltf::Buffer& buffer = m.buffers[static_cast<size_t>(view.buffer)];
+    const size_t element = sizeof(T) * static_cast<size_t>(components);
+    stride = view.byteStride ? view.byteStride : element;
+    count = a.count;
+    const size_t start = view.byteOffset + a.byteOffset;
+    const size_t end = count == 0 ? start : start + (count - 1) * stride + element;
+    if (stride < element || end > view.byteOffset + view.byteLength || end > buffer.data.size()) {
+        error = "accessor " + std::to_string(index) + " runs past its buffer";
+        return nullptr;
+    }
+    return buffer.data.data() + start;
+}
+
+template <class T> T readAt(const uint8_t* data, size_t stride, size_t i, int component) {
+    T value;
+    std::memcpy(&value, data + i * stride + static_cast<size_t>(component) * sizeof(T), sizeof(T));
+    return value;
+}
+
+bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::vector<uint32_t>& out, std::string& error) {
+    if (index < 0) {
+        // Not indexed: the vertices are the triangle list.
+        out.resize(vertexCount);
+        for (size_t i = 0; i < vertexCount; ++i) out[i] = static_cast<uint32_t>(i);
+        return true;
+    }
+    if (index >= static_cast<int>(m.accessors.size())) {
+        error = "index accessor " + std::to_string(index) + " does not exist";
+        return false;
+    }
+    size_t count = 0, stride = 0;
+    const int type = m.accessors[static_cast<size_t>(index)].componentType;
+    const uint8_t* data = nullptr;
+    out.clear();
+    if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+        data = accessorData<uint8_t>(m, index, type, 1, count, stride, error);
+        if (data) for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint8_t>(data, stride, i, 0));
+    } else if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+        data = accessorData<uint16_t>(m, index, type, 1, count, stride, error);
+        if (data) for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint16_t>(data, stride, i, 0));
+    } else if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        data = accessorData<uint32_t>(m, index, type, 1, count, stride, error);
+        if (data) for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint32_t>(data, stride, i, 0));
+    } else {
+        error = "index accessor " + std::to_string(index) + " is not of unsigned integers";
+        return false;
+    }
+    if (!data) return false;
+    for (uint32_t v : out)
+        if (v >= vertexCount) {
+            error = "an index points past the primitive's " + std::to_string(vertexCount) + " vertices";
+            return false;
+        }
+    if (out.size() % 3 != 0) {
+        error = "the index count is not a whole number of triangles";
+        return false;
+    }
+    return true;
+}
+
+template <class V>
+bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V>& out, std::string& error) {
+    constexpr int n = V::length();
+    size_t count = 0, stride = 0;
+    const uint8_t* data = accessorData<float>(m, index, TINYGLTF_COMPONENT_TYPE_FLOAT, n, count, stride, error);
+    if (!data) return false;
+    if (expected != 0 && count != expected) {
+        error = "accessor " + std::to_string(index) + " has " + std::to_string(count) + " values for " +
+                std::to_string(expected) + " vertices";
+        return false;
+    }
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < n; ++c) out[i][c] = readAt<float>(data, stride, i, c);
+    return true;
+}
+
+Mat4 nodeMatrix(const tinygltf::Node& node) {
+    if (node.matrix.size() == 16) {
+        Mat4 m(1.0f);
+        for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
+        return m;
+    }
+    Mat4 m(1.0f);
+    if (node.translation.size() == 3)
+        m = glm::translate(m, Vec3(static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
+                                   static_cast<float>(node.translation[2])));
+    if (node.rotation.size() == 4)
+        m *= glm::mat4_cast(glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                                      static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
+    if (node.scale.size() == 3)
+        m = glm::scale(m, Vec3(static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]),
+                               static_cast<float>(node.scale[2])));
+    return m;
+}
+
+class Converter {
+public:
+    Converter(const tinygltf::Model& gltf, ModelData& out) : m_gltf(gltf), m_out(out) {}
+
+    bool run(std::string& error) {
+        for (const tinygltf::Material& mat : m_gltf.materials) {
+            ModelMaterial mm;
+            mm.name = mat.name;
+            const auto& f = mat.pbrMetallicRoughness.baseColorFactor;
+            if (f.size() == 4)
+                mm.baseColor = Color{static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
+                                     static_cast<float>(f[3])};
+            int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
+            if (tex >= 0 && tex < static_cast<int>(m_gltf.textures.size()))
+                mm.baseColorTexture = textureFor(m_gltf.textures[static_cast<size_t>(tex)].source);
+            m_out.materials.push_back(mm);
+        }
+        m_defaultMaterial = static_cast<int>(m_out.materials.size());
+        std::vector<int> roots;
+        int scene = m_gltf.defaultScene >= 0 ? m_gltf.defaultScene : 0;
+        if (scene < static_cast<int>(m_gltf.scenes.size())) roots = m_gltf.scenes[static_cast<size_t>(scene)].nodes;
+        else
+            for (size_t i = 0; i < m_gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
+        for (int root : roots)
+            if (!visit(root, Mat4(1.0f), 0, error)) return false;
+        if (m_usedDefault) m_out.materials.push_back(ModelMaterial{"default", {1.0f, 1.0f, 1.0f, 1.0f}, -1});
+        if (m_out.primitives.empty()) {
+            error = "holds no triangles";
+            return false;
+        }
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const ModelPrimitive& p : m_out.primitives)
+            for (const ModelVertex& v : p.vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+        m_out.boundsMin = lo;
+        m_out.boundsMax = hi;
+        return true;
+    }
+
+private:
+    int textureFor(int image) {
+        if (image < 0 || image >= static_cast<int>(m_gltf.images.size())) return -1;
+        auto found = std::find(m_imageOfTexture.begin(), m_imageOfTexture.end(), image);
+        if (found != m_imageOfTexture.end()) return static_cast<int>(found - m_imageOfTexture.begin());
+        const tinygltf::Image& img = m_gltf.images[static_cast<size_t>(image)];
+        if (img.bufferView < 0 || img.bufferView >= static_cast<int>(m_gltf.bufferViews.size())) return -1;
+        const tinygltf::BufferView& view = m_gltf.bufferViews[static_cast<size_t>(img.bufferView)];
+        if (view.buffer < 0 || view.buffer >= static_cast<int>(m_gltf.buffers.size())) return -1;
+        const std::vector<unsigned char>& data = m_gltf.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset + view.byteLength > data.size()) return -1;
+        ModelTexture t;
+        t.mimeType = img.mimeType;
+        auto begin = data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset);
+        t.encoded.assign(begin, begin + static_cast<std::ptrdiff_t>(view.byteLength));
+        m_out.textures.push_back(std::move(t));
+        m_imageOfTexture.push_back(image);
+        return static_cast<int>(m_out.textures.size()) - 1;
+    }
+
+    bool visit(int index, const Mat4& parent, int depth, std::string& error) {
+        if (index < 0 || index >= static_cast<int>(m_gltf.nodes.size()) || depth > 64) {
+            error = "node " + std::to_string(index) + " does not exist or nests too deep";
+            return false;
+        }
+        const tinygltf::Node& node = m_gltf.nodes[static_cast<size_t>(index)];
+        Mat4 world = parent * nodeMatrix(node);
+        if (node.mesh >= 0) {
+            if (node.mesh >= static_cast<int>(m_gltf.meshes.size())) {
+                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) + ", which does not exist";
+                return false;
+            }
+            for (const tinygltf::Primitive& p : m_gltf.meshes[static_cast<size_t>(node.mesh)].primitives)
+                if (!addPrimitive(p, world, error)) return false;
+        }
+        for (int child : node.children)
+            if (!visit(child, world, depth + 1, error)) return false;
+        return true;
+    }
+
+    bool addPrimitive(const tinygltf::Primitive& p, const Mat4& world, std::string& error) {
+        if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) return true; // lines and points draw nothing here
+        auto position = p.attributes.find("POSITION");
+        if (position == p.attributes.end()) {
+            error = "a primitive has no POSITION";
+            return false;
+        }
+        std::vector<Vec3> positions, normals;
+        std::vector<Vec2> uvs;
+        if (!readVec(m_gltf, position->second, 0, positions, error)) return false;
+        auto normal = p.attributes.find("NORMAL");
+        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error)) return false;
+        auto uv = p.attributes.find("TEXCOORD_0");
+        if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error)) return false;
+
+        ModelPrimitive prim;
+        if (!readIndices(m_gltf, p.indices, positions.size(), prim.indices, error)) return false;
+        if (p.material >= 0 && p.material < m_defaultMaterial) prim.material = p.material;
+        else {
+            prim.material = m_defaultMaterial;
+            m_usedDefault = true;
+        }
+        // Into the engine's axes: mirror x, which turns the normal matrix's x the same way.
+        const Mat4 mirror = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
+        const Mat4 toEngine = mirror * world;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toEngine)));
+        prim.vertices.resize(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i) {
+            ModelVertex& v = prim.vertices[i];
+            v.position = Vec3(toEngine * Vec4(positions[i], 1.0f));
+            v.normal = normals.empty() ? Vec3(0.0f) : glm::normalize(normalMatrix * normals[i]);
+            v.uv = uvs.empty() ? Vec2(0.0f) : uvs[i];
+        }
+        // A transform that mirrors (ours, a node's, or both cancelling) turns a triangle inside
+        // out: swap its winding back whenever the whole transform mirrors.
+        const bool flip = glm::determinant(glm::mat3(toEngine)) < 0.0f;
+        for (size_t t = 0; t + 2 < prim.indices.size(); t += 3)
+            if (flip) std::swap(prim.indices[t + 1], prim.indices[t + 2]);
+        if (normals.empty()) smoothNormals(prim);
+        m_out.primitives.push_back(std::move(prim));
+        return true;
+    }
+
+    // Normals from the faces around each vertex, for files that carry none.
+    static void smoothNormals(ModelPrimitive& prim) {
+        for (size_t t = 0; t + 2 < prim.indices.size(); t += 3) {
+            ModelVertex& a = prim.vertices[prim.indices[t]];
+            ModelVertex& b = prim.vertices[prim.indices[t + 1]];
+            ModelVertex& c = prim.vertices[prim.indices[t + 2]];
+            Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+            a.normal += n;
+            b.normal += n;
+            c.normal += n;
+        }
+        for (ModelVertex& v : prim.vertices) {
+            float len = glm::length(v.normal);
+            v.normal = len > 0.0f ? v.normal / len : Vec3(0.0f, 1.0f, 0.0f);
+        }
+    }
+
+    const tinygltf::Model& m_gltf;
+    ModelData& m_out;
+    std::vector<int> m_imageOfTexture;
+    int m_defaultMaterial = 0;
+    bool m_usedDefault = false;
+};
+
+} // namespace
+
+bool GltfModelLoader::loadGlb(const std::vector<uint8_t>& bytes, const std::string& name, ModelData& out,
+                              std::string& error) {
+    auto gltf = std::make_shared<tinygltf::Model>();
+    tinygltf::TinyGLTF reader;
+    reader.SetImageLoader(keepImageEncoded, nullptr);
+    std::string err, warn;
+    if (bytes.empty() ||
+        !reader.LoadBinaryFromMemory(gltf.get(), &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()))) {
+        error = "model '" + name + "' is not a readable glTF binary" + (err.empty() ? std::string() : ": " + err);
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        return false;
+    }
+    out = ModelData{};
+    out.name = name;
+    Converter converter(*gltf, out);
+    std::string why;
+    if (!converter.run(why)) {
+        error = "model '" + name + "': " + why;
+        return false;
+    }
+    out.gltf = std::move(gltf);
+    return true;
+}
+
+bool GltfModelLoader::loadGlbFile(const std::string& path, const std::string& name, ModelData& out,
+                                  std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "no model '" + name + "' (looked for " + path + ")";
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return loadGlb(bytes, name, out, error);
+}
+
+} // namespace sneak

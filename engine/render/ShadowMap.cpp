@@ -1,0 +1,108 @@
+#include "engine/render/ShadowMap.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sneak {
+
+namespace {
+
+// The shadow map moves with the view in steps of this many texels: between steps the still
+// casters' shadow stays valid.
+constexpr int kShadowStepTexels = 32;
+
+// A depth texture for a shadow map and the framebuffer that draws into it.
+void createDepthTarget(int size, GLuint& texture, GLuint& framebuffer) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with depth compare gives a 2×2 soft edge for the price of one sample.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace
+
+ShadowMap::~ShadowMap() {
+    glDeleteFramebuffers(1, &m_liveFramebuffer);
+    glDeleteTextures(1, &m_liveTexture);
+    glDeleteFramebuffers(1, &m_stillFramebuffer);
+    glDeleteTextures(1, &m_stillTexture);
+}
+
+void ShadowMap::create(int size) {
+    m_size = size;
+    createDepthTarget(size, m_liveTexture, m_liveFramebuffer);
+    createDepthTarget(size, m_stillTexture, m_stillFramebuffer);
+    m_stillValid = false;
+    m_sampled = m_stillTexture;
+}
+
+Mat4 ShadowMap::place(Vec3 sunDirection, Vec3 viewPosition, float range) {
+    // The map reaches past the shadow's range by one step, so the view may wander a step from
+    // the map's centre before it moves.
+    const float size = static_cast<float>(m_size);
+    const float stepTexels = std::min(static_cast<float>(kShadowStepTexels), size / 8.0f);
+    const float radius = range / (1.0f - 2.0f * stepTexels / size);
+    Vec3 dir = glm::normalize(sunDirection);
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    // Snap the centre to whole steps of whole shadow texels in the light's frame, so the map
+    // does not shimmer as the view moves and the still casters' shadow keeps between steps.
+    Mat4 lightRotation = glm::lookAt(Vec3(0.0f), dir, up);
+    Vec3 centre = Vec3(lightRotation * Vec4(viewPosition, 1.0f));
+    float step = stepTexels * 2.0f * radius / size;
+    centre.x = std::floor(centre.x / step) * step;
+    centre.y = std::floor(centre.y / step) * step;
+    centre = Vec3(glm::inverse(lightRotation) * Vec4(centre, 1.0f));
+
+    Mat4 lightView = glm::lookAt(centre - dir * (2.0f * radius), centre, up);
+    Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 4.0f * radius);
+    Mat4 lightViewProj = lightProj * lightView;
+    Mat4 bias = glm::scale(glm::translate(Mat4(1.0f), Vec3(0.5f)), Vec3(0.5f));
+    m_sampleMatrix = bias * lightViewProj;
+    return lightViewProj;
+}
+
+bool ShadowMap::stillStale(const Mat4& lightViewProj, const std::vector<InstanceData>& casters,
+                           const std::vector<int>& counts) const {
+    return !m_stillValid || lightViewProj != m_stillViewProj || counts != m_stillCounts ||
+           casters.size() != m_stillCasters.size() ||
+           (!casters.empty() && std::memcmp(casters.data(), m_stillCasters.data(), casters.size() * sizeof(InstanceData)) != 0);
+}
+
+void ShadowMap::bindStill() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_stillFramebuffer);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::stillDrawn(const Mat4& lightViewProj, const std::vector<InstanceData>& casters,
+                           const std::vector<int>& counts) {
+    m_stillCasters.assign(casters.begin(), casters.end());
+    m_stillCounts.assign(counts.begin(), counts.end());
+    m_stillViewProj = lightViewProj;
+    m_stillValid = true;
+}
+
+void ShadowMap::bindMoving() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_liveFramebuffer);
+    glBlitFramebuffer(0, 0, m_size, m_size, 0, 0, m_size, m_size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_liveFramebuffer);
+    m_sampled = m_liveTexture;
+}
+
+} // namespace sneak
