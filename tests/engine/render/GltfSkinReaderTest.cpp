@@ -156,3 +156,45 @@ TEST(GltfSkinReaderTest, MistakesAreSentencesNamingTheModel) {
 
 } // namespace
 } // namespace sneak
+
+namespace sneak {
+namespace {
+
+/// The shipped figure: its clips exist and move the limbs the right way in the engine's axes
+/// (+z forward, +y up), which is what the neighbour's controller and a player's eye rely on.
+TEST(GltfSkinReaderTest, TheNeighbourFigureWalksForwardsWithItsArmsDown) {
+    ModelData model;
+    SkinnedModel skinned;
+    std::string error;
+    ASSERT_TRUE(GltfModelLoader::loadGlbFile(std::string(SNEAK_DATA_DIR) + "/models/neighbour.glb", "neighbour", model,
+                                             error))
+        << error;
+    ASSERT_TRUE(GltfSkinReader::read(*model.gltf, model, skinned, error)) << error;
+    const Rig& rig = *skinned.rig;
+    const Skeleton& skeleton = rig.skeleton;
+    const auto at = [&](const char* clip, float time, const char* joint) {
+        Pose pose;
+        skeleton.restPose(pose);
+        const int c = rig.findClip(clip);
+        EXPECT_GE(c, 0) << clip;
+        if (c >= 0) rig.clips[static_cast<size_t>(c)].sample(time, pose);
+        std::vector<Mat4> globals, skin;
+        skeleton.skinMatrices(pose, globals, skin);
+        const int j = skeleton.findJoint(joint);
+        EXPECT_GE(j, 0) << joint;
+        return j < 0 ? Vec3(0.0f) : Vec3(globals[static_cast<size_t>(j)][3]);
+    };
+    for (const char* clip : {"Idle", "Walk", "Run", "LookAround", "Grab"}) EXPECT_GE(rig.findClip(clip), 0) << clip;
+    // Walk: the left foot leads at the start of the cycle, the right one half a cycle later.
+    EXPECT_GT(at("Walk", 0.0f, "LowerFoot.L").z, at("Walk", 0.0f, "LowerFoot.R").z + 0.3f);
+    EXPECT_LT(at("Walk", 0.5f, "LowerFoot.L").z, at("Walk", 0.5f, "LowerFoot.R").z - 0.3f);
+    // Idle: hands hang below the shoulders; the grab ends with them reaching out in front.
+    EXPECT_LT(at("Idle", 0.0f, "HandGoal.L").y, at("Idle", 0.0f, "UpperArm.L").y - 0.4f);
+    EXPECT_GT(at("Grab", 0.7f, "HandGoal.R").z, at("Grab", 0.7f, "UpperArm.R").z + 0.4f);
+    // The figure stands on its pivot, about a man's height, left hand on the left (−x).
+    EXPECT_NEAR(at("Idle", 0.0f, "Head").y, 1.55f, 0.25f);
+    EXPECT_LT(at("Idle", 0.0f, "HandGoal.L").x, -0.1f);
+}
+
+} // namespace
+} // namespace sneak
