@@ -16,6 +16,7 @@
 #include "game/frontend/TranslateScript.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
+#include "game/neighbour/NeighbourPose.h"
 #include "game/neighbour/Sound.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
@@ -37,6 +38,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDetection(registry);
     FirstPersonController::registerType(registry);
     registerNeighborAI(registry);
+    registerNeighbourPose(registry);
     registerSound(registry);
     LevelSelect::registerType(registry);
     TranslateScript::registerType(registry);

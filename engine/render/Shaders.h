@@ -19,6 +19,10 @@ inline constexpr int kBaseColorUnit = 1;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
+/// Joint attributes, matrices and skin(): prepended to kLitVertex or kDepthVertex for skinned
+/// meshes, built with "#define SKINNED 1". Holds kMaxSkinJoints joints.
+extern const char* const kSkinningVertex;
+inline constexpr int kMaxSkinJoints = 64;
 extern const char* const kDepthFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;

@@ -1,3 +1,4 @@
 list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NeighborAI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NeighbourPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp)
