@@ -10,6 +10,7 @@ packages=(
   libbullet-dev librecast-dev
   libopenal-dev
   libimgui-dev libstb-dev
+  libtinygltf-dev libmeshoptimizer-dev libassimp-dev sweethome3d-furniture
   libcurl4-openssl-dev ca-certificates
   nlohmann-json3-dev libspdlog-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,18 +6,23 @@
 #include "engine/platform/WindowedRunner.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/GltfInclude.h"
 #include "engine/render/Renderer.h"
 #include "engine/setup/StandardServices.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 namespace sneak {
@@ -174,6 +179,134 @@ TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
     // mesh kind and pattern each (2 × 5 + 2 × 5).
     EXPECT_EQ(renderer.stats().drawCalls, 22);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A quad 2 m a side facing +z, textured with a 2×1 picture (red at u = 0, green at u = 1), and
+// beside it a small untextured blue triangle: a model of two primitives.
+void writeQuadModel(const std::string& path) {
+    tinygltf::Model m;
+    m.asset.version = "2.0";
+    const float quad[] = {-1, 0, 0, 1, 0, 0, 1, 2, 0, -1, 2, 0};
+    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    // glTF is right-handed: seen from the front (+z), +x is on the viewer's right, so u = 0 (red)
+    // at x = −1 shows on the left. Counter-clockwise seen from the front.
+    const float uvs[] = {0, 1, 1, 1, 1, 0, 0, 0};
+    const uint16_t quadIndices[] = {0, 1, 2, 0, 2, 3};
+    const float tri[] = {1.5f, 1, 0, 2, 1, 0, 2, 1.5f, 0};
+    const uint16_t triIndices[] = {0, 1, 2, 0};
+    std::vector<unsigned char> png;
+    const unsigned char pixels[] = {255, 0, 0, 0, 255, 0};
+    stbi_write_png_to_func([](void* c, void* d, int n) {
+        auto* out = static_cast<std::vector<unsigned char>*>(c);
+        out->insert(out->end(), static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+    }, &png, 2, 1, 3, pixels, 6);
+    tinygltf::Buffer buffer;
+    auto add = [&](const void* data, size_t bytes) {
+        while (buffer.data.size() % 4) buffer.data.push_back(0);
+        tinygltf::BufferView v;
+        v.buffer = 0;
+        v.byteOffset = buffer.data.size();
+        v.byteLength = bytes;
+        buffer.data.insert(buffer.data.end(), static_cast<const unsigned char*>(data),
+                           static_cast<const unsigned char*>(data) + bytes);
+        m.bufferViews.push_back(v);
+        return static_cast<int>(m.bufferViews.size()) - 1;
+    };
+    auto accessor = [&](int view, int component, int type, size_t count) {
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = component;
+        a.type = type;
+        a.count = count;
+        m.accessors.push_back(a);
+        return static_cast<int>(m.accessors.size()) - 1;
+    };
+    tinygltf::Primitive q, t;
+    q.attributes["POSITION"] = accessor(add(quad, sizeof(quad)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 4);
+    q.attributes["NORMAL"] = accessor(add(normals, sizeof(normals)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 4);
+    q.attributes["TEXCOORD_0"] = accessor(add(uvs, sizeof(uvs)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 4);
+    q.indices = accessor(add(quadIndices, sizeof(quadIndices)), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 6);
+    q.material = 0;
+    t.attributes["POSITION"] = accessor(add(tri, sizeof(tri)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 3);
+    t.indices = accessor(add(triIndices, 6), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 3);
+    t.material = 1;
+    tinygltf::Image image;
+    image.mimeType = "image/png";
+    image.bufferView = add(png.data(), png.size());
+    m.images.push_back(image);
+    tinygltf::Texture texture;
+    texture.source = 0;
+    m.textures.push_back(texture);
+    tinygltf::Material textured, blue;
+    textured.pbrMetallicRoughness.baseColorTexture.index = 0;
+    blue.pbrMetallicRoughness.baseColorFactor = {0, 0, 1, 1};
+    m.materials = {textured, blue};
+    m.buffers.push_back(buffer);
+    tinygltf::Mesh mesh;
+    mesh.primitives = {q, t};
+    m.meshes.push_back(mesh);
+    tinygltf::Node node;
+    node.mesh = 0;
+    m.nodes.push_back(node);
+    tinygltf::Scene scene;
+    scene.nodes = {0};
+    m.scenes.push_back(scene);
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    ASSERT_TRUE(writer.WriteGltfSceneToStream(&m, out, false, true));
+    std::ofstream(path, std::ios::binary) << out.str();
+}
+
+TEST_F(GlContextTest, AModelDrawsItsTextureAndMaterialsOneCallPerPrimitive) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    const std::filesystem::path data = tempPath("models-data");
+    std::filesystem::create_directories(data / "models");
+    writeQuadModel((data / "models" / "quad.glb").string());
+
+    Engine engine(EngineConfig{data.string()});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    // The camera stands in front of the model (on its +z side) and looks back along −z.
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 1, 4});
+    cam.transform().setEulerAngles({0, 180, 0});
+    cam.addComponent<Camera>().settings.background = {0, 0, 0, 1};
+    GameObject& model = scene.createObject("Model");
+    MeshRenderer& r = model.addComponent<MeshRenderer>();
+    r.settings.model = "quad";
+    r.settings.color = {1, 1, 1, 1};
+    r.settings.emission = 1.0f;
+    r.settings.castShadows = false;
+    engine.step(1.0f / 60.0f);
+    ASSERT_NE(r.model(), nullptr);
+
+    renderer.render(engine, {320, 240});
+    // Depth pre-pass and colour pass, one call per primitive each.
+    EXPECT_EQ(renderer.stats().drawCalls, 4);
+    EXPECT_EQ(renderer.stats().triangles, 3);
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 320 + x) * 4]; };
+    // Seen from the front the picture reads as drawn: red on the viewer's left, green on the right.
+    const unsigned char* left = at(130, 120);
+    const unsigned char* right = at(190, 120);
+    EXPECT_GT(left[0], 150);
+    EXPECT_LT(left[1], 100);
+    EXPECT_GT(right[1], 150);
+    EXPECT_LT(right[0], 100);
+    // The blue triangle stands at glTF x = 1.5 to 2, on the viewer's right beyond the quad.
+    bool blue = false;
+    for (int x = 230; x < 320 && !blue; ++x)
+        for (int y = 60; y < 130 && !blue; ++y) blue = at(x, y)[2] > 150 && at(x, y)[0] < 60;
+    EXPECT_TRUE(blue);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::filesystem::remove_all(data);
 }
 
 TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {

@@ -1,0 +1,165 @@
+#include "engine/render/GltfInclude.h"
+#include "engine/render/GltfModelLoader.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "tests/support/SceneFixture.h"
+
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace sneak {
+namespace {
+
+// A .glb of one triangle (glTF axes, counter-clockwise seen from +z) under a node moved by
+// `translation`, with a red material; `badIndex` points an index past the vertices.
+std::vector<uint8_t> triangleGlb(std::vector<double> translation, bool badIndex = false) {
+    tinygltf::Model m;
+    m.asset.version = "2.0";
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[4] = {0, 1, static_cast<uint16_t>(badIndex ? 7 : 2), 0};
+    tinygltf::Buffer buffer;
+    buffer.data.resize(sizeof(positions) + sizeof(indices));
+    std::memcpy(buffer.data.data(), positions, sizeof(positions));
+    std::memcpy(buffer.data.data() + sizeof(positions), indices, sizeof(indices));
+    m.buffers.push_back(buffer);
+    tinygltf::BufferView pv;
+    pv.buffer = 0;
+    pv.byteLength = sizeof(positions);
+    tinygltf::BufferView iv;
+    iv.buffer = 0;
+    iv.byteOffset = sizeof(positions);
+    iv.byteLength = 6;
+    m.bufferViews = {pv, iv};
+    tinygltf::Accessor pa;
+    pa.bufferView = 0;
+    pa.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    pa.type = TINYGLTF_TYPE_VEC3;
+    pa.count = 3;
+    pa.minValues = {0, 0, 0};
+    pa.maxValues = {1, 1, 0};
+    tinygltf::Accessor ia;
+    ia.bufferView = 1;
+    ia.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    ia.type = TINYGLTF_TYPE_SCALAR;
+    ia.count = 3;
+    m.accessors = {pa, ia};
+    tinygltf::Material mat;
+    mat.pbrMetallicRoughness.baseColorFactor = {1.0, 0.0, 0.0, 1.0};
+    m.materials.push_back(mat);
+    tinygltf::Primitive prim;
+    prim.attributes["POSITION"] = 0;
+    prim.indices = 1;
+    prim.material = 0;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    tinygltf::Mesh mesh;
+    mesh.primitives.push_back(prim);
+    m.meshes.push_back(mesh);
+    tinygltf::Node node;
+    node.mesh = 0;
+    node.translation = std::move(translation);
+    m.nodes.push_back(node);
+    tinygltf::Scene scene;
+    scene.nodes = {0};
+    m.scenes.push_back(scene);
+    m.defaultScene = 0;
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    EXPECT_TRUE(writer.WriteGltfSceneToStream(&m, out, false, true));
+    std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+TEST(GltfModelLoaderTest, ReadsATriangleIntoTheEngineAxesWithItsNodeAndMaterial) {
+    ModelData model;
+    std::string error;
+    ASSERT_TRUE(GltfModelLoader::loadGlb(triangleGlb({0, 2, 0}), "tri", model, error)) << error;
+    ASSERT_EQ(model.primitives.size(), 1u);
+    const ModelPrimitive& p = model.primitives[0];
+    ASSERT_EQ(p.indices.size(), 3u);
+    // The node lifts it 2 m; x is mirrored into the engine's left-handed world.
+    EXPECT_EQ(model.boundsMin, Vec3(-1, 2, 0));
+    EXPECT_EQ(model.boundsMax, Vec3(0, 3, 0));
+    // The winding still points the face out along its normals (made from the faces here: the
+    // file has none), which face the front (+z) as in the file.
+    const Vec3 a = p.vertices[p.indices[0]].position, b = p.vertices[p.indices[1]].position,
+               c = p.vertices[p.indices[2]].position;
+    const Vec3 face = glm::cross(b - a, c - a);
+    EXPECT_GT(face.z, 0.0f);
+    EXPECT_GT(glm::dot(face, p.vertices[0].normal), 0.0f);
+    ASSERT_GE(p.material, 0);
+    EXPECT_EQ(model.materials[static_cast<size_t>(p.material)].baseColor, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(model.materials[static_cast<size_t>(p.material)].baseColorTexture, -1);
+    EXPECT_EQ(model.triangleCount(), 1u);
+    ASSERT_NE(model.gltf, nullptr);
+}
+
+TEST(GltfModelLoaderTest, BadFilesFailWithASentenceNamingTheModel) {
+    ModelData model;
+    std::string error;
+    std::vector<uint8_t> good = triangleGlb({});
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {{}, "not a readable glTF binary"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
+         "not a readable glTF binary"},
+        {triangleGlb({}, true), "points past"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(GltfModelLoader::loadGlb(c.bytes, "broken", model, error));
+        EXPECT_NE(error.find("'broken'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_FALSE(GltfModelLoader::loadGlbFile("/nonexistent/x.glb", "x", model, error));
+    EXPECT_NE(error.find("no model 'x'"), std::string::npos) << error;
+}
+
+TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecodingTextures) {
+    testing::SceneFixture f;
+    ASSERT_TRUE(f.loadJson(R"({"objects": [
+        {"id": "a", "name": "Sofa", "transform": {"position": [10, 0, 0]},
+         "components": [{"type": "MeshRenderer", "settings": {"model": "sofa", "size": [2, 1, 1]}}]}
+    ]})"));
+    f.step();
+    const MeshRenderer* r = f.find("Sofa")->getComponent<MeshRenderer>();
+    ASSERT_NE(r->model(), nullptr);
+    EXPECT_GT(r->model()->triangleCount(), 100u);
+    // Textures stay as the file holds them (JPEG/PNG bytes).
+    for (const ModelTexture& t : r->model()->textures) EXPECT_TRUE(t.mimeType == "image/jpeg" || t.mimeType == "image/png");
+    Vec3 lo, hi;
+    r->localBounds(lo, hi);
+    const Vec3 modelSize = r->model()->boundsSize();
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(hi - lo, modelSize * Vec3(2, 1, 1), 1e-4f)));
+    EXPECT_NEAR(lo.y, 0.0f, 1e-3f); // stands on its origin
+    Vec3 centre;
+    float radius;
+    r->worldBounds(centre, radius);
+    EXPECT_NEAR(centre.x, 10.0f + (lo.x + hi.x) * 0.5f, 1e-3f);
+    EXPECT_NEAR(radius, glm::length(hi - lo) * 0.5f, 1e-3f);
+}
+
+TEST(GltfModelLoaderTest, AModelNameThatCouldLeaveTheFolderFailsTheLoad) {
+    testing::SceneFixture f;
+    LoadResult r = f.engine().loadSceneFromJson(R"({"objects": [{"id": "a", "name": "X", "components": [
+        {"type": "MeshRenderer", "settings": {"model": "../scenes/1"}}]}]})",
+                                                "Test", -1);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("settings.model"), std::string::npos) << r.message();
+}
+
+TEST(GltfModelLoaderTest, AMissingModelIsLoggedAndDrawsNothing) {
+    testing::SceneFixture f;
+    ASSERT_TRUE(f.loadJson(R"({"objects": [{"id": "a", "name": "X", "components": [
+        {"type": "MeshRenderer", "settings": {"model": "no_such_model"}}]}]})"));
+    f.step();
+    EXPECT_EQ(f.find("X")->getComponent<MeshRenderer>()->model(), nullptr);
+    EXPECT_TRUE(f.log().contains("no model 'no_such_model'"));
+}
+
+} // namespace
+} // namespace sneak
