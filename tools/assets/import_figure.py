@@ -204,7 +204,7 @@ def clip_keys(name):
                          0.004 * b))
         return 3.0, keys
     if name in ('Walk', 'Run'):
-        length, args = (1.0, (28, 40, 22, 12, 4, 0.035)) if name == 'Walk' else (0.7, (42, 85, 40, 80, 14, 0.07))
+        length, args = (1.0, (28, 40, 22, 12, 4, 0.035)) if name == 'Walk' else (0.58, (52, 85, 40, 80, 14, 0.07))
         n = 16
         keys = []
         for i in range(n + 1):

@@ -191,6 +191,19 @@ TEST(GltfSkinReaderTest, TheNeighbourFigureWalksForwardsWithItsArmsDown) {
     // Idle: hands hang below the shoulders; the grab ends with them reaching out in front.
     EXPECT_LT(at("Idle", 0.0f, "HandGoal.L").y, at("Idle", 0.0f, "UpperArm.L").y - 0.4f);
     EXPECT_GT(at("Grab", 0.7f, "HandGoal.R").z, at("Grab", 0.7f, "UpperArm.R").z + 0.4f);
+    // Feet do not slide: at mid-stance the planted foot moves back under the body at the pace
+    // the clip is made for (the Animator plays Walk at 2 m/s, Run at 4 m/s at the clip's own rate).
+    const struct {
+        const char* clip;
+        float phase;
+        float pace;
+    } stances[] = {{"Walk", 0.25f, 2.0f}, {"Run", 0.25f, 4.0f}};
+    for (const auto& s : stances) {
+        const float length = rig.clips[static_cast<size_t>(rig.findClip(s.clip))].length;
+        const float t = s.phase * length, dt = 0.01f * length;
+        const float footSpeed = (at(s.clip, t - dt, "LowerFoot.L").z - at(s.clip, t + dt, "LowerFoot.L").z) / (2 * dt);
+        EXPECT_NEAR(footSpeed / s.pace, 1.0f, 0.15f) << s.clip << ": the planted foot moves back at " << footSpeed << " m/s";
+    }
     // The figure stands on its pivot, about a man's height, left hand on the left (−x).
     EXPECT_NEAR(at("Idle", 0.0f, "Head").y, 1.55f, 0.25f);
     EXPECT_LT(at("Idle", 0.0f, "HandGoal.L").x, -0.1f);
