@@ -1,6 +1,7 @@
 #pragma once
-// An animation state machine on a scene object: parameters drive transitions between states,
-// and each state's transform clip poses objects below it.
+// An animation state machine on a scene object: parameters drive transitions between states;
+// each state's transform clip poses objects below it, and its model clips pose the skeleton of
+// the object's skinned model (see SkinnedMesh).
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/SkeletalClip.h"

@@ -13,8 +13,8 @@ inline constexpr int kShadowMapUnit = 0;
 inline constexpr int kBaseColorUnit = 1;
 
 // Vertex attributes: 0 position, 1 normal, 8 texture coordinates (models); per-shape attributes
-// (locations 2..7) come from the instance buffer, see InstanceData. Locations from 9 up are free
-// (joints and weights of a skinned variant). The lit shaders need "#define PATTERN n",
+// (locations 2..7) come from the instance buffer, see InstanceData; 9 joints and 10 weights of the
+// skinned variant (kSkinningVertex). The lit shaders need "#define PATTERN n",
 // "#define SHADOWS 0|1", "#define POINT_LIGHTS 0|1" and "#define TEXTURED 0|1" in front of them.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
