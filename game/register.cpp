@@ -19,6 +19,7 @@
 #include "game/level/DesktopControls.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
+#include "game/neighbour/NeighbourPose.h"
 #include "game/neighbour/Sound.h"
 #include "game/neighbour/ThreatCue.h"
 
@@ -44,6 +45,7 @@ void registerGameTypes(TypeRegistry& registry) {
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
     registerNeighborAI(registry);
+    registerNeighbourPose(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);

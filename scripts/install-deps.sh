@@ -11,6 +11,7 @@ packages=(
   libopenal-dev
   libimgui-dev libstb-dev
   libtinygltf-dev libmeshoptimizer-dev libassimp-dev sweethome3d-furniture
+  assimp-testmodels imagemagick
   libcurl4-openssl-dev ca-certificates
   nlohmann-json3-dev libspdlog-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -63,6 +63,36 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     m_trackBindings.clear();
     m_state = -1;
     reset();
+    resolveRigClips();
+}
+
+void Animator::setRig(std::shared_ptr<const Rig> rig) {
+    m_rig = std::move(rig);
+    if (m_rig) {
+        m_rig->skeleton.restPose(m_skelPose);
+        m_skelFrom = m_sampleA = m_sampleB = m_skelPose;
+        m_rig->skeleton.skinMatrices(m_skelPose, m_jointGlobals, m_skinMatrices);
+    } else {
+        m_skelPose.clear();
+        m_skinMatrices.clear();
+    }
+    ++m_poseSerial;
+    resolveRigClips();
+}
+
+void Animator::resolveRigClips() {
+    m_stateRigClips.clear();
+    const AnimatorController* c = controller();
+    if (!c || !m_rig) return;
+    m_stateRigClips.resize(c->states.size());
+    for (size_t s = 0; s < c->states.size(); ++s)
+        for (const ModelClipRef& ref : c->states[s].modelClips) {
+            const int index = m_rig->findClip(ref.clip);
+            if (index < 0)
+                logWarning("Animator on '{}': state '{}' plays clip '{}', which the model does not have",
+                           gameObject().path(), c->states[s].name, ref.clip);
+            m_stateRigClips[s].push_back(index);
+        }
 }
 
 void Animator::reset() {
@@ -147,6 +177,7 @@ bool Animator::isInState(std::string_view state) const { return controller() && 
 float Animator::stateNormalized() const {
     const AnimatorController* c = controller();
     if (!c || m_state < 0) return 0.0f;
+    if (!c->states[static_cast<size_t>(m_state)].modelClips.empty()) return m_phase;
     const int clip = c->states[static_cast<size_t>(m_state)].clip;
     if (clip < 0) return 1.0f;
     const float length = c->clips[static_cast<size_t>(clip)].length;
@@ -205,6 +236,8 @@ void Animator::enterState(int state, float normalizedStart) {
         b.fromPosition = b.posePosition;
         b.fromRotation = b.poseRotation;
     }
+    m_skelFrom = m_skelPose;
+    m_phase = normalizedStart;
     m_state = state;
     const int clip = controller()->states[static_cast<size_t>(state)].clip;
     const float length = clip < 0 ? 0.0f : controller()->clips[static_cast<size_t>(clip)].length;
@@ -273,6 +306,7 @@ void Animator::advance(float dt) {
         weight = m_blendElapsed / m_blendLength;
     }
     pose(weight);
+    if (m_rig) poseSkeleton(dt, weight);
 }
 
 void Animator::pose(float weight) {
@@ -312,6 +346,55 @@ void Animator::pose(float weight) {
         if (b.position && tr.localPosition() != b.posePosition) tr.setLocalPosition(b.posePosition);
         if (b.rotation && tr.localRotation() != b.poseRotation) tr.setLocalRotation(b.poseRotation);
     }
+}
+
+const SkeletalClip* Animator::stateClip(int entry) const {
+    const std::vector<int>& rigClips = m_stateRigClips[static_cast<size_t>(m_state)];
+    const int index = rigClips[static_cast<size_t>(entry)];
+    return index < 0 ? nullptr : &m_rig->clips[static_cast<size_t>(index)];
+}
+
+void Animator::poseSkeleton(float dt, float weight) {
+    const AnimatorState& state = controller()->states[static_cast<size_t>(m_state)];
+    const Skeleton& skeleton = m_rig->skeleton;
+    skeleton.restPose(m_sampleA);
+    if (!state.modelClips.empty()) {
+        BlendPick pick;
+        float value = 0.0f;
+        if (state.blendParameter >= 0) {
+            value = m_values[static_cast<size_t>(state.blendParameter)].f;
+            pick = pickBlend(state.modelClips, value);
+        }
+        const SkeletalClip* a = stateClip(pick.a);
+        const SkeletalClip* b = pick.b != pick.a && pick.weight > 0.0f ? stateClip(pick.b) : nullptr;
+        // Blended clips share one phase, so a walk and a run of different lengths stay in step.
+        const float length = lerp(a ? a->length : 0.0f, b ? b->length : (a ? a->length : 0.0f), pick.weight);
+        if (length > 0.0f) {
+            float rate = stateRate();
+            if (state.matchSpeed)
+                rate *= value / lerp(state.modelClips[static_cast<size_t>(pick.a)].at,
+                                     state.modelClips[static_cast<size_t>(pick.b)].at, pick.weight);
+            m_phase += dt * rate / length;
+            if (!state.loop) m_phase = std::clamp(m_phase, 0.0f, 1.0f);
+        }
+        const float lap = state.loop ? m_phase - std::floor(m_phase) : m_phase;
+        if (a) a->sample(lap * a->length, m_sampleA);
+        if (b) {
+            skeleton.restPose(m_sampleB);
+            b->sample(lap * b->length, m_sampleB);
+            blendPoses(m_sampleA, m_sampleB, pick.weight, m_sampleA);
+        }
+    }
+    // Root motion off: the agent moves the object; the clip only bobs and turns the root.
+    for (size_t j = 0; j < skeleton.joints.size(); ++j)
+        if (skeleton.joints[j].parent < 0) {
+            m_sampleA[j].translation.x = skeleton.joints[j].rest.translation.x;
+            m_sampleA[j].translation.z = skeleton.joints[j].rest.translation.z;
+        }
+    if (weight < 1.0f) blendPoses(m_skelFrom, m_sampleA, weight, m_skelPose);
+    else m_skelPose = m_sampleA;
+    skeleton.skinMatrices(m_skelPose, m_jointGlobals, m_skinMatrices);
+    ++m_poseSerial;
 }
 
 } // namespace sneak

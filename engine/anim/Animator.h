@@ -1,11 +1,14 @@
 #pragma once
-// An animation state machine on a scene object: parameters drive transitions between states,
-// and each state's transform clip poses objects below it.
+// An animation state machine on a scene object: parameters drive transitions between states;
+// each state's transform clip poses objects below it, and its model clips pose the skeleton of
+// the object's skinned model (see SkinnedMesh).
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/SkeletalClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +61,18 @@ public:
     void setController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return m_controller.controller.get(); }
 
+    /// The skeleton and clips of the object's skinned model, given by its skinned mesh renderer.
+    /// States name their model clips; a name the rig lacks warns once and holds the rest pose.
+    /// Root motion is off: a root joint's horizontal translation stays at rest, since the
+    /// object's own movement (a navigation agent) carries the figure.
+    void setRig(std::shared_ptr<const Rig> rig);
+    const Rig* rig() const { return m_rig.get(); }
+    /// The joints' pose and skinning matrices after the last advance (empty without a rig).
+    const Pose& jointPose() const { return m_skelPose; }
+    const std::vector<Mat4>& skinMatrices() const { return m_skinMatrices; }
+    /// Counts the poses written, so a renderer can tell a new pose from the last one it drew.
+    uint32_t poseSerial() const { return m_poseSerial; }
+
     /// Moves the machine on by `dt` seconds and poses the objects. Called by AnimationSystem.
     void advance(float dt);
 
@@ -96,6 +111,11 @@ private:
     float stateRate() const;
     float stateNormalized() const;
     void pose(float blendWeight);
+    void resolveRigClips();
+    /// Advances the model-clip phase of the current state and writes its pose into m_skelPose.
+    void poseSkeleton(float dt, float blendWeight);
+    /// The rig clip of the current state's model clip `entry`, or null.
+    const SkeletalClip* stateClip(int entry) const;
 
     AnimatorControllerRef m_controller;
     std::vector<Value> m_values;
@@ -110,6 +130,15 @@ private:
     AnimationSystem* m_system = nullptr;
     size_t m_systemIndex = 0;
     mutable std::vector<std::string> m_warned;
+
+    std::shared_ptr<const Rig> m_rig;
+    /// Per state, per model clip: the rig's clip index, or -1.
+    std::vector<std::vector<int>> m_stateRigClips;
+    /// Laps of the current state's model clips (0.5 = half way through).
+    float m_phase = 0.0f;
+    Pose m_skelPose, m_skelFrom, m_sampleA, m_sampleB;
+    std::vector<Mat4> m_jointGlobals, m_skinMatrices;
+    uint32_t m_poseSerial = 0;
 };
 
 } // namespace sneak

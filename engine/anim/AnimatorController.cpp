@@ -78,7 +78,60 @@ template <class F> bool readOptional(const nlohmann::json& j, const char* key, F
     return it == j.end() || read(*it);
 }
 
+/// The string under `key`, "" when absent; false when present with another JSON type.
+bool readString(const nlohmann::json& j, const char* key, std::string& out) {
+    out.clear();
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+bool parseModelBlend(const AnimatorController& c, const nlohmann::json& v, AnimatorState& s, const std::string& where,
+                     std::string& error) {
+    const std::string at = where + "'modelBlend': ";
+    if (!v.is_object()) return error = at + "must be an object", false;
+    std::string param;
+    if (!readString(v, "parameter", param) || (s.blendParameter = c.findParameter(param)) < 0 ||
+        c.parameters[static_cast<size_t>(s.blendParameter)].type != ParameterType::Float)
+        return error = at + "'parameter' must name a float parameter", false;
+    if (auto m = v.find("matchSpeed"); m != v.end()) {
+        if (!m->is_boolean()) return error = at + "'matchSpeed' must be true or false", false;
+        s.matchSpeed = m->get<bool>();
+    }
+    auto clips = v.find("clips");
+    if (clips == v.end() || !clips->is_array() || clips->size() < 2)
+        return error = at + "'clips' must list at least two clips", false;
+    for (size_t i = 0; i < clips->size(); ++i) {
+        const nlohmann::json& e = (*clips)[i];
+        const std::string entry = at + "clip " + std::to_string(i + 1) + ": ";
+        ModelClipRef ref;
+        if (!e.is_object() || !readString(e, "clip", ref.clip) || ref.clip.empty())
+            return error = entry + "needs a 'clip' name", false;
+        auto a = e.find("at");
+        if (a == e.end() || !a->is_number() || !std::isfinite(a->get<float>()))
+            return error = entry + "needs an 'at' number", false;
+        ref.at = a->get<float>();
+        if (!s.modelClips.empty() && !(ref.at > s.modelClips.back().at))
+            return error = entry + "'at' must be greater than the clip before", false;
+        if (s.matchSpeed && !(ref.at > 0.0f)) return error = entry + "'at' must be above 0 with 'matchSpeed'", false;
+        s.modelClips.push_back(std::move(ref));
+    }
+    return true;
+}
+
 } // namespace
+
+BlendPick pickBlend(const std::vector<ModelClipRef>& clips, float value) {
+    if (clips.size() < 2 || value <= clips.front().at) return {};
+    const int last = static_cast<int>(clips.size()) - 1;
+    if (value >= clips.back().at) return {last, last, 0.0f};
+    int b = 1;
+    while (clips[static_cast<size_t>(b)].at < value) ++b;
+    const float lo = clips[static_cast<size_t>(b - 1)].at, hi = clips[static_cast<size_t>(b)].at;
+    return {b - 1, b, (value - lo) / (hi - lo)};
+}
 
 int AnimatorController::findParameter(std::string_view n) const {
     auto it = m_parameterIndex.find(n);
@@ -90,19 +143,10 @@ int AnimatorController::findState(std::string_view n) const {
     return it == m_stateIndex.end() ? -1 : it->second;
 }
 
+// Every value is type-checked before it is read, so a wrong JSON type is a sentence naming the
+// field, never an exception.
 std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::json& doc, const std::string& name,
                                                               std::string& error) {
-    // A value of the wrong JSON type under a key read with value() throws; report it as a mistake.
-    try {
-        return parseUnchecked(doc, name, error);
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("malformed controller: ") + e.what();
-        return nullptr;
-    }
-}
-
-std::shared_ptr<AnimatorController> AnimatorController::parseUnchecked(const nlohmann::json& doc,
-                                                                       const std::string& name, std::string& error) {
     if (!doc.is_object()) return error = "a controller must be a JSON object", nullptr;
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
@@ -116,7 +160,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parseUnchecked(const nlo
             if (!pj.is_object() || !pj.contains("name") || !pj["name"].is_string() || pj["name"].get<std::string>().empty())
                 return error = at + "needs a 'name'", nullptr;
             p.name = pj["name"].get<std::string>();
-            const std::string type = pj.value("type", std::string());
+            std::string type;
+            if (!readString(pj, "type", type)) return error = at + "'type' of '" + p.name + "' must be a string", nullptr;
             if (type == "bool") p.type = ParameterType::Bool;
             else if (type == "float") p.type = ParameterType::Float;
             else if (type == "int") p.type = ParameterType::Int;
@@ -172,6 +217,19 @@ std::shared_ptr<AnimatorController> AnimatorController::parseUnchecked(const nlo
                      return error = where + "'speedParameter' must name a float parameter", false;
                  return true;
              });
+        ok = ok && readOptional(sj, "modelClip", [&](const nlohmann::json& v) {
+                 if (!v.is_string() || v.get<std::string>().empty())
+                     return error = where + "'modelClip' must name a clip of the model", false;
+                 return s.modelClips.push_back({v.get<std::string>(), 0.0f}), true;
+             });
+        ok = ok && readOptional(sj, "modelBlend", [&](const nlohmann::json& v) {
+                 if (!s.modelClips.empty()) return error = where + "has both 'modelClip' and 'modelBlend'", false;
+                 return parseModelBlend(*c, v, s, where, error);
+             });
+        ok = ok && readOptional(sj, "loop", [&](const nlohmann::json& v) {
+                 if (!v.is_boolean()) return error = where + "'loop' must be true or false", false;
+                 return s.loop = v.get<bool>(), true;
+             });
         if (!ok) return nullptr;
         if (!c->m_stateIndex.emplace(s.name, static_cast<int>(i)).second)
             return error = at + "'" + s.name + "' is listed twice", nullptr;
@@ -190,8 +248,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parseUnchecked(const nlo
             std::string at = "transition " + std::to_string(i + 1) + ": ";
             if (!tj.is_object()) return error = at + "must be an object", nullptr;
             AnimatorTransition t;
-            const std::string from = tj.value("from", std::string());
-            const std::string to = tj.value("to", std::string());
+            std::string from, to;
+            if (!readString(tj, "from", from)) return error = at + "'from' must name a state or be \"*\"", nullptr;
+            if (!readString(tj, "to", to)) return error = at + "'to' must name a state", nullptr;
             t.from = from == "*" ? -1 : c->findState(from);
             t.to = c->findState(to);
             if (from != "*" && t.from < 0) return error = at + "'from' must name a state or be \"*\"", nullptr;

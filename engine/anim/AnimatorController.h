@@ -14,6 +14,14 @@
 // state. "exitTime" (normalised time of the state so far) holds a transition back until the
 // state has played that far; "mirrorTime" starts the new state at 1 - the old state's normalised
 // time, so a door that reverses mid-swing moves back from where it is.
+//
+// States of a skinned figure play the skeletal clips of its model by name: "modelClip": "Idle",
+// or a blend of two or more clips by a float parameter,
+//   "modelBlend": {"parameter": "WalkSpeed", "matchSpeed": true,
+//                  "clips": [{"clip": "Walk", "at": 2}, {"clip": "Run", "at": 4}]}
+// which at WalkSpeed 3 plays Walk and Run half and half, kept in step. "matchSpeed" makes the
+// playback rate parameter / blended "at", so a clip made for a pace keeps its feet planted at any
+// pace. "loop" (default true) says whether model clips repeat or hold their last pose.
 
 #include "engine/anim/TransformClip.h"
 #include "engine/core/FieldCodec.h"
@@ -45,6 +53,22 @@ struct AnimatorCondition {
     float threshold = 0.0f;
 };
 
+/// A skeletal clip of the object's model, by name, with the parameter value it is made for.
+struct ModelClipRef {
+    std::string clip;
+    /// Parameter value at which this clip plays alone (blends only).
+    float at = 0.0f;
+};
+
+/// Two neighbouring clips of a blend and the weight of the second; below the first "at" the
+/// first clip plays alone, above the last the last one.
+struct BlendPick {
+    int a = 0;
+    int b = 0;
+    float weight = 0.0f;
+};
+BlendPick pickBlend(const std::vector<ModelClipRef>& clips, float value);
+
 struct AnimatorState {
     std::string name;
     /// Index into clips, or -1: the animated objects hold their bind-time pose.
@@ -53,6 +77,12 @@ struct AnimatorState {
     float speed = 1.0f;
     /// Float parameter multiplied into the rate, or -1.
     int speedParameter = -1;
+    /// Skeletal clips: none, one, or two and more blended by `blendParameter`, "at" increasing.
+    std::vector<ModelClipRef> modelClips;
+    int blendParameter = -1;
+    /// Rate multiplied by the blend parameter over the blended "at".
+    bool matchSpeed = false;
+    bool loop = true;
 };
 
 struct AnimatorTransition {
@@ -94,8 +124,6 @@ public:
     const std::vector<int>& transitionsFrom(int state) const { return m_transitionsFrom[static_cast<size_t>(state)]; }
 
 private:
-    static std::shared_ptr<AnimatorController> parseUnchecked(const nlohmann::json& doc, const std::string& name,
-                                                              std::string& error);
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_parameterIndex;
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_stateIndex;
     std::vector<std::vector<int>> m_transitionsFrom;

@@ -12,6 +12,7 @@
 namespace sneak {
 
 class RenderWorld;
+class SkinnedMesh;
 struct ModelData;
 
 /// The meshes the renderer makes in code. Each is unit sized, centred on the origin:
@@ -69,6 +70,9 @@ public:
     /// Box around the shape in the object's local space (before the object's transform):
     /// the model's bounds, or the unit mesh's, placed by offset and size.
     void localBounds(Vec3& min, Vec3& max) const;
+
+    /// The SkinnedMesh that bends this renderer's model, set by it while enabled; null otherwise.
+    const SkinnedMesh* skin = nullptr;
 
     /// Slot in the render world's list, kept by the RenderWorld; -1 while not listed.
     int32_t renderSlot = -1;

@@ -4,6 +4,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SkinnedMesh.h"
 
 namespace sneak {
 
@@ -26,6 +27,7 @@ void registerRenderTypes(TypeRegistry& registry) {
         });
     MeshRenderer::registerType(registry);
     Light::registerType(registry);
+    SkinnedMesh::registerType(registry);
 }
 
 } // namespace sneak

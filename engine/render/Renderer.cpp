@@ -74,6 +74,8 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.indices);
     }
     if (!m_textures.empty()) glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
+    if (!m_skinBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(m_skinBuffers.size()), m_skinBuffers.data());
+    glDeleteTextures(1, &m_whiteTexture);
     if (!m_instanceBuffers.empty())
         glDeleteBuffers(static_cast<GLsizei>(m_instanceBuffers.size()), m_instanceBuffers.data());
     glDeleteVertexArrays(1, &m_lineVao);
@@ -128,6 +130,7 @@ bool Renderer::init(std::string& error) {
         lp.pointPos = sh.uniform("uPointPos");
         lp.pointColor = sh.uniform("uPointColor");
         lp.baseColor = sh.uniform("uBaseColor");
+        lp.jointRows = sh.uniform("uJointRows");
     };
     for (int variant = 0; variant < 4; ++variant) {
         for (int p = 0; p < kSurfacePatternCount; ++p) {
@@ -143,6 +146,7 @@ bool Renderer::init(std::string& error) {
     if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
     m_depthViewProj = m_depth.uniform("uViewProj");
     m_lineViewProj = m_lines.uniform("uViewProj");
+    if (!initSkinning(locate, error)) return false;
 
     createMeshes();
     // The code-made meshes have no vertex colours: their arrays leave the attribute off, and
@@ -214,6 +218,7 @@ void Renderer::uploadNewModels() {
         if (!model) continue;
         if (model->id < m_modelSlots.size() && m_modelSlots[model->id].model == model) continue;
         uploadModel(*model);
+        if (r->skin) attachSkin(*r);
     }
     const size_t groups = static_cast<size_t>(std::max(viewGroupCount(), 2 * static_cast<int>(m_meshes.size())));
     if (m_buckets.size() < groups) m_buckets.resize(groups);
@@ -458,6 +463,12 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
         m_shadow.bindMoving();
         drawCasters(m_movers);
     }
+    buildSkinnedList(lightViewProj, true);
+    if (!m_skinnedDraws.empty()) {
+        if (m_movers.data.empty()) m_shadow.bindMoving();
+        drawSkinned(lightViewProj, true, 0);
+        m_stats.shadowCasters += static_cast<int>(m_skinnedDraws.size());
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -474,7 +485,7 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
     for (int g = 0; g < 2 * slots; ++g) m_buckets[static_cast<size_t>(g)].clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
-        if (!r.settings.castShadows) continue;
+        if (!r.settings.castShadows || r.skin) continue;
         const int firstModel = firstModelSlot(r);
         if (!r.settings.model.empty() && firstModel < 0) continue;
         Vec3 centre;
@@ -544,7 +555,7 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
         const int firstModel = firstModelSlot(r);
-        if (!r.settings.model.empty() && firstModel < 0) continue;
+        if ((!r.settings.model.empty() && firstModel < 0) || r.skin) continue;
         Vec3 centre;
         float radius;
         r.worldBounds(centre, radius);
@@ -704,6 +715,8 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     for (int g = 0; g < kShapeGroupCount; ++g) drawGroup(m_visible, g, slotOfViewGroup(g), buffer);
+    buildSkinnedList(viewProj, false);
+    drawSkinned(viewProj, true, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     const unsigned shadowBit = sunShadows ? 1u : 0u;
@@ -747,6 +760,7 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
             }
         }
     }
+    drawSkinned(viewProj, false, shadowBit);
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CCW);
     glDepthFunc(GL_LESS);

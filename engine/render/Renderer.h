@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -106,6 +107,8 @@ private:
         const ModelData* model = nullptr;
         int first = -1;
         int count = 0;
+        /// Its slots' vertex arrays carry joints and weights (attributes 9 and 10).
+        bool skinned = false;
     };
     struct RenderTarget {
         GLuint framebuffer = 0;
@@ -128,7 +131,7 @@ private:
         GlShader shader;
         GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
               ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1, pointPos = -1,
-              pointColor = -1, baseColor = -1;
+              pointColor = -1, baseColor = -1, jointRows = -1;
     };
 
     void createMeshes();
@@ -163,6 +166,33 @@ private:
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
+
+    // Skinned models (RendererSkinning.cpp): drawn one renderer at a time, after the instanced
+    // groups, with the joint matrices of its SkinnedMesh's Animator.
+    bool initSkinning(const std::function<void(LitProgram&)>& locate, std::string& error);
+    /// Adds the joints and weights of the renderer's skin to its model's vertex arrays.
+    void attachSkin(const MeshRenderer& renderer);
+    /// Lists the skinned renderers that touch `viewProj` (only shadow casters when `casters`),
+    /// one instance per primitive, into m_skinnedList and m_skinnedDraws.
+    void buildSkinnedList(const Mat4& viewProj, bool casters);
+    /// Draws m_skinnedList: depth only (shadow map, pre-pass) or lit, `shadowBit` as the view's.
+    void drawSkinned(const Mat4& viewProj, bool depthOnly, unsigned shadowBit);
+    void setJointRows(GLint location, const MeshRenderer& renderer);
+
+    /// Textured skinned programs, by variant; untextured primitives sample a white texel.
+    std::array<LitProgram, 4> m_litSkinned;
+    GlShader m_depthSkinned;
+    GLint m_depthSkinnedViewProj = -1;
+    GLint m_depthSkinnedJointRows = -1;
+    GLuint m_whiteTexture = 0;
+    std::vector<GLuint> m_skinBuffers;
+    struct SkinnedDraw {
+        const MeshRenderer* renderer = nullptr;
+        int slot = 0;
+    };
+    InstanceList m_skinnedList;
+    std::vector<SkinnedDraw> m_skinnedDraws;
+    std::vector<float> m_jointRows;
 
     RendererSettings m_settings;
     RenderStats m_stats;

@@ -47,12 +47,19 @@ out vec3 vShadow;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef SKINNED
+    vec3 position, normal;
+    skin(aPosition, aNormal, position, normal);
+#else
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+#endif
+    vec4 world = model * vec4(position, 1.0);
     // Shapes are rotated and scaled, never sheared: the normal matrix is M·S⁻², with S² the
     // squared lengths of the model's axes, which avoids an inverse per vertex.
     mat3 m = mat3(model);
     vec3 invScale2 = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
-    vec3 n = normalize(m * (aNormal * invScale2));
+    vec3 n = normalize(m * (normal * invScale2));
     vWorld = world.xyz;
     // The shapes are flat-sided or smooth, so the ambient and the sun's diffuse term can be
     // lit per vertex; only the sun's shadow and the point lights are per pixel.
@@ -202,6 +209,29 @@ void main() {
 }
 )GLSL";
 
+// Put in front of a vertex body built with "#define SKINNED 1": up to four joints bend each
+// vertex. Each joint's skinning matrix comes as its top three rows (the fourth is 0 0 0 1), so
+// 64 joints take 192 vectors, inside the 256 a GLES 3.0 vertex shader is sure to have.
+const char* const kSkinningVertex = R"GLSL(
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform vec4 uJointRows[192];
+
+vec4 jointRow(ivec4 j, int row) {
+    return uJointRows[j.x * 3 + row] * aWeights.x + uJointRows[j.y * 3 + row] * aWeights.y +
+           uJointRows[j.z * 3 + row] * aWeights.z + uJointRows[j.w * 3 + row] * aWeights.w;
+}
+
+// The joints' blend is rigid enough for the normal to take its rotation part as it is.
+void skin(vec3 p, vec3 n, out vec3 position, out vec3 normal) {
+    ivec4 j = ivec4(aJoints + 0.5);
+    vec4 r0 = jointRow(j, 0), r1 = jointRow(j, 1), r2 = jointRow(j, 2);
+    vec4 p4 = vec4(p, 1.0);
+    position = vec3(dot(r0, p4), dot(r1, p4), dot(r2, p4));
+    normal = vec3(dot(r0.xyz, n), dot(r1.xyz, n), dot(r2.xyz, n));
+}
+)GLSL";
+
 // Depth only: the sun's shadow map and the depth pre-pass of each view. Its position maths is
 // the lit shader's, word for word, so the pre-pass depths equal the lit pass's exactly.
 const char* const kDepthVertex = R"GLSL(
@@ -216,7 +246,13 @@ uniform mat4 uViewProj;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef SKINNED
+    vec3 position, normal;
+    skin(aPosition, vec3(0.0), position, normal);
+#else
+    vec3 position = aPosition;
+#endif
+    vec4 world = model * vec4(position, 1.0);
     gl_Position = uViewProj * world;
 }
 )GLSL";

@@ -13,13 +13,16 @@ inline constexpr int kShadowMapUnit = 0;
 inline constexpr int kBaseColorUnit = 1;
 
 // Vertex attributes: 0 position, 1 normal, 8 texture coordinates and 9 vertex colour (models);
-// per-shape attributes (locations 2..7) come from the instance buffer, see InstanceData.
-// Locations from 10 up are free (joints and weights of a skinned variant). The lit shaders need
-// "#define PATTERN n", "#define SHADOWS 0|1", "#define POINT_LIGHTS 0|1" and "#define TEXTURED 0|1"
-// in front of them.
+// per-shape attributes (locations 2..7) come from the instance buffer, see InstanceData; 10 joints
+// and 11 weights of the skinned variant (kSkinningVertex). The lit shaders need "#define PATTERN n",
+// "#define SHADOWS 0|1", "#define POINT_LIGHTS 0|1" and "#define TEXTURED 0|1" in front of them.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
+/// Joint attributes, matrices and skin(): prepended to kLitVertex or kDepthVertex for skinned
+/// meshes, built with "#define SKINNED 1". Holds kMaxSkinJoints joints.
+extern const char* const kSkinningVertex;
+inline constexpr int kMaxSkinJoints = 64;
 extern const char* const kDepthFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;

@@ -1,5 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/core/Assets.h"
+#include "engine/core/TypeRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,7 +68,16 @@ TEST(AnimatorControllerTest, MistakesAreReportedByPlace) {
          "clip 'C': track 1: a key needs a 'position' or a 'rotation'"},
         {R"({"clips": [{"name": "C", "tracks": [{"keys": [{"time": 0, "rotation": [1, 2]}]}]}], "states": [{"name": "A"}]})",
          "'rotation' must be Euler angles"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": 3, "to": "A", "when": "Open"}]})", "malformed controller"},
+        {R"({"states": [{"name": "A", "modelBlend": {"parameter": "Open", "clips": []}}]})",
+         "state 'A': 'modelBlend': 'parameter' must name a float parameter"},
+        {R"({"states": [{"name": "A", "modelBlend": {"parameter": "Speed", "clips": [{"clip": "W", "at": 2}, {"clip": "R", "at": 2}]}}]})",
+         "'modelBlend': clip 2: 'at' must be greater than the clip before"},
+        {R"({"states": [{"name": "A", "modelClip": "W", "modelBlend": {"parameter": "Speed", "clips": []}}]})",
+         "has both 'modelClip' and 'modelBlend'"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": 3, "to": "A", "when": "Open"}]})",
+         "transition 1: 'from' must name a state"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": ["A"], "when": "Open"}]})",
+         "transition 1: 'to' must name a state"},
     };
     for (const Case& c : cases) {
         std::string text = c.doc;
@@ -73,6 +86,20 @@ TEST(AnimatorControllerTest, MistakesAreReportedByPlace) {
         EXPECT_FALSE(AnimatorController::parse(nlohmann::json::parse(text), "t", error)) << c.doc;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.doc << " -> " << error;
     }
+}
+
+// A value of the wrong JSON type in a controller file is a sentence naming the file and the
+// field, not an exception out of the loader.
+TEST(AnimatorControllerTest, FileWithWrongTypeNamesFileAndField) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "anim_wrong_type";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Bad.json") << R"({"parameters": [{"name": "Mode", "type": 2}], "states": [{"name": "A"}]})";
+    TypeRegistry registry;
+    Assets assets;
+    registerAnimTypes(registry, assets, dir.string());
+    std::string error;
+    EXPECT_FALSE(assets.load<AnimatorController>("Bad", error));
+    EXPECT_NE(error.find("Bad.json: parameter 1: 'type' of 'Mode' must be a string"), std::string::npos) << error;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Runs under a real X server (xvfb-run, see CMakeLists.txt): the window build end to end.
 
+#include "engine/anim/Animator.h"
+#include "engine/render/SkinnedMesh.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/SdlWindow.h"
@@ -454,6 +456,64 @@ TEST_F(GlContextTest, CachedShadowFollowsACasterThatMovesAndStopsAgain) {
     std::vector<unsigned char> stopped;
     for (int i = 0; i < 60; ++i) stopped = frame(cached);
     EXPECT_LT(differing(stopped, reference), 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
+} // namespace sneak
+
+namespace sneak {
+namespace {
+
+// The neighbour's skinned figure seen from his right side (his front to the right of the view):
+// the grab's end pose reaches far further forwards than the idle one, which the picture shows
+// only when the joint matrices bend the mesh in the vertex shader.
+TEST_F(GlContextTest, ASkinnedFigureIsDrawnInItsAnimatorsPose) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    Engine engine(EngineConfig{SNEAK_DATA_DIR});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({4, 1, 0});
+    cam.transform().setEulerAngles({0, -90, 0});
+    cam.addComponent<Camera>().settings.background = {0, 0, 0, 1};
+    GameObject& figure = scene.createObject("Figure");
+    MeshRenderer& r = figure.addComponent<MeshRenderer>();
+    r.settings.model = "neighbour";
+    r.settings.emission = 1.0f;
+    Animator& animator = figure.addComponent<Animator>();
+    auto controller = engine.assets().load<AnimatorController>("Neighbour", error);
+    ASSERT_TRUE(controller) << error;
+    animator.setController(controller);
+    figure.addComponent<SkinnedMesh>();
+
+    // The rightmost column with figure pixels, between the knees and the head.
+    auto reach = [&] {
+        renderer.render(engine, {320, 240});
+        std::vector<unsigned char> pixels;
+        EXPECT_TRUE(renderer.readScreen(320, 240, pixels));
+        int right = -1;
+        for (int y = 40; y < 150; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const unsigned char* p = &pixels[(static_cast<size_t>(y) * 320 + x) * 4];
+                if (p[0] + p[1] + p[2] > 30) right = std::max(right, x);
+            }
+        return right;
+    };
+    for (int i = 0; i < 10; ++i) engine.step(1.0f / 60.0f);
+    ASSERT_NE(r.skin, nullptr);
+    const int idle = reach();
+    animator.setBool("Caught", true);
+    for (int i = 0; i < 90; ++i) engine.step(1.0f / 60.0f);
+    const int grab = reach();
+    EXPECT_GT(idle, 160) << "the figure stands in the middle of the view";
+    EXPECT_GT(grab, idle + 25) << "idle reaches column " << idle << ", the grab " << grab;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
