@@ -24,7 +24,7 @@ def part(mesh, offset, size, colour, pattern=NONE, scale=0.25):
     settings = {"mesh": mesh, "offset": offset, "size": size, "color": colour}
     if pattern != NONE:
         settings.update({"pattern": pattern, "patternScale": scale})
-    return {"type": "MeshRenderer", "settings": settings}
+    return {"type": "MeshRenderer", **settings}
 
 
 def legs(x, z, h, colour, t=0.06):
@@ -80,7 +80,7 @@ def main():
             tree = {"name": f"{style} {name}", "components": components}
             if children:
                 tree["children"] = children
-            scenejson.write(os.path.join(root, f"{style} {name}.json"), tree)
+            scenejson.write(os.path.join(root, f"{style}{name}.json"), tree)
 
 
 if __name__ == "__main__":

@@ -1,30 +1,11 @@
-"""Readable JSON for scene and template files: objects indented, short lists of plain values
-(positions, colours, rows) kept on one line."""
+"""Writes scene and template files in the data layout of tools/format_json.py, so every tool
+that writes data and every hand edit checked by `make test` read alike."""
 
-import json
-
-
-def _flat(v):
-    return not isinstance(v, (dict, list))
+import format_json
 
 
-def dumps(value, indent=0, step=2):
-    pad = " " * (indent + step)
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        if all(_flat(v) for v in value.values()) and len(json.dumps(value)) <= 100:
-            return json.dumps(value, ensure_ascii=False)
-        items = [f'{pad}{json.dumps(k)}: {dumps(v, indent + step, step)}' for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    if isinstance(value, list):
-        if not value:
-            return "[]"
-        if all(_flat(v) for v in value) and len(json.dumps(value)) <= 100:
-            return json.dumps(value, ensure_ascii=False)
-        items = [pad + dumps(v, indent + step, step) for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
-    return json.dumps(value, ensure_ascii=False)
+def dumps(value):
+    return format_json.layout(value)
 
 
 def write(path, value):

@@ -2,7 +2,7 @@
 """One-off upgrades of the game's scene data, kept so that a branch with older level files can be
 brought up to date the same way. Each step is safe to run again.
 
-  upgrade_data.py DATA_DIR
+  upgrade_data.py DATA_DIR [TEMPLATE_FILE...]   (template files named are left as they are)
 
 Steps:
   templates   components that every instance of a template adds alike (the furniture's box
@@ -151,7 +151,9 @@ def step_names(data, scenes):
     for name in list(scenes):
         scenes[name] = fix(scenes[name])
     for path in sorted((data / "templates").glob("*.json")):
-        save(path, fix(load(path)))
+        fixed = fix(load(path))
+        if fixed != load(path):
+            save(path, fixed)
     return len(renames)
 
 
@@ -207,9 +209,11 @@ def step_roofs(scenes):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) < 2:
         sys.exit(__doc__)
     data = pathlib.Path(argv[1])
+    # Templates another change is editing can be left for a later run (the steps run again safely).
+    skip = set(argv[2:])
     scenes = {p: load(p) for p in scene_files(data)}
     print("templates: moved the components of", step_templates(data, scenes), "instances")
     print("lamps:", step_lamps(data, scenes), "lamps are template instances")
@@ -217,6 +221,8 @@ def main(argv):
         for obj in doc["objects"]:
             flat_components(obj)
     for path in sorted((data / "templates").glob("*.json")):
+        if path.name in skip:
+            continue
         template = load(path)
         flat_components(template)
         save(path, template)

@@ -40,6 +40,22 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
     switch (readDataFile(path, kMaxDataFileBytes, text, why)) {
     case DataFileStatus::Ok: break;
     case DataFileStatus::Missing:
+        // Templates were once named with spaces ("Oak Chair"); scene data that still names them
+        // so finds the file of the name without them ("OakChair").
+        if (name.find(' ') != std::string::npos) {
+            std::string joined;
+            for (char c : name)
+                if (c != ' ') joined += c;
+            if (!joined.empty() && joined != name) {
+                const nlohmann::json* tree = get(joined, error, missing);
+                if (!tree) {
+                    if (missing) error = "no template named '" + name + "' (" + m_directory + "/" + joined + ".json)";
+                    return nullptr;
+                }
+                m_cache.emplace_back(name, *tree);
+                return &m_cache.back().second;
+            }
+        }
         missing = true;
         error = "no template named '" + name + "' (" + path + ")";
         return nullptr;

@@ -14,7 +14,8 @@ namespace sneak {
 /// and spaces, 1 to 127 of them (template and scene names).
 bool isPlainDataName(std::string_view name);
 
-/// Template object trees from data/templates/<name>.json, parsed once and cached.
+/// Template object trees from data/templates/<name>.json, parsed once and cached. A name written
+/// with spaces, as templates once were ("Oak Chair"), also finds the file without them.
 class TemplateLibrary {
 public:
     explicit TemplateLibrary(std::string directory) : m_directory(std::move(directory)) {}

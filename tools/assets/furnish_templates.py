@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Gives the furniture templates of data/templates/ their models from data/models/: the shapes of
-"<Style> <Kind>.json" (and of the scissors and money pick-ups) become one model fitted to the box
+"<Style><Kind>.json" (and of the scissors and money pick-ups) become one model fitted to the box
 the shapes filled, tinted by the style. Colliders, names, tags and triggers are left as they
 are; only MeshRenderers change. Run it again after a model or a style changes:
 
@@ -72,8 +72,10 @@ def collect(obj, at, boxes, recurse=True, select=None):
     are dropped."""
     kept = []
     for c in obj.get("components", []):
-        if c.get("type") == "MeshRenderer" and (select is None or select(c.get("settings", {}))):
-            boxes.append(shape_box(c.get("settings", {}), at))
+        # Settings written flat beside "type", or in the older "settings" block.
+        shape = c.get("settings", c)
+        if c.get("type") == "MeshRenderer" and (select is None or select(shape)):
+            boxes.append(shape_box(shape, at))
         else:
             kept.append(c)
     obj["components"] = kept
@@ -100,7 +102,7 @@ def fitted(model, boxes, colour, extra=None):
     offset = [round((l + h) / 2 - (ml + mh) / 2 * s, 4) + 0.0 for l, h, ml, mh, s in zip(lo, hi, mlo, mhi, size)]
     settings = {"model": model, "offset": offset, "size": size, "color": colour}
     settings.update(extra or {})
-    return {"type": "MeshRenderer", "settings": settings}
+    return {"type": "MeshRenderer", **settings}
 
 
 def furnish(path, model, colour, extra=None, child=(), recurse=True, select=None):
@@ -129,7 +131,7 @@ def main():
             own = f"{model}_{style.lower()}"
             if os.path.exists(os.path.join(MODELS, own + ".glb")):
                 model = own
-            furnish(os.path.join(TEMPLATES, f"{style} {kind}.json"), model, tint)
+            furnish(os.path.join(TEMPLATES, f"{style}{kind}.json"), model, tint)
     furnish(os.path.join(TEMPLATES, "Scissors.json"), "scissors", [1, 1, 1], {"emission": 0.3})
     # The money case keeps its leather; its banknotes become the real ones.
     furnish(os.path.join(TEMPLATES, "MoneyLoot.json"), "money", [1, 1, 1], {"emission": 0.35},
