@@ -17,7 +17,7 @@ add_link_options(-fexceptions)
 # never on the include path of the cross build.
 set(_hdr ${CMAKE_BINARY_DIR}/debian-headers)
 file(MAKE_DIRECTORY ${_hdr})
-foreach(dir glm nlohmann spdlog fmt stb)
+foreach(dir glm nlohmann spdlog fmt stb tiny_gltf.h)
   if(NOT EXISTS ${_hdr}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${_hdr}/${dir} SYMBOLIC)
   endif()

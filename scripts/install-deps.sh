@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
   fonts-dejavu-core fonts-droid-fallback
-  python3 dpkg-dev
+  python3 dpkg-dev clang-format
 )
 
 missing=()

@@ -6,8 +6,8 @@
 
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpFetchWeb.h"
+#include "engine/net/HttpTransport.h"
 
-#include <arpa/inet.h>
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -83,22 +83,13 @@ namespace sneak {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-bool isLoopbackHost(const std::string& host) {
-    std::string h = lower(host);
-    if (h == "localhost") return true;
-    if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {
-        in6_addr a6{};
-        return inet_pton(AF_INET6, h.substr(1, h.size() - 2).c_str(), &a6) == 1 && IN6_IS_ADDR_LOOPBACK(&a6);
-    }
-    in_addr a4{};
-    if (inet_pton(AF_INET, h.c_str(), &a4) != 1) return false;
-    return (ntohl(a4.s_addr) >> 24) == 127;
-}
+} // namespace
+
+namespace net_detail {
 
 // scheme://[userinfo@]host[:port][/...]: the scheme and the host, or false.
 bool splitAddress(const std::string& url, std::string& scheme, std::string& host) {
@@ -106,7 +97,8 @@ bool splitAddress(const std::string& url, std::string& scheme, std::string& host
         if (static_cast<unsigned char>(c) <= ' ' || c == '\\') return false;
     size_t colon = url.find("://");
     if (colon == std::string::npos || colon == 0) return false;
-    scheme = lower(url.substr(0, colon));
+    scheme = url.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char c : scheme)
         if (!std::isalpha(static_cast<unsigned char>(c))) return false;
     size_t start = colon + 3;
@@ -122,92 +114,6 @@ bool splitAddress(const std::string& url, std::string& scheme, std::string& host
     }
     return !host.empty();
 }
-
-double secondsSince(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-} // namespace
-
-bool isFetchAllowed(const std::string& url, std::string& why) {
-    std::string scheme, host;
-    if (!splitAddress(url, scheme, host)) {
-        why = "'" + url + "' is not a web address";
-        return false;
-    }
-    if (scheme == "https") return true;
-    if (scheme == "http" && isLoopbackHost(host)) return true;
-    why = "'" + url + "' is refused: only https addresses (or http to this machine) are fetched";
-    return false;
-}
-
-HttpClient::HttpClient(HttpSettings settings)
-    : m_settings(settings), m_multi(std::make_shared<net_detail::HttpMulti>(m_settings)) {}
-
-HttpClient::~HttpClient() = default;
-
-HttpRequest HttpClient::get(const std::string& url) {
-    auto transfer = std::make_shared<net_detail::HttpTransfer>();
-    transfer->url = url;
-    m_multi->start(transfer);
-    return HttpRequest(std::move(transfer), m_multi);
-}
-
-void HttpClient::poll() { m_multi->poll(); }
-
-// The page cannot wait: a test of the browser build polls frame by frame.
-void HttpClient::waitForActivity(int) { m_multi->poll(); }
-
-size_t HttpClient::requestsInFlight() const { return m_multi->inFlight(); }
-
-double HttpClient::longestPollSeconds() const { return m_multi->longestPollSeconds(); }
-
-// The request handle, as on desktop (HttpRequest.cpp), over this file's transfer.
-HttpRequest::HttpRequest(std::shared_ptr<net_detail::HttpTransfer> transfer, std::weak_ptr<net_detail::HttpMulti> multi)
-    : m_transfer(std::move(transfer)), m_multi(std::move(multi)) {}
-
-HttpRequest::HttpRequest(HttpRequest&& other) noexcept
-    : m_transfer(std::move(other.m_transfer)), m_multi(std::move(other.m_multi)) {}
-
-HttpRequest& HttpRequest::operator=(HttpRequest&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_transfer = std::move(other.m_transfer);
-        m_multi = std::move(other.m_multi);
-    }
-    return *this;
-}
-
-HttpRequest::~HttpRequest() { release(); }
-
-HttpRequest HttpRequest::failedWith(std::string error) {
-    auto t = std::make_shared<net_detail::HttpTransfer>();
-    t->done = true;
-    t->result.failed = true;
-    t->result.error = std::move(error);
-    return HttpRequest(std::move(t), {});
-}
-
-bool HttpRequest::done() const { return m_transfer && m_transfer->done; }
-
-const HttpResult& HttpRequest::result() const {
-    static const HttpResult kNone{true, "no request", 0, {}};
-    return m_transfer ? m_transfer->result : kNone;
-}
-
-const std::string& HttpRequest::url() const {
-    static const std::string kNone;
-    return m_transfer ? m_transfer->url : kNone;
-}
-
-void HttpRequest::release() {
-    if (!m_transfer) return;
-    if (auto multi = m_multi.lock()) multi->release(*m_transfer);
-    m_transfer.reset();
-    m_multi.reset();
-}
-
-namespace net_detail {
 
 HttpMulti::~HttpMulti() {
     for (auto& t : m_active) {

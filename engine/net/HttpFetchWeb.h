@@ -29,6 +29,8 @@ public:
     void start(const std::shared_ptr<HttpTransfer>& transfer);
     void release(HttpTransfer& transfer);
     void poll();
+    /// The page cannot wait: a test of the browser build polls frame by frame.
+    void wait(int) { poll(); }
 
     size_t inFlight() const { return m_active.size(); }
     double longestPollSeconds() const { return m_longestPoll; }

@@ -1,10 +1,13 @@
 #include "engine/net/HttpMulti.h"
 
+#include "engine/net/HttpTransport.h"
+
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace sneak::net_detail {
 
@@ -235,6 +238,24 @@ void HttpMulti::detach(HttpTransfer& t) {
     curl_multi_remove_handle(m_multi, t.easy);
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
+}
+
+bool splitAddress(const std::string& url, std::string& scheme, std::string& host) {
+    // libcurl's own parser: the address rule sees the host exactly as the transfer will.
+    CURLU* u = curl_url();
+    if (!u) return false;
+    char* s = nullptr;
+    char* h = nullptr;
+    const bool parsed = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                        curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
+                        curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
+    scheme = s ? s : "";
+    host = h ? h : "";
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    curl_free(s);
+    curl_free(h);
+    curl_url_cleanup(u);
+    return parsed;
 }
 
 } // namespace sneak::net_detail

@@ -1,6 +1,6 @@
 #include "engine/net/HttpRequest.h"
 
-#include "engine/net/HttpMulti.h"
+#include "engine/net/HttpTransport.h"
 
 namespace sneak {
 

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/InputFeed.h"
+#include "engine/platform/SceneGlyphCollector.h"
 #include "engine/platform/WebAppServices.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/GlyphSources.h"
@@ -24,20 +25,6 @@
 namespace sneak {
 
 namespace {
-
-// Notes the texts of every Text widget of a scene as it loads, so their characters are in the
-// atlas before they show (as the desktop runner does).
-class SceneGlyphCollector : public EngineService {
-public:
-    explicit SceneGlyphCollector(GlyphSet& glyphs) : m_glyphs(glyphs) {}
-    void sceneReady(Scene& scene) override {
-        for (const auto& object : scene.objects())
-            for (const Text* text : object->getComponents<Text>()) m_glyphs.addText(text->text());
-    }
-
-private:
-    GlyphSet& m_glyphs;
-};
 
 // Wall time one animation frame may spend on fixed steps before it draws. [Units: ms]
 constexpr double kFixedStepBudgetMs = 30.0;

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/InputFeed.h"
+#include "engine/platform/SceneGlyphCollector.h"
 #include "engine/platform/SdlAppServices.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/GlyphSources.h"
@@ -24,20 +25,6 @@
 namespace sneak {
 
 namespace {
-
-// Notes the texts of every Text widget of a scene as it loads (hidden panels too), so their
-// characters are in the atlas before they show.
-class SceneGlyphCollector : public EngineService {
-public:
-    explicit SceneGlyphCollector(GlyphSet& glyphs) : m_glyphs(glyphs) {}
-    void sceneReady(Scene& scene) override {
-        for (const auto& object : scene.objects())
-            for (const Text* text : object->getComponents<Text>()) m_glyphs.addText(text->text());
-    }
-
-private:
-    GlyphSet& m_glyphs;
-};
 
 void drawDevelopmentPanel(const Renderer& renderer, float fps, const Engine& engine) {
     const RenderStats& s = renderer.stats();
