@@ -10,10 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerHold.h"
 #include "engine/ui/Slider.h"
+#include "game/PrefKeys.h"
 #include "game/ads/ADSControl.h"
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
-#include "game/frontend/PrefKeys.h"
 
 #include <charconv>
 #include <string>

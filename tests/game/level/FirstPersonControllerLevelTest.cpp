@@ -4,11 +4,11 @@
 #include "tests/game/level/FirstPersonControllerTest.h"
 
 #include "engine/core/Camera.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/input/CrossPlatformInputManager.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/Button.h"
+#include "game/PrefKeys.h"
 #include "game/doors/DoorControl.h"
-#include "game/frontend/PrefKeys.h"
 
 #include <optional>
 #include <string>
