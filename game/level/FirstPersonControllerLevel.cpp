@@ -17,6 +17,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace sneak {
 
@@ -95,12 +96,43 @@ int levelNumberOf(const std::string& name) {
     return level;
 }
 
+/// A scene object a level's rules work with, and what the player does there.
+struct TaskObject {
+    const char* name;
+    const char* role;
+};
+
+/// The objects that the tasks of a level need: a task counts when the level does not pre-set
+/// it and it can lead to the win, by itself or as one of the three taken home; "Home" is in
+/// every level's rules.
+std::vector<TaskObject> taskObjectsOf(const Rules& rules) {
+    std::vector<TaskObject> objects;
+    const bool allThreeHome = !rules.homeWithMoney;
+    if (!rules.carPreset && (rules.car != CarRule::FlagOnly || allThreeHome)) {
+        objects.push_back({"Gas_Can", "the gas can that burns the car"});
+        objects.push_back({"Car", "the car to burn"});
+    }
+    if (!rules.wiresPreset && (rules.wiresWin || allThreeHome)) {
+        objects.push_back({"Scissors", "the scissors that cut the wires"});
+        objects.push_back({"Wires", "the wires to cut"});
+    }
+    if (!rules.moneyPreset) objects.push_back({"MoneyLoot", "the money to take"});
+    objects.push_back({"Home", "the way home"});
+    return objects;
+}
+
 } // namespace
 
 void FirstPersonController::checkSceneData(Validation& problems) const {
-    if (levelNumberOf(scene().name()) == 0)
+    const int level = levelNumberOf(scene().name());
+    if (level == 0)
         problems.error("", "the scene name '" + scene().name() +
                                "' is not a level number: level scenes are named \"1\" to \"10\"");
+    else
+        for (const TaskObject& object : taskObjectsOf(kLevelRules[level]))
+            if (!scene().find(object.name, true))
+                problems.error("", "level " + std::to_string(level) + " has no object named \"" + object.name +
+                                       "\" (" + object.role + ", which its tasks need)");
     for (const char* controls : {"DualTouchControls", "MobileJoystick1"})
         if (!scene().find(controls, true))
             problems.error("", std::string("the scene has no object named \"") + controls + "\" (a control set)");

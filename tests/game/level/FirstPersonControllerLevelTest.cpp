@@ -456,6 +456,45 @@ TEST_F(FirstPersonControllerTest, BrokenLevelScenesFailToLoadWithTheFieldNamed) 
     }
 }
 
+TEST_F(FirstPersonControllerTest, ALevelWithoutAnObjectItsTasksNeedFailsToLoadNamingBoth) {
+    auto without = [](const std::string& name) {
+        std::string text = LevelFixture::levelText();
+        const std::string quoted = "\"name\": \"" + name + "\"";
+        size_t at = text.find(quoted);
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos) text.replace(at, quoted.size(), "\"name\": \"Renamed\"");
+        return text;
+    };
+    struct Case {
+        const char* object;
+        int level;
+        /// Empty: the level does not need the object and loads.
+        const char* message;
+    } cases[] = {
+        {"Gas_Can", 1, "level 1 has no object named \"Gas_Can\" (the gas can that burns the car, which its tasks need)"},
+        {"Car", 7, "level 7 has no object named \"Car\""},
+        {"Wires", 6, "level 6 has no object named \"Wires\""},
+        {"Scissors", 2, "level 2 has no object named \"Scissors\""},
+        {"MoneyLoot", 4, "level 4 has no object named \"MoneyLoot\""},
+        {"Home", 9, "level 9 has no object named \"Home\""},
+        // Level 5 is won by taking the money home; the car and the wires do not count there.
+        {"Gas_Can", 5, ""},
+        {"Wires", 5, ""},
+        {"MoneyLoot", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " in level " + std::to_string(c.level));
+        LoadResult r = fx->engine().loadSceneFromJson(without(c.object), std::to_string(c.level));
+        if (*c.message == '\0') {
+            EXPECT_TRUE(r.ok()) << r.message();
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.message().find("component 'FirstPersonController'"), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
 TEST_F(FirstPersonControllerTest, APlayerBuiltOutsideALevelLogsOnceAndPlaysWithoutLevelRules) {
     ASSERT_TRUE(fx->engine().loadSceneFromJson(R"({"objects": []})", "Sandbox").ok());
     GameObject& object = fx->engine().activeScene().createObject("Player");
