@@ -1,5 +1,5 @@
-// The level side of the player: set-up, objectives, task panel, outcomes, scene changes and the
-// level's ad requests.
+// The level side of the player: set-up, objectives, task panel, outcomes and scene changes, with
+// the HUD, the pick-ups and the ad requests handed to their helpers.
 
 #include "game/level/FirstPersonController.h"
 
@@ -11,12 +11,12 @@
 #include "engine/ui/PointerHold.h"
 #include "engine/ui/Slider.h"
 #include "game/PrefKeys.h"
-#include "game/ads/ADSControl.h"
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
 
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sneak {
@@ -37,13 +37,10 @@ void setShown(const Ref<GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
 }
 
-constexpr float kPickUpDestroyDelay = 0.3f;
 constexpr float kIntroLifetime = 8.0f;
 constexpr float kCarBurnTime = 15.0f;
 constexpr float kWinPanelDelay = 4.0f;
 constexpr float kGameOverPanelDelay = 2.0f;
-constexpr float kFirstAdDelay = 80.0f;
-constexpr float kAdInterval = 240.0f;
 
 } // namespace
 
@@ -98,7 +95,7 @@ int levelNumberOf(const std::string& name) {
 
 /// A scene object a level's rules work with, and what the player does there.
 struct TaskObject {
-    const char* name;
+    std::string_view name;
     const char* role;
 };
 
@@ -109,14 +106,14 @@ std::vector<TaskObject> taskObjectsOf(const Rules& rules) {
     std::vector<TaskObject> objects;
     const bool allThreeHome = !rules.homeWithMoney;
     if (!rules.carPreset && (rules.car != CarRule::FlagOnly || allThreeHome)) {
-        objects.push_back({"Gas_Can", "the gas can that burns the car"});
+        objects.push_back({PickUps::nameOf(PickUps::Item::GasCan), "the gas can that burns the car"});
         objects.push_back({"Car", "the car to burn"});
     }
     if (!rules.wiresPreset && (rules.wiresWin || allThreeHome)) {
-        objects.push_back({"Scissors", "the scissors that cut the wires"});
+        objects.push_back({PickUps::nameOf(PickUps::Item::Scissors), "the scissors that cut the wires"});
         objects.push_back({"Wires", "the wires to cut"});
     }
-    if (!rules.moneyPreset) objects.push_back({"MoneyLoot", "the money to take"});
+    if (!rules.moneyPreset) objects.push_back({PickUps::nameOf(PickUps::Item::Money), "the money to take"});
     objects.push_back({"Home", "the way home"});
     return objects;
 }
@@ -131,7 +128,7 @@ void FirstPersonController::checkSceneData(Validation& problems) const {
     else
         for (const TaskObject& object : taskObjectsOf(kLevelRules[level]))
             if (!scene().find(object.name, true))
-                problems.error("", "level " + std::to_string(level) + " has no object named \"" + object.name +
+                problems.error("", "level " + std::to_string(level) + " has no object named \"" + std::string(object.name) +
                                        "\" (" + object.role + ", which its tasks need)");
     for (const char* controls : {"DualTouchControls", "MobileJoystick1"})
         if (!scene().find(controls, true))
@@ -145,7 +142,7 @@ void FirstPersonController::checkSceneData(Validation& problems) const {
 void FirstPersonController::awake() {
     m_prefs = engine().service<PrefsStore>();
 
-    if (ADSControl* ads = adManager()) ads->HideBanner();
+    m_ads.hideBanner();
 
     m_SwipeControls = scene().find("DualTouchControls", true);
     m_JoystickControls = scene().find("MobileJoystick1", true);
@@ -157,23 +154,18 @@ void FirstPersonController::awake() {
     m_Stamina = m_MaxStamina;
     setShown(m_StaminaBar, false);
 
-    invokeRepeating(&FirstPersonController::Show, kFirstAdDelay, kAdInterval);
+    invokeRepeating(&FirstPersonController::Show, LevelAdRequests::kFirstInterstitialDelay,
+                    LevelAdRequests::kInterstitialInterval);
 
     m_DoorButton = m_DoorButtonObject ? m_DoorButtonObject->getComponent<Button>() : nullptr;
-    setShown(m_DoorButtonObject, false);
+    m_hud.showDoorButton(false);
 
     m_Level = levelNumberOf(scene().name());
     m_IsCaught = false;
 
-    setShown(m_CatchView, false);
-    setShown(m_CatchScreen, false);
-
-    m_HasGasCan = m_HasScissors = m_MoneyDone = m_CarDone = m_WiresDone = false;
-
-    for (const Ref<GameObject>* hidden :
-         {&m_GameOverPanel, &m_TaskPanel, &m_WinPanel, &m_CarFire, &m_GasCanIcon, &m_ScissorsIcon, &m_MoneyIcon,
-          &m_BurnCarButton, &m_CutWiresButton, &m_NeedGasCanHint, &m_NeedScissorsHint, &m_StartHiddenPanel})
-        setShown(*hidden, false);
+    m_pickUps.clear();
+    m_MoneyDone = m_CarDone = m_WiresDone = false;
+    m_hud.hideAtStart();
 
     // Scene files are checked when they load; a level put together some other way (in code, by
     // a tool) gets the same check here, and plays on without its rules rather than guessing them.
@@ -216,7 +208,10 @@ void FirstPersonController::showControlSetOfScheme() {
 
 void FirstPersonController::start() {
     if (m_IntroObject) engine().destroy(m_IntroObject.get(), kIntroLifetime);
-    startMovement();
+    m_input = engine().service<Input>();
+    // On a desktop the left shift key runs too; a phone has no keyboard, so it is never held there.
+    if (m_input) m_runKey = m_input->keyCode("left shift");
+    m_motor.start();
 }
 
 void FirstPersonController::onTriggerEnter(Collider& other) {
@@ -228,7 +223,7 @@ void FirstPersonController::onTriggerEnter(Collider& other) {
 
     if (object.compareTag("Door")) {
         m_CurrentDoor = object.getComponent<DoorControl>();
-        setShown(m_DoorButtonObject, true);
+        m_hud.showDoorButton(true);
         // One handler for the whole stay: overlapping door volumes would otherwise add one each,
         // and a single press would open and shut the door at once.
         if (m_DoorButton && !m_doorHandlerAdded) {
@@ -238,23 +233,13 @@ void FirstPersonController::onTriggerEnter(Collider& other) {
             m_doorHandlerAdded = true;
         }
     }
-    if (name == "Gas_Can") {
-        engine().destroy(&object, kPickUpDestroyDelay);
-        setShown(m_GasCanIcon, true);
-        m_HasGasCan = true;
+    PickUps::Item item;
+    if (PickUps::itemNamed(name, item)) {
+        m_pickUps.take(item, object, engine());
+        if (item == PickUps::Item::Money) m_MoneyDone = true;
     }
-    if (name == "Scissors") {
-        engine().destroy(&object, kPickUpDestroyDelay);
-        setShown(m_ScissorsIcon, true);
-        m_HasScissors = true;
-    }
-    if (name == "MoneyLoot") {
-        engine().destroy(&object, kPickUpDestroyDelay);
-        setShown(m_MoneyIcon, true);
-        m_MoneyDone = true;
-    }
-    if (name == "Car" && !m_CarDone) setShown(m_HasGasCan ? m_BurnCarButton : m_NeedGasCanHint, true);
-    if (name == "Wires" && !m_WiresDone) setShown(m_HasScissors ? m_CutWiresButton : m_NeedScissorsHint, true);
+    if (name == "Car" && !m_CarDone) m_hud.showCarPrompt(m_pickUps.has(PickUps::Item::GasCan));
+    if (name == "Wires" && !m_WiresDone) m_hud.showWiresPrompt(m_pickUps.has(PickUps::Item::Scissors));
     if (name == "Home") reachHome();
 }
 
@@ -264,18 +249,12 @@ void FirstPersonController::onTriggerExit(Collider& other) {
 
     if (object.compareTag("Door")) {
         m_CurrentDoor = nullptr;
-        setShown(m_DoorButtonObject, false);
+        m_hud.showDoorButton(false);
         if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
         m_doorHandlerAdded = false;
     }
-    if (name == "Car") {
-        setShown(m_BurnCarButton, false);
-        setShown(m_NeedGasCanHint, false);
-    }
-    if (name == "Wires") {
-        setShown(m_CutWiresButton, false);
-        setShown(m_NeedScissorsHint, false);
-    }
+    if (name == "Car") m_hud.hideCarPrompt();
+    if (name == "Wires") m_hud.hideWiresPrompt();
 }
 
 void FirstPersonController::reachHome() {
@@ -283,7 +262,7 @@ void FirstPersonController::reachHome() {
 }
 
 void FirstPersonController::BurnTheCar() {
-    setShown(m_BurnCarButton, false);
+    m_hud.hideBurnCarButton();
     m_CarDone = true;
     switch (m_rules->car) {
     case CarRule::WinAtOnce: WinGame(); break;
@@ -294,7 +273,7 @@ void FirstPersonController::BurnTheCar() {
 
 void FirstPersonController::CutTheWires() {
     m_WiresDone = true;
-    setShown(m_CutWiresButton, false);
+    m_hud.hideCutWiresButton();
     if (m_rules->wiresWin) WinGame();
 }
 
@@ -306,22 +285,22 @@ void FirstPersonController::ControlDoor() {
 }
 
 void FirstPersonController::OpenTasks() {
-    setShown(m_TaskPanel, true);
+    m_hud.showTaskPanel(true);
     RefreshTaskMarks();
     engine().setTimeScale(0.0f);
 }
 
 void FirstPersonController::RefreshTaskMarks() {
-    setShown(m_CarTaskMark, m_CarDone);
-    setShown(m_WiresTaskMark, m_WiresDone);
-    setShown(m_ItemTaskMark, (m_MoneyDone && m_rules->itemMarkByMoney) || (m_HasGasCan && m_rules->itemMarkByGasCan) ||
-                                 (m_HasScissors && m_rules->itemMarkByScissors));
+    m_hud.showTaskMarks(m_CarDone, m_WiresDone,
+                        (m_MoneyDone && m_rules->itemMarkByMoney) ||
+                            (m_pickUps.has(PickUps::Item::GasCan) && m_rules->itemMarkByGasCan) ||
+                            (m_pickUps.has(PickUps::Item::Scissors) && m_rules->itemMarkByScissors));
 }
 
 void FirstPersonController::CloseTasks() {
     engine().setTimeScale(1.0f);
-    setShown(m_TaskPanel, false);
-    requestInterstitial();
+    m_hud.showTaskPanel(false);
+    m_ads.requestInterstitial();
 }
 
 void FirstPersonController::WinGame() {
@@ -335,13 +314,13 @@ void FirstPersonController::GameOver() { startSequence(CaughtSequence()); }
 
 void FirstPersonController::RestartGame() {
     engine().setTimeScale(1.0f);
-    requestInterstitial();
+    m_ads.requestInterstitial();
     engine().loadScene(engine().activeScene().listIndex());
 }
 
 void FirstPersonController::LoadNextLevel() {
     engine().setTimeScale(1.0f);
-    if (ADSControl* ads = adManager()) ads->ShowRewardAd();
+    m_ads.requestRewarded();
     std::string next = std::to_string(engine().activeScene().listIndex() + 1);
     if (engine().sceneList().indexOf(next) < 0) {
         // After the last level there is no next one: the level select is where the player goes on.
@@ -354,25 +333,12 @@ void FirstPersonController::LoadNextLevel() {
 
 void FirstPersonController::GoToMenu() {
     engine().setTimeScale(1.0f);
-    requestInterstitial();
-    if (ADSControl* ads = adManager()) ads->ShowBanner();
+    m_ads.requestInterstitial();
+    m_ads.showBanner();
     engine().loadScene("LevelSelect");
 }
 
-void FirstPersonController::Show() { requestInterstitial(); }
-
-void FirstPersonController::requestInterstitial() {
-    if (ADSControl::AdsSwitchedOff) return;
-    if (ADSControl* ads = adManager()) ads->ShowSimpleAd();
-}
-
-ADSControl* FirstPersonController::adManager() {
-    if (!ADSControl::Instance && !m_noAdManagerLogged) {
-        logInfo("No ad manager is running (a level started without the menu): the level makes no ad requests");
-        m_noAdManagerLogged = true;
-    }
-    return ADSControl::Instance;
-}
+void FirstPersonController::Show() { m_ads.requestInterstitial(); }
 
 Sequence FirstPersonController::ControlsRefreshSequence() {
     co_await wait(1.0);
@@ -383,22 +349,20 @@ Sequence FirstPersonController::ControlsRefreshSequence() {
 }
 
 Sequence FirstPersonController::CarBurnSequence() {
-    setShown(m_CarFire, true);
+    m_hud.showCarFire(true);
     co_await wait(kCarBurnTime);
     if (m_rules->car == CarRule::BurnThenWin) WinGame();
-    setShown(m_CarFire, false);
+    m_hud.showCarFire(false);
 }
 
 Sequence FirstPersonController::WinSequence() {
     co_await wait(kWinPanelDelay);
-    setShown(m_WinPanel, true);
+    m_hud.showWin();
 }
 
 void FirstPersonController::stopPlay() {
     m_CurrentDoor = nullptr;
-    for (const Ref<GameObject>* prompt :
-         {&m_DoorButtonObject, &m_BurnCarButton, &m_CutWiresButton, &m_NeedGasCanHint, &m_NeedScissorsHint})
-        setShown(*prompt, false);
+    m_hud.hidePrompts();
     if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
     m_doorHandlerAdded = false;
     m_RunPressed = false;
@@ -409,15 +373,9 @@ void FirstPersonController::stopPlay() {
 Sequence FirstPersonController::CaughtSequence() {
     m_IsCaught = true;
     stopPlay();
-    setShown(m_PlayHud2, false);
-    setShown(m_PlayHud3, false);
-    setShown(m_PlayHud4, false);
-    setShown(m_PlayHud1, false);
-    setShown(m_CatchScreen, true);
-    setShown(m_CatchView, true);
+    m_hud.showCatch();
     co_await wait(kGameOverPanelDelay);
-    setShown(m_CatchScreen, false);
-    setShown(m_GameOverPanel, true);
+    m_hud.showGameOver();
 }
 
 } // namespace sneak
