@@ -11,6 +11,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "game/level/CatchTurn.h"
 #include "game/level/LevelAdRequests.h"
 #include "game/level/LevelHud.h"
 #include "game/level/MouseLook.h"
@@ -161,7 +162,8 @@ public:
     void CloseTasks();
     /// The level is won: records progress and shows the win panel 4 s later.
     void WinGame();
-    /// The neighbour caught the player: the catch screen, then the game-over panel 2 s later.
+    /// The neighbour caught the player: the catch screen, the view turning to the neighbour, then
+    /// the game-over panel 2 s later.
     void GameOver();
     /// Restart button: loads this level afresh.
     void RestartGame();
@@ -256,6 +258,7 @@ private:
     LevelHud m_hud{*this};
     LevelAdRequests m_ads;
     PlayerMotor m_motor{*this};
+    CatchTurn m_catchTurn;
 };
 
 } // namespace sneak

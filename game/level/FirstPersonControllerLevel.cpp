@@ -3,6 +3,7 @@
 
 #include "game/level/FirstPersonController.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -374,6 +375,7 @@ Sequence FirstPersonController::CaughtSequence() {
     m_IsCaught = true;
     stopPlay();
     m_hud.showCatch();
+    if (Camera* camera = m_motor.camera()) m_catchTurn.begin(scene(), gameObject(), camera->gameObject());
     co_await wait(kGameOverPanelDelay);
     m_hud.showGameOver();
 }

@@ -41,6 +41,7 @@ void FirstPersonController::update() {
     if (runHeld()) m_Stamina -= kStaminaDrain * dt;
 
     if (m_motor.canMove()) m_motor.update(playEnded());
+    if (m_IsCaught) m_catchTurn.update(dt);
 }
 
 void FirstPersonController::fixedUpdate() {

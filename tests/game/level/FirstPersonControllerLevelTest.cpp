@@ -10,6 +10,7 @@
 #include "game/PrefKeys.h"
 #include "game/doors/DoorControl.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -257,6 +258,43 @@ TEST_F(FirstPersonControllerTest, TheTaskPanelStopsTheGameOverCountdown) {
     fx->stepSeconds(0.4);
     EXPECT_TRUE(fx->shown("GameOverPanel"));
     EXPECT_FALSE(fx->shown("CatchScreen"));
+}
+
+TEST_F(FirstPersonControllerTest, AtTheCatchTheViewTurnsToTheNeighbourAndStaysOnHim) {
+    ASSERT_TRUE(fx->loadLevel(4));
+    Scene& scene = fx->engine().activeScene();
+    // He stands behind the player, a little to the side, feet on the walkway; his parts carry his
+    // tag too, as the neighbour's figure does.
+    GameObject& neighbour = scene.createObject("Neighbour");
+    neighbour.setTag("Neighbor");
+    GameObject& head = scene.createObject("Head", &neighbour);
+    head.setTag("Neighbor");
+    head.transform().setLocalPosition(Vec3(0.0f, 1.5f, 0.0f));
+    const Vec3 feet = player().transform().position() * Vec3(1.0f, 0.0f, 1.0f);
+    neighbour.transform().setPosition(feet + Vec3(0.3f, 0.0f, -0.45f));
+
+    Camera* camera = fx->engine().mainCamera();
+    ASSERT_NE(camera, nullptr);
+    auto degreesOffHim = [&] {
+        Vec3 toHim = glm::normalize(head.transform().position() - camera->transform().position());
+        float cosine = glm::clamp(glm::dot(camera->transform().forward(), toHim), -1.0f, 1.0f);
+        return glm::degrees(std::acos(cosine));
+    };
+    const float before = degreesOffHim();
+    ASSERT_GT(before, 90.0f);
+
+    player().GameOver();
+    fx->step(2);
+    // A turn the eye follows, not a cut.
+    EXPECT_LT(degreesOffHim(), before);
+    EXPECT_GT(degreesOffHim(), 20.0f);
+    fx->step(30);
+    EXPECT_LT(degreesOffHim(), 3.0f);
+
+    // He shifts as he grabs: the view stays on him.
+    neighbour.transform().setPosition(feet + Vec3(-0.4f, 0.0f, -0.3f));
+    fx->step();
+    EXPECT_LT(degreesOffHim(), 3.0f);
 }
 
 TEST_F(FirstPersonControllerTest, CaughtDuringTheCarBurnTheLevelIsStillWonWhenTheFireIsOut) {
