@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerHold.h"
@@ -375,7 +376,8 @@ Sequence FirstPersonController::CaughtSequence() {
     m_IsCaught = true;
     stopPlay();
     m_hud.showCatch();
-    if (Camera* camera = m_motor.camera()) m_catchTurn.begin(scene(), gameObject(), camera->gameObject());
+    if (Camera* camera = m_motor.camera())
+        m_catchTurn.begin(scene(), gameObject(), camera->gameObject(), engine().service<PhysicsWorld>());
     co_await wait(kGameOverPanelDelay);
     m_hud.showGameOver();
 }

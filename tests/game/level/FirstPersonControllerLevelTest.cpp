@@ -264,12 +264,12 @@ TEST_F(FirstPersonControllerTest, AtTheCatchTheViewTurnsToTheNeighbourAndStaysOn
     ASSERT_TRUE(fx->loadLevel(4));
     Scene& scene = fx->engine().activeScene();
     // He stands behind the player, a little to the side, feet on the walkway; his parts carry his
-    // tag too, as the neighbour's figure does.
+    // tag too, as the neighbour's figure does. "Shoulders" marks the point the view aims at.
     GameObject& neighbour = scene.createObject("Neighbour");
     neighbour.setTag("Neighbor");
-    GameObject& head = scene.createObject("Head", &neighbour);
+    GameObject& head = scene.createObject("Shoulders", &neighbour);
     head.setTag("Neighbor");
-    head.transform().setLocalPosition(Vec3(0.0f, 1.5f, 0.0f));
+    head.transform().setLocalPosition(Vec3(0.0f, CatchTurn::kAimHeight, 0.0f));
     const Vec3 feet = player().transform().position() * Vec3(1.0f, 0.0f, 1.0f);
     neighbour.transform().setPosition(feet + Vec3(0.3f, 0.0f, -0.45f));
 
@@ -290,6 +290,9 @@ TEST_F(FirstPersonControllerTest, AtTheCatchTheViewTurnsToTheNeighbourAndStaysOn
     EXPECT_GT(degreesOffHim(), 20.0f);
     fx->step(30);
     EXPECT_LT(degreesOffHim(), 3.0f);
+    // Close as he is, the camera has backed away to see him whole (nothing stands behind it here).
+    const Vec3 apart = (camera->transform().position() - neighbour.transform().position()) * Vec3(1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(glm::length(apart), CatchTurn::kViewDistance, 0.05f);
 
     // He shifts as he grabs: the view stays on him.
     neighbour.transform().setPosition(feet + Vec3(-0.4f, 0.0f, -0.3f));
