@@ -24,6 +24,7 @@
 namespace sneak {
 
 class Button;
+struct LevelRules;
 class DoorControl;
 class PrefsStore;
 class Slider;
@@ -186,9 +187,6 @@ public:
     bool playEnded() const { return m_IsCaught || m_HasWon; }
 
     static void registerType(TypeRegistry& registry);
-
-    /// The objectives of one level (the table lives with the level side).
-    struct LevelRules;
 
 protected:
     /// The level set-up.

@@ -15,25 +15,14 @@
 #include "game/PrefKeys.h"
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
+#include "game/level/LevelRules.h"
 
-#include <charconv>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace sneak {
 
 namespace {
-
-/// What burning the car does in a level.
-enum class CarRule {
-    /// Only the car flag is set.
-    FlagOnly,
-    /// The level is won at once.
-    WinAtOnce,
-    /// The car burns for 15 s, then the level is won.
-    BurnThenWin,
-};
 
 void setShown(const Ref<GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
@@ -46,89 +35,13 @@ constexpr float kGameOverPanelDelay = 2.0f;
 
 } // namespace
 
-/// The objectives of one level: which task flags start set because the level does not need the
-/// task, what each task does, and which pick-up earns the item mark on the task panel.
-struct FirstPersonController::LevelRules {
-    bool carPreset;
-    bool wiresPreset;
-    bool moneyPreset;
-    CarRule car;
-    /// Cutting the wires wins at once.
-    bool wiresWin;
-    /// Entering "Home" with the money wins (entering with all three tasks done always wins).
-    bool homeWithMoney;
-    bool itemMarkByMoney;
-    bool itemMarkByGasCan;
-    bool itemMarkByScissors;
-};
-
-namespace {
-
-using Rules = FirstPersonController::LevelRules;
-
-// Row 0 is the level played without rules (broken scene data): every task counts, only the
-// tasks themselves set flags, and only "Home" with all three done wins.
-// clang-format off
-constexpr Rules kLevelRules[] = {
-    //  car    wires  money  burning the car        wires  home$   item mark by: money gas    scissors
-    {false, false, false, CarRule::FlagOnly,    false, false, false, false, false}, // none
-    {false, true,  true,  CarRule::WinAtOnce,   false, false, false, true,  false}, // 1: burn the car
-    {false, false, false, CarRule::BurnThenWin, false, false, true,  true,  false}, // 2: burn, or all three home
-    {false, false, false, CarRule::WinAtOnce,   false, false, true,  true,  false}, // 3: burn, or all three home
-    {true,  true,  false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 4: money home
-    {false, false, false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 5: money home
-    {true,  false, true,  CarRule::FlagOnly,    true,  false, false, false, true }, // 6: cut the wires
-    {false, true,  true,  CarRule::BurnThenWin, false, false, false, true,  false}, // 7: burn, or car done home
-    {false, false, false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 8: money home
-    {false, true,  true,  CarRule::BurnThenWin, false, false, false, true,  false}, // 9: burn, or car done home
-    {false, false, false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 10: money home
-};
-// clang-format on
-constexpr int kLevelCount = 10;
-
-/// The level number of a level scene's name ("1" to "10"), or 0.
-int levelNumberOf(const std::string& name) {
-    int level = 0;
-    const char* end = name.data() + name.size();
-    auto [ptr, ec] = std::from_chars(name.data(), end, level);
-    if (name.empty() || ec != std::errc() || ptr != end || level < 1 || level > kLevelCount) return 0;
-    return level;
-}
-
-/// A scene object a level's rules work with, and what the player does there.
-struct TaskObject {
-    std::string_view name;
-    const char* role;
-};
-
-/// The objects that the tasks of a level need: a task counts when the level does not pre-set
-/// it and it can lead to the win, by itself or as one of the three taken home; "Home" is in
-/// every level's rules.
-std::vector<TaskObject> taskObjectsOf(const Rules& rules) {
-    std::vector<TaskObject> objects;
-    const bool allThreeHome = !rules.homeWithMoney;
-    if (!rules.carPreset && (rules.car != CarRule::FlagOnly || allThreeHome)) {
-        objects.push_back({PickUps::nameOf(PickUps::Item::GasCan), "the gas can that burns the car"});
-        objects.push_back({"Car", "the car to burn"});
-    }
-    if (!rules.wiresPreset && (rules.wiresWin || allThreeHome)) {
-        objects.push_back({PickUps::nameOf(PickUps::Item::Scissors), "the scissors that cut the wires"});
-        objects.push_back({"Wires", "the wires to cut"});
-    }
-    if (!rules.moneyPreset) objects.push_back({PickUps::nameOf(PickUps::Item::Money), "the money to take"});
-    objects.push_back({"Home", "the way home"});
-    return objects;
-}
-
-} // namespace
-
 void FirstPersonController::checkSceneData(Validation& problems) const {
-    const int level = levelNumberOf(scene().name());
+    const int level = LevelRules::levelNumberOf(scene().name());
     if (level == 0)
         problems.error("", "the scene name '" + scene().name() +
                                "' is not a level number: level scenes are named \"1\" to \"10\"");
     else
-        for (const TaskObject& object : taskObjectsOf(kLevelRules[level]))
+        for (const LevelRules::TaskObject& object : LevelRules::of(level).taskObjects())
             if (!scene().find(object.name, true))
                 problems.error("", "level " + std::to_string(level) + " has no object named \"" + std::string(object.name) +
                                        "\" (" + object.role + ", which its tasks need)");
@@ -162,7 +75,7 @@ void FirstPersonController::awake() {
     m_DoorButton = m_DoorButtonObject ? m_DoorButtonObject->getComponent<Button>() : nullptr;
     m_hud.showDoorButton(false);
 
-    m_Level = levelNumberOf(scene().name());
+    m_Level = LevelRules::levelNumberOf(scene().name());
     m_IsCaught = false;
 
     m_pickUps.clear();
@@ -174,9 +87,9 @@ void FirstPersonController::awake() {
     Validation problems;
     checkSceneData(problems);
     if (problems.problems().empty()) {
-        m_rules = &kLevelRules[m_Level];
+        m_rules = &LevelRules::of(m_Level);
     } else {
-        m_rules = &kLevelRules[0];
+        m_rules = &LevelRules::of(0);
         std::string text;
         for (auto& p : problems.problems())
             text += (text.empty() ? "" : "; ") + (p.field.empty() ? p.message : p.field + " " + p.message);
