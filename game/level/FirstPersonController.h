@@ -1,8 +1,7 @@
 #pragma once
 // The player of a level: the scene's settings and operations for the level's objectives and
 // outcomes, for first-person movement and for the look. The work is done by small helpers it
-// owns: PlayerMotor (walking, jumping, bob, push, look) with its Footsteps, PickUps (what the
-// player carries), LevelHud (the panels and prompts) and LevelAdRequests.
+// owns, each with one job.
 
 #include "engine/anim/CurveControlledBob.h"
 #include "engine/anim/LerpControlledBob.h"
@@ -36,19 +35,21 @@ class Validation;
 ///
 /// The level side (FirstPersonControllerLevel.cpp): on creation it shows the control set of the
 /// stored scheme, reads the level number from the scene name and marks the tasks the level does
-/// not require; trigger volumes the player walks into pick up items, offer the task buttons and
-/// the door button, and reach home; the task panel pauses game time; winning records progress
-/// under "CompletedLevels"; being caught ends the level. The movement side
-/// (FirstPersonControllerMovement.cpp, with PlayerMotor and Footsteps): the stick walks the character controller, the run button
-/// runs forward while stamina lasts (on a desktop, holding left shift does the same), the jump
-/// button jumps, footsteps play on a step cycle, the camera bobs, loose rigid bodies are pushed,
-/// and `m_MouseLook` turns the view.
+/// not require (LevelRules); trigger volumes the player walks into pick up items (PickUps), offer
+/// the task buttons and the door button, and reach home; the task panel pauses game time;
+/// winning records progress under "CompletedLevels"; being caught ends the level and turns the
+/// view to the neighbour (CatchTurn). LevelHud shows and hides the panels, LevelAdRequests makes
+/// the level's ad requests. The movement side (FirstPersonControllerMovement.cpp, with
+/// PlayerMotor and its Footsteps): the stick walks the character controller, the run button runs
+/// forward while stamina lasts (on a desktop, holding left shift does the same), the jump button
+/// jumps, footsteps play on a step cycle, the camera bobs, loose rigid bodies are pushed, and
+/// `m_MouseLook` turns the view.
 ///
 /// Scene-object settings are shown or hidden as a whole; any of them may be left out of a level
 /// that does not use it. The scene must hold the control sets "DualTouchControls" and
-/// "MobileJoystick1", be named after its level number (1 to 10), give m_DoorButtonObject a
-/// Button, and put a CharacterController on the player: loading a scene that breaks one of these
-/// fails with a message naming the field.
+/// "MobileJoystick1" and the objects its level's tasks need, be named after its level number (1
+/// to 10), give m_DoorButtonObject a Button, and put a CharacterController on the player: loading
+/// a scene that breaks one of these fails with a message naming the field or the object.
 class FirstPersonController : public Behaviour {
 public:
     FirstPersonController() = default;
