@@ -34,7 +34,7 @@ void registerGameTypes(TypeRegistry& registry) {
     MinimapCamerafollow::registerType(registry);
     MinimapMarkers::registerType(registry);
     rig::PlayerMovement::registerType(registry);
-    rig::MouseLook::registerType(registry);
+    rig::FreeLook::registerType(registry);
     Random_movement::registerType(registry);
     demo_scene_control::registerType(registry);
     ADSControl::registerType(registry);

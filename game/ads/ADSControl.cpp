@@ -9,7 +9,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 
 #include <fmt/format.h>
 

@@ -11,8 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/PrefKeys.h"
 #include "game/ads/ADSControl.h"
-#include "game/frontend/PrefKeys.h"
 
 namespace sneak {
 

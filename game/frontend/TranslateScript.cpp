@@ -5,7 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 
 namespace sneak {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "game/level/FirstPersonController.h"
 
 namespace sneak {

@@ -1,5 +1,7 @@
 #pragma once
-// The player of a level: the level's objectives and outcomes, and first-person movement and look.
+// The player of a level: the scene's settings and operations for the level's objectives and
+// outcomes, for first-person movement and for the look. The work is done by small helpers it
+// owns, each with one job.
 
 #include "engine/anim/CurveControlledBob.h"
 #include "engine/anim/LerpControlledBob.h"
@@ -8,21 +10,21 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
-#include "engine/input/VirtualInput.h"
-#include "engine/physics/CharacterController.h"
+#include "game/level/CatchTurn.h"
+#include "game/level/LevelAdRequests.h"
+#include "game/level/LevelHud.h"
 #include "game/level/MouseLook.h"
+#include "game/level/PickUps.h"
+#include "game/level/PlayerMotor.h"
 
 #include <string>
 #include <vector>
 
 namespace sneak {
 
-class ADSControl;
-class AudioSource;
 class Button;
-class Camera;
+struct LevelRules;
 class DoorControl;
-class PhysicsWorld;
 class PrefsStore;
 class Slider;
 class TypeRegistry;
@@ -33,37 +35,32 @@ class Validation;
 ///
 /// The level side (FirstPersonControllerLevel.cpp): on creation it shows the control set of the
 /// stored scheme, reads the level number from the scene name and marks the tasks the level does
-/// not require; trigger volumes the player walks into pick up items, offer the task buttons and
-/// the door button, and reach home; the task panel pauses game time; winning records progress
-/// under "CompletedLevels"; being caught ends the level. The movement side
-/// (FirstPersonControllerMovement.cpp): the stick walks the character controller, the run button
-/// runs forward while stamina lasts (on a desktop, holding left shift does the same), the jump
-/// button jumps, footsteps play on a step cycle, the camera bobs, loose rigid bodies are pushed,
-/// and `m_MouseLook` turns the view.
+/// not require (LevelRules); trigger volumes the player walks into pick up items (PickUps), offer
+/// the task buttons and the door button, and reach home; the task panel pauses game time;
+/// winning records progress under "CompletedLevels"; being caught ends the level and turns the
+/// view to the neighbour (CatchTurn). LevelHud shows and hides the panels, LevelAdRequests makes
+/// the level's ad requests. The movement side (FirstPersonControllerMovement.cpp, with
+/// PlayerMotor and its Footsteps): the stick walks the character controller, the run button runs
+/// forward while stamina lasts (on a desktop, holding left shift does the same), the jump button
+/// jumps, footsteps play on a step cycle, the camera bobs, loose rigid bodies are pushed, and
+/// `m_MouseLook` turns the view.
 ///
 /// Scene-object settings are shown or hidden as a whole; any of them may be left out of a level
 /// that does not use it. The scene must hold the control sets "DualTouchControls" and
-/// "MobileJoystick1", be named after its level number (1 to 10), give m_DoorButtonObject a
-/// Button, and put a CharacterController on the player: loading a scene that breaks one of these
-/// fails with a message naming the field.
+/// "MobileJoystick1" and the objects its level's tasks need, be named after its level number (1
+/// to 10), give m_DoorButtonObject a Button, and put a CharacterController on the player: loading
+/// a scene that breaks one of these fails with a message naming the field or the object.
 class FirstPersonController : public Behaviour {
-    // Fields keep the order in which the level and movement sides declare them; the access label
-    // changes where a state field is private.
-private:
-    /// The swipe control set, found by the name "DualTouchControls" at set-up.
-    Ref<GameObject> m_SwipeControls;
-    /// The joystick control set, found by the name "MobileJoystick1" at set-up.
-    Ref<GameObject> m_JoystickControls;
-
 public:
+    FirstPersonController() = default;
+    // The helpers hold on to this object.
+    FirstPersonController(const FirstPersonController&) = delete;
+    FirstPersonController& operator=(const FirstPersonController&) = delete;
+
+    // --- level settings and the state other behaviours read ------------------------------------
+
     /// Current stamina; below 0 the run button no longer runs. [Units: points]
     float m_Stamina = 100.0f;
-
-private:
-    /// Stamina ceiling. [Units: points]
-    float m_MaxStamina = 100.0f;
-
-public:
     /// Stamina display: shows m_Stamina / m_MaxStamina.
     Ref<Slider> m_StaminaSlider;
     /// Holder of the stamina display, shown while stamina is below its ceiling.
@@ -71,21 +68,9 @@ public:
     /// Horizontal speed of the current physics step: 3 walking, 5 running. [Units: m/s]
     float m_MoveSpeed = 3.0f;
 
-private:
-    /// The run button is held.
-    bool m_RunPressed = false;
-
-public:
     /// On-screen door button, shown while the player is in a door's trigger volume.
     Ref<GameObject> m_DoorButtonObject;
 
-private:
-    /// The Button of m_DoorButtonObject, taken at set-up.
-    Ref<Button> m_DoorButton;
-    /// The door whose trigger volume the player is in, or none.
-    Ref<DoorControl> m_CurrentDoor;
-
-public:
     /// The level was won (read by the neighbour).
     bool m_HasWon = false;
     /// The level number, parsed from the scene name at set-up. [Limit: 1..10]
@@ -116,13 +101,6 @@ public:
     /// Burning-car object, shown for the 15 s of a car burn.
     Ref<GameObject> m_CarFire;
 
-private:
-    /// Car task done, or not required in this level.
-    bool m_CarDone = false;
-    /// Wires task done, or not required in this level.
-    bool m_WiresDone = false;
-
-public:
     /// Burn-the-car button (bound to BurnTheCar).
     Ref<GameObject> m_BurnCarButton;
     /// Cut-the-wires button (bound to CutTheWires).
@@ -136,15 +114,6 @@ public:
     Ref<GameObject> m_ScissorsIcon;
     Ref<GameObject> m_MoneyIcon;
 
-private:
-    /// The gas can was picked up.
-    bool m_HasGasCan = false;
-    /// The scissors were picked up.
-    bool m_HasScissors = false;
-    /// The money was taken, or is not required in this level.
-    bool m_MoneyDone = false;
-
-public:
     /// Check marks on the task panel.
     Ref<GameObject> m_CarTaskMark;
     Ref<GameObject> m_WiresTaskMark;
@@ -180,33 +149,6 @@ public:
     /// Landing sound.
     AssetRef<AudioClip> m_LandSound;
 
-private:
-    /// The main camera, found when the scene starts.
-    Ref<Camera> m_PlayerCamera;
-    /// The jump button went down and the jump has not been made yet.
-    bool m_JumpRequested = false;
-    /// x strafe, y forward; length at most 1.
-    Vec2 m_MoveInput{0.0f};
-    /// Velocity handed to the controller each physics step. [Units: m/s]
-    Vec3 m_MoveVelocity{0.0f};
-    /// The controller on the player's object.
-    Ref<CharacterController> m_Controller;
-    /// What the last controller move touched.
-    CollisionFlags m_LastCollisionFlags = CollisionFlags::None;
-    /// Grounded at the end of the previous frame.
-    bool m_WasGrounded = false;
-    /// The camera's local position at the first frame.
-    Vec3 m_CameraRestPosition{0.0f};
-    /// Step-cycle accumulator.
-    float m_StepDistance = 0.0f;
-    /// Step-cycle value at which the next footstep plays.
-    float m_NextStepAt = 0.0f;
-    /// Set at take-off, cleared at landing.
-    bool m_InJump = false;
-    /// The audio source on the player's object.
-    Ref<AudioSource> m_FootAudio;
-
-public:
     // --- operations the scene's buttons and other behaviours call ------------------------------
 
     /// Burn-the-car button: the car task is done; wins at once or after a 15 s burn in the
@@ -222,7 +164,8 @@ public:
     void CloseTasks();
     /// The level is won: records progress and shows the win panel 4 s later.
     void WinGame();
-    /// The neighbour caught the player: the catch screen, then the game-over panel 2 s later.
+    /// The neighbour caught the player: the catch screen, the view turning to the neighbour, then
+    /// the game-over panel 2 s later.
     void GameOver();
     /// Restart button: loads this level afresh.
     void RestartGame();
@@ -239,7 +182,7 @@ public:
     void PlayLandingSound();
 
     /// The stick input of the last physics step (x strafe, y forward), for tests and debugging views.
-    Vec2 moveInput() const { return m_MoveInput; }
+    Vec2 moveInput() const { return m_motor.moveInput(); }
     /// The level has ended for the player, caught or won: he no longer walks, looks, jumps or
     /// uses doors, and the prompts of where he stands are gone. The panels' buttons still work.
     bool playEnded() const { return m_IsCaught || m_HasWon; }
@@ -262,10 +205,6 @@ protected:
     void onTriggerExit(Collider& other) override;
     void onControllerColliderHit(const ControllerColliderHit& hit) override;
 
-public:
-    /// The objectives of one level (the table lives with the level side).
-    struct LevelRules;
-
 private:
     // Level side.
     void RefreshTaskMarks();
@@ -277,35 +216,35 @@ private:
     void showControlSetOfScheme();
     /// The win test of entering "Home".
     void reachHome();
-    /// Asks for an interstitial unless the remote switch turned them off.
-    void requestInterstitial();
-    /// The ad manager in use, or null: a level started without the menu has none (logged once).
-    ADSControl* adManager();
     /// Problems with the scene data this behaviour needs, one sentence each (`field` names the
     /// setting, "" for the scene as a whole).
     void checkSceneData(Validation& problems) const;
-
-    // Movement side.
-    void startMovement();
-    void updateMovement();
-    void TurnView();
-    void ReadMoveInput();
-    void PlayTakeOffSound();
-    void AdvanceStepCycle(float speed);
-    void PlayFootstep();
-    void MoveCameraWithBob(float speed);
     /// The run button, or on a desktop the left shift key, is held.
     bool runHeld() const;
     /// Takes the prompts and the door aim away at the end of play.
     void stopPlay();
 
+    /// The swipe control set, found by the name "DualTouchControls" at set-up.
+    Ref<GameObject> m_SwipeControls;
+    /// The joystick control set, found by the name "MobileJoystick1" at set-up.
+    Ref<GameObject> m_JoystickControls;
+    /// Stamina ceiling. [Units: points]
+    float m_MaxStamina = 100.0f;
+    /// The run button is held.
+    bool m_RunPressed = false;
+    /// The Button of m_DoorButtonObject, taken at set-up.
+    Ref<Button> m_DoorButton;
+    /// The door whose trigger volume the player is in, or none.
+    Ref<DoorControl> m_CurrentDoor;
+    /// Car task done, or not required in this level.
+    bool m_CarDone = false;
+    /// Wires task done, or not required in this level.
+    bool m_WiresDone = false;
+    /// The money was taken, or is not required in this level.
+    bool m_MoneyDone = false;
+
     PrefsStore* m_prefs = nullptr;
-    PhysicsWorld* m_physics = nullptr;
     Input* m_input = nullptr;
-    VirtualInput* m_crossPlatform = nullptr;
-    VirtualInput::Id m_horizontalAxis = VirtualInput::kNone;
-    VirtualInput::Id m_verticalAxis = VirtualInput::kNone;
-    VirtualInput::Id m_jumpButton = VirtualInput::kNone;
     KeyCode m_runKey = kNoKey;
     /// The rules of the scene's level; the empty rules when the scene data is broken.
     const LevelRules* m_rules = nullptr;
@@ -313,10 +252,12 @@ private:
     bool m_controlsRefreshStarted = false;
     /// The door button's press handler is added (one per stay in door volumes).
     bool m_doorHandlerAdded = false;
-    /// The missing ad manager has been logged.
-    bool m_noAdManagerLogged = false;
-    /// Movement runs only once the controller and the camera were found.
-    bool m_canMove = false;
+
+    PickUps m_pickUps{m_GasCanIcon, m_ScissorsIcon, m_MoneyIcon};
+    LevelHud m_hud{*this};
+    LevelAdRequests m_ads;
+    PlayerMotor m_motor{*this};
+    CatchTurn m_catchTurn;
 };
 
 } // namespace sneak

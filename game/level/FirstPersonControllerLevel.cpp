@@ -1,106 +1,50 @@
-// The level side of the player: set-up, objectives, task panel, outcomes, scene changes and the
-// level's ad requests.
+// The level side of the player: set-up, objectives, task panel, outcomes and scene changes, with
+// the HUD, the pick-ups and the ad requests handed to their helpers.
 
 #include "game/level/FirstPersonController.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerHold.h"
 #include "engine/ui/Slider.h"
-#include "game/ads/ADSControl.h"
+#include "game/PrefKeys.h"
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/level/LevelRules.h"
 
-#include <charconv>
 #include <string>
+#include <vector>
 
 namespace sneak {
 
 namespace {
 
-/// What burning the car does in a level.
-enum class CarRule {
-    /// Only the car flag is set.
-    FlagOnly,
-    /// The level is won at once.
-    WinAtOnce,
-    /// The car burns for 15 s, then the level is won.
-    BurnThenWin,
-};
-
 void setShown(const Ref<GameObject>& object, bool shown) {
     if (object) object->setActive(shown);
 }
 
-constexpr float kPickUpDestroyDelay = 0.3f;
 constexpr float kIntroLifetime = 8.0f;
 constexpr float kCarBurnTime = 15.0f;
 constexpr float kWinPanelDelay = 4.0f;
 constexpr float kGameOverPanelDelay = 2.0f;
-constexpr float kFirstAdDelay = 80.0f;
-constexpr float kAdInterval = 240.0f;
-
-} // namespace
-
-/// The objectives of one level: which task flags start set because the level does not need the
-/// task, what each task does, and which pick-up earns the item mark on the task panel.
-struct FirstPersonController::LevelRules {
-    bool carPreset;
-    bool wiresPreset;
-    bool moneyPreset;
-    CarRule car;
-    /// Cutting the wires wins at once.
-    bool wiresWin;
-    /// Entering "Home" with the money wins (entering with all three tasks done always wins).
-    bool homeWithMoney;
-    bool itemMarkByMoney;
-    bool itemMarkByGasCan;
-    bool itemMarkByScissors;
-};
-
-namespace {
-
-using Rules = FirstPersonController::LevelRules;
-
-// Row 0 is the level played without rules (broken scene data): every task counts, only the
-// tasks themselves set flags, and only "Home" with all three done wins.
-// clang-format off
-constexpr Rules kLevelRules[] = {
-    //  car    wires  money  burning the car        wires  home$   item mark by: money gas    scissors
-    {false, false, false, CarRule::FlagOnly,    false, false, false, false, false}, // none
-    {false, true,  true,  CarRule::WinAtOnce,   false, false, false, true,  false}, // 1: burn the car
-    {false, false, false, CarRule::BurnThenWin, false, false, true,  true,  false}, // 2: burn, or all three home
-    {false, false, false, CarRule::WinAtOnce,   false, false, true,  true,  false}, // 3: burn, or all three home
-    {true,  true,  false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 4: money home
-    {false, false, false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 5: money home
-    {true,  false, true,  CarRule::FlagOnly,    true,  false, false, false, true }, // 6: cut the wires
-    {false, true,  true,  CarRule::BurnThenWin, false, false, false, true,  false}, // 7: burn, or car done home
-    {false, false, false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 8: money home
-    {false, true,  true,  CarRule::BurnThenWin, false, false, false, true,  false}, // 9: burn, or car done home
-    {false, false, false, CarRule::FlagOnly,    false, true,  true,  false, false}, // 10: money home
-};
-// clang-format on
-constexpr int kLevelCount = 10;
-
-/// The level number of a level scene's name ("1" to "10"), or 0.
-int levelNumberOf(const std::string& name) {
-    int level = 0;
-    const char* end = name.data() + name.size();
-    auto [ptr, ec] = std::from_chars(name.data(), end, level);
-    if (name.empty() || ec != std::errc() || ptr != end || level < 1 || level > kLevelCount) return 0;
-    return level;
-}
 
 } // namespace
 
 void FirstPersonController::checkSceneData(Validation& problems) const {
-    if (levelNumberOf(scene().name()) == 0)
+    const int level = LevelRules::levelNumberOf(scene().name());
+    if (level == 0)
         problems.error("", "the scene name '" + scene().name() +
                                "' is not a level number: level scenes are named \"1\" to \"10\"");
+    else
+        for (const LevelRules::TaskObject& object : LevelRules::of(level).taskObjects())
+            if (!scene().find(object.name, true))
+                problems.error("", "level " + std::to_string(level) + " has no object named \"" + std::string(object.name) +
+                                       "\" (" + object.role + ", which its tasks need)");
     for (const char* controls : {"DualTouchControls", "MobileJoystick1"})
         if (!scene().find(controls, true))
             problems.error("", std::string("the scene has no object named \"") + controls + "\" (a control set)");
@@ -113,7 +57,7 @@ void FirstPersonController::checkSceneData(Validation& problems) const {
 void FirstPersonController::awake() {
     m_prefs = engine().service<PrefsStore>();
 
-    if (ADSControl* ads = adManager()) ads->HideBanner();
+    m_ads.hideBanner();
 
     m_SwipeControls = scene().find("DualTouchControls", true);
     m_JoystickControls = scene().find("MobileJoystick1", true);
@@ -125,32 +69,27 @@ void FirstPersonController::awake() {
     m_Stamina = m_MaxStamina;
     setShown(m_StaminaBar, false);
 
-    invokeRepeating(&FirstPersonController::Show, kFirstAdDelay, kAdInterval);
+    invokeRepeating(&FirstPersonController::Show, LevelAdRequests::kFirstInterstitialDelay,
+                    LevelAdRequests::kInterstitialInterval);
 
     m_DoorButton = m_DoorButtonObject ? m_DoorButtonObject->getComponent<Button>() : nullptr;
-    setShown(m_DoorButtonObject, false);
+    m_hud.showDoorButton(false);
 
-    m_Level = levelNumberOf(scene().name());
+    m_Level = LevelRules::levelNumberOf(scene().name());
     m_IsCaught = false;
 
-    setShown(m_CatchView, false);
-    setShown(m_CatchScreen, false);
-
-    m_HasGasCan = m_HasScissors = m_MoneyDone = m_CarDone = m_WiresDone = false;
-
-    for (const Ref<GameObject>* hidden :
-         {&m_GameOverPanel, &m_TaskPanel, &m_WinPanel, &m_CarFire, &m_GasCanIcon, &m_ScissorsIcon, &m_MoneyIcon,
-          &m_BurnCarButton, &m_CutWiresButton, &m_NeedGasCanHint, &m_NeedScissorsHint, &m_StartHiddenPanel})
-        setShown(*hidden, false);
+    m_pickUps.clear();
+    m_MoneyDone = m_CarDone = m_WiresDone = false;
+    m_hud.hideAtStart();
 
     // Scene files are checked when they load; a level put together some other way (in code, by
     // a tool) gets the same check here, and plays on without its rules rather than guessing them.
     Validation problems;
     checkSceneData(problems);
     if (problems.problems().empty()) {
-        m_rules = &kLevelRules[m_Level];
+        m_rules = &LevelRules::of(m_Level);
     } else {
-        m_rules = &kLevelRules[0];
+        m_rules = &LevelRules::of(0);
         std::string text;
         for (auto& p : problems.problems())
             text += (text.empty() ? "" : "; ") + (p.field.empty() ? p.message : p.field + " " + p.message);
@@ -184,7 +123,10 @@ void FirstPersonController::showControlSetOfScheme() {
 
 void FirstPersonController::start() {
     if (m_IntroObject) engine().destroy(m_IntroObject.get(), kIntroLifetime);
-    startMovement();
+    m_input = engine().service<Input>();
+    // On a desktop the left shift key runs too; a phone has no keyboard, so it is never held there.
+    if (m_input) m_runKey = m_input->keyCode("left shift");
+    m_motor.start();
 }
 
 void FirstPersonController::onTriggerEnter(Collider& other) {
@@ -196,7 +138,7 @@ void FirstPersonController::onTriggerEnter(Collider& other) {
 
     if (object.compareTag("Door")) {
         m_CurrentDoor = object.getComponent<DoorControl>();
-        setShown(m_DoorButtonObject, true);
+        m_hud.showDoorButton(true);
         // One handler for the whole stay: overlapping door volumes would otherwise add one each,
         // and a single press would open and shut the door at once.
         if (m_DoorButton && !m_doorHandlerAdded) {
@@ -206,23 +148,13 @@ void FirstPersonController::onTriggerEnter(Collider& other) {
             m_doorHandlerAdded = true;
         }
     }
-    if (name == "Gas_Can") {
-        engine().destroy(&object, kPickUpDestroyDelay);
-        setShown(m_GasCanIcon, true);
-        m_HasGasCan = true;
+    PickUps::Item item;
+    if (PickUps::itemNamed(name, item)) {
+        m_pickUps.take(item, object, engine());
+        if (item == PickUps::Item::Money) m_MoneyDone = true;
     }
-    if (name == "Scissors") {
-        engine().destroy(&object, kPickUpDestroyDelay);
-        setShown(m_ScissorsIcon, true);
-        m_HasScissors = true;
-    }
-    if (name == "MoneyLoot") {
-        engine().destroy(&object, kPickUpDestroyDelay);
-        setShown(m_MoneyIcon, true);
-        m_MoneyDone = true;
-    }
-    if (name == "Car" && !m_CarDone) setShown(m_HasGasCan ? m_BurnCarButton : m_NeedGasCanHint, true);
-    if (name == "Wires" && !m_WiresDone) setShown(m_HasScissors ? m_CutWiresButton : m_NeedScissorsHint, true);
+    if (name == "Car" && !m_CarDone) m_hud.showCarPrompt(m_pickUps.has(PickUps::Item::GasCan));
+    if (name == "Wires" && !m_WiresDone) m_hud.showWiresPrompt(m_pickUps.has(PickUps::Item::Scissors));
     if (name == "Home") reachHome();
 }
 
@@ -232,18 +164,12 @@ void FirstPersonController::onTriggerExit(Collider& other) {
 
     if (object.compareTag("Door")) {
         m_CurrentDoor = nullptr;
-        setShown(m_DoorButtonObject, false);
+        m_hud.showDoorButton(false);
         if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
         m_doorHandlerAdded = false;
     }
-    if (name == "Car") {
-        setShown(m_BurnCarButton, false);
-        setShown(m_NeedGasCanHint, false);
-    }
-    if (name == "Wires") {
-        setShown(m_CutWiresButton, false);
-        setShown(m_NeedScissorsHint, false);
-    }
+    if (name == "Car") m_hud.hideCarPrompt();
+    if (name == "Wires") m_hud.hideWiresPrompt();
 }
 
 void FirstPersonController::reachHome() {
@@ -251,7 +177,7 @@ void FirstPersonController::reachHome() {
 }
 
 void FirstPersonController::BurnTheCar() {
-    setShown(m_BurnCarButton, false);
+    m_hud.hideBurnCarButton();
     m_CarDone = true;
     switch (m_rules->car) {
     case CarRule::WinAtOnce: WinGame(); break;
@@ -262,7 +188,7 @@ void FirstPersonController::BurnTheCar() {
 
 void FirstPersonController::CutTheWires() {
     m_WiresDone = true;
-    setShown(m_CutWiresButton, false);
+    m_hud.hideCutWiresButton();
     if (m_rules->wiresWin) WinGame();
 }
 
@@ -274,22 +200,22 @@ void FirstPersonController::ControlDoor() {
 }
 
 void FirstPersonController::OpenTasks() {
-    setShown(m_TaskPanel, true);
+    m_hud.showTaskPanel(true);
     RefreshTaskMarks();
     engine().setTimeScale(0.0f);
 }
 
 void FirstPersonController::RefreshTaskMarks() {
-    setShown(m_CarTaskMark, m_CarDone);
-    setShown(m_WiresTaskMark, m_WiresDone);
-    setShown(m_ItemTaskMark, (m_MoneyDone && m_rules->itemMarkByMoney) || (m_HasGasCan && m_rules->itemMarkByGasCan) ||
-                                 (m_HasScissors && m_rules->itemMarkByScissors));
+    m_hud.showTaskMarks(m_CarDone, m_WiresDone,
+                        (m_MoneyDone && m_rules->itemMarkByMoney) ||
+                            (m_pickUps.has(PickUps::Item::GasCan) && m_rules->itemMarkByGasCan) ||
+                            (m_pickUps.has(PickUps::Item::Scissors) && m_rules->itemMarkByScissors));
 }
 
 void FirstPersonController::CloseTasks() {
     engine().setTimeScale(1.0f);
-    setShown(m_TaskPanel, false);
-    requestInterstitial();
+    m_hud.showTaskPanel(false);
+    m_ads.requestInterstitial();
 }
 
 void FirstPersonController::WinGame() {
@@ -303,13 +229,13 @@ void FirstPersonController::GameOver() { startSequence(CaughtSequence()); }
 
 void FirstPersonController::RestartGame() {
     engine().setTimeScale(1.0f);
-    requestInterstitial();
+    m_ads.requestInterstitial();
     engine().loadScene(engine().activeScene().listIndex());
 }
 
 void FirstPersonController::LoadNextLevel() {
     engine().setTimeScale(1.0f);
-    if (ADSControl* ads = adManager()) ads->ShowRewardAd();
+    m_ads.requestRewarded();
     std::string next = std::to_string(engine().activeScene().listIndex() + 1);
     if (engine().sceneList().indexOf(next) < 0) {
         // After the last level there is no next one: the level select is where the player goes on.
@@ -322,25 +248,12 @@ void FirstPersonController::LoadNextLevel() {
 
 void FirstPersonController::GoToMenu() {
     engine().setTimeScale(1.0f);
-    requestInterstitial();
-    if (ADSControl* ads = adManager()) ads->ShowBanner();
+    m_ads.requestInterstitial();
+    m_ads.showBanner();
     engine().loadScene("LevelSelect");
 }
 
-void FirstPersonController::Show() { requestInterstitial(); }
-
-void FirstPersonController::requestInterstitial() {
-    if (ADSControl::AdsSwitchedOff) return;
-    if (ADSControl* ads = adManager()) ads->ShowSimpleAd();
-}
-
-ADSControl* FirstPersonController::adManager() {
-    if (!ADSControl::Instance && !m_noAdManagerLogged) {
-        logInfo("No ad manager is running (a level started without the menu): the level makes no ad requests");
-        m_noAdManagerLogged = true;
-    }
-    return ADSControl::Instance;
-}
+void FirstPersonController::Show() { m_ads.requestInterstitial(); }
 
 Sequence FirstPersonController::ControlsRefreshSequence() {
     co_await wait(1.0);
@@ -351,22 +264,20 @@ Sequence FirstPersonController::ControlsRefreshSequence() {
 }
 
 Sequence FirstPersonController::CarBurnSequence() {
-    setShown(m_CarFire, true);
+    m_hud.showCarFire(true);
     co_await wait(kCarBurnTime);
     if (m_rules->car == CarRule::BurnThenWin) WinGame();
-    setShown(m_CarFire, false);
+    m_hud.showCarFire(false);
 }
 
 Sequence FirstPersonController::WinSequence() {
     co_await wait(kWinPanelDelay);
-    setShown(m_WinPanel, true);
+    m_hud.showWin();
 }
 
 void FirstPersonController::stopPlay() {
     m_CurrentDoor = nullptr;
-    for (const Ref<GameObject>* prompt :
-         {&m_DoorButtonObject, &m_BurnCarButton, &m_CutWiresButton, &m_NeedGasCanHint, &m_NeedScissorsHint})
-        setShown(*prompt, false);
+    m_hud.hidePrompts();
     if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
     m_doorHandlerAdded = false;
     m_RunPressed = false;
@@ -377,15 +288,11 @@ void FirstPersonController::stopPlay() {
 Sequence FirstPersonController::CaughtSequence() {
     m_IsCaught = true;
     stopPlay();
-    setShown(m_PlayHud2, false);
-    setShown(m_PlayHud3, false);
-    setShown(m_PlayHud4, false);
-    setShown(m_PlayHud1, false);
-    setShown(m_CatchScreen, true);
-    setShown(m_CatchView, true);
+    m_hud.showCatch();
+    if (Camera* camera = m_motor.camera())
+        m_catchTurn.begin(scene(), gameObject(), camera->gameObject(), engine().service<PhysicsWorld>());
     co_await wait(kGameOverPanelDelay);
-    setShown(m_CatchScreen, false);
-    setShown(m_GameOverPanel, true);
+    m_hud.showGameOver();
 }
 
 } // namespace sneak

@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/TouchInputManager.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 
 #include <cmath>
 

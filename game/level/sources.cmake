@@ -4,3 +4,11 @@ list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerMovement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseLook.cpp)
 list(APPEND SNEAK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DesktopControls.cpp)
+list(APPEND SNEAK_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CatchTurn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Footsteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelAdRequests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelHud.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PickUps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerMotor.cpp)

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 
 namespace sneak {
 

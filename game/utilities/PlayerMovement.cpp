@@ -85,7 +85,7 @@ void PlayerMovement::registerType(TypeRegistry& registry) {
 
 // --- free look ----------------------------------------------------------------------------------
 
-void MouseLook::start() {
+void FreeLook::start() {
     m_input = engine().service<Input>();
     Vec3 e = transform().localEulerAngles();
     BaseViewAngles = {e.x, e.y};
@@ -95,7 +95,7 @@ void MouseLook::start() {
     }
 }
 
-void MouseLook::update() {
+void FreeLook::update() {
     if (!m_input) return;
     Quat viewBase = fromEuler(BaseViewAngles.x, BaseViewAngles.y, 0.0f);
     Quat bodyBase = fromEuler(BaseBodyAngles.x, BaseBodyAngles.y, 0.0f);
@@ -129,12 +129,12 @@ void MouseLook::update() {
     }
 }
 
-void MouseLook::registerType(TypeRegistry& registry) {
-    registry.add<MouseLook>("MouseLook")
-        .field("LookSensitivity", &MouseLook::LookSensitivity)
-        .field("LookSmoothing", &MouseLook::LookSmoothing)
-        .field("LookLimits", &MouseLook::LookLimits)
-        .field("Body", &MouseLook::Body);
+void FreeLook::registerType(TypeRegistry& registry) {
+    registry.add<FreeLook>("MouseLook")
+        .field("LookSensitivity", &FreeLook::LookSensitivity)
+        .field("LookSmoothing", &FreeLook::LookSmoothing)
+        .field("LookLimits", &FreeLook::LookLimits)
+        .field("Body", &FreeLook::Body);
 }
 
 } // namespace sneak::rig

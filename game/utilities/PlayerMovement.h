@@ -48,8 +48,9 @@ private:
     PhysicsWorld* m_physics = nullptr;
 };
 
-/// Free look by the raw mouse axes; distinct from the level's first-person look.
-class MouseLook : public Behaviour {
+/// Free look by the raw mouse axes; distinct from the level's first-person look. Scene files name
+/// it by its type "MouseLook".
+class FreeLook : public Behaviour {
 public:
     /// Input scale for x (yaw) and y (pitch).
     Vec2 LookSensitivity{2.0f, 2.0f};

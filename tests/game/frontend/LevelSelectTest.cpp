@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "tests/game/frontend/MenuFixture.h"
 
 #include <fstream>

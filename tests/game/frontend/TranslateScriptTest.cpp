@@ -2,7 +2,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "game/register.h"
 #include "tests/support/SceneFixture.h"
 

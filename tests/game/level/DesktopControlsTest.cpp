@@ -6,8 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/TouchStick.h"
 #include "engine/ui/Image.h"
+#include "game/PrefKeys.h"
 #include "game/doors/DoorControl.h"
-#include "game/frontend/PrefKeys.h"
 #include "game/level/DesktopControls.h"
 
 #include <cmath>

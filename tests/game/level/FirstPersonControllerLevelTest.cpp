@@ -4,12 +4,13 @@
 #include "tests/game/level/FirstPersonControllerTest.h"
 
 #include "engine/core/Camera.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/input/CrossPlatformInputManager.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/Button.h"
+#include "game/PrefKeys.h"
 #include "game/doors/DoorControl.h"
-#include "game/frontend/PrefKeys.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -259,6 +260,46 @@ TEST_F(FirstPersonControllerTest, TheTaskPanelStopsTheGameOverCountdown) {
     EXPECT_FALSE(fx->shown("CatchScreen"));
 }
 
+TEST_F(FirstPersonControllerTest, AtTheCatchTheViewTurnsToTheNeighbourAndStaysOnHim) {
+    ASSERT_TRUE(fx->loadLevel(4));
+    Scene& scene = fx->engine().activeScene();
+    // He stands behind the player, a little to the side, feet on the walkway; his parts carry his
+    // tag too, as the neighbour's figure does. "Shoulders" marks the point the view aims at.
+    GameObject& neighbour = scene.createObject("Neighbour");
+    neighbour.setTag("Neighbor");
+    GameObject& head = scene.createObject("Shoulders", &neighbour);
+    head.setTag("Neighbor");
+    head.transform().setLocalPosition(Vec3(0.0f, CatchTurn::kAimHeight, 0.0f));
+    const Vec3 feet = player().transform().position() * Vec3(1.0f, 0.0f, 1.0f);
+    neighbour.transform().setPosition(feet + Vec3(0.3f, 0.0f, -0.45f));
+
+    Camera* camera = fx->engine().mainCamera();
+    ASSERT_NE(camera, nullptr);
+    auto degreesOffHim = [&] {
+        Vec3 toHim = glm::normalize(head.transform().position() - camera->transform().position());
+        float cosine = glm::clamp(glm::dot(camera->transform().forward(), toHim), -1.0f, 1.0f);
+        return glm::degrees(std::acos(cosine));
+    };
+    const float before = degreesOffHim();
+    ASSERT_GT(before, 90.0f);
+
+    player().GameOver();
+    fx->step(2);
+    // A turn the eye follows, not a cut.
+    EXPECT_LT(degreesOffHim(), before);
+    EXPECT_GT(degreesOffHim(), 20.0f);
+    fx->step(30);
+    EXPECT_LT(degreesOffHim(), 3.0f);
+    // Close as he is, the camera has backed away to see him whole (nothing stands behind it here).
+    const Vec3 apart = (camera->transform().position() - neighbour.transform().position()) * Vec3(1.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(glm::length(apart), CatchTurn::kViewDistance, 0.05f);
+
+    // He shifts as he grabs: the view stays on him.
+    neighbour.transform().setPosition(feet + Vec3(-0.4f, 0.0f, -0.3f));
+    fx->step();
+    EXPECT_LT(degreesOffHim(), 3.0f);
+}
+
 TEST_F(FirstPersonControllerTest, CaughtDuringTheCarBurnTheLevelIsStillWonWhenTheFireIsOut) {
     ASSERT_TRUE(fx->loadLevel(2));
     player().BurnTheCar();
@@ -450,6 +491,45 @@ TEST_F(FirstPersonControllerTest, BrokenLevelScenesFailToLoadWithTheFieldNamed) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadResult r = fx->engine().loadSceneFromJson(c.text, c.sceneName);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.message().find("component 'FirstPersonController'"), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
+TEST_F(FirstPersonControllerTest, ALevelWithoutAnObjectItsTasksNeedFailsToLoadNamingBoth) {
+    auto without = [](const std::string& name) {
+        std::string text = LevelFixture::levelText();
+        const std::string quoted = "\"name\": \"" + name + "\"";
+        size_t at = text.find(quoted);
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos) text.replace(at, quoted.size(), "\"name\": \"Renamed\"");
+        return text;
+    };
+    struct Case {
+        const char* object;
+        int level;
+        /// Empty: the level does not need the object and loads.
+        const char* message;
+    } cases[] = {
+        {"Gas_Can", 1, "level 1 has no object named \"Gas_Can\" (the gas can that burns the car, which its tasks need)"},
+        {"Car", 7, "level 7 has no object named \"Car\""},
+        {"Wires", 6, "level 6 has no object named \"Wires\""},
+        {"Scissors", 2, "level 2 has no object named \"Scissors\""},
+        {"MoneyLoot", 4, "level 4 has no object named \"MoneyLoot\""},
+        {"Home", 9, "level 9 has no object named \"Home\""},
+        // Level 5 is won by taking the money home; the car and the wires do not count there.
+        {"Gas_Can", 5, ""},
+        {"Wires", 5, ""},
+        {"MoneyLoot", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " in level " + std::to_string(c.level));
+        LoadResult r = fx->engine().loadSceneFromJson(without(c.object), std::to_string(c.level));
+        if (*c.message == '\0') {
+            EXPECT_TRUE(r.ok()) << r.message();
+            continue;
+        }
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.message().find("component 'FirstPersonController'"), std::string::npos) << r.message();
         EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();

@@ -6,7 +6,7 @@
 #include "engine/core/Camera.h"
 #include "engine/input/CrossPlatformInputManager.h"
 #include "engine/input/TouchInputManager.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "game/register.h"
 #include "tests/game/neighbour/TestClips.h"
 #include "tests/support/SceneFixture.h"

@@ -12,10 +12,10 @@ namespace {
 
 struct RigMouseLookTest : ::testing::Test {
     SceneFixture fx{[](Engine& e) { registerGameTypes(e.registry()); }};
-    rig::MouseLook* look = nullptr;
+    rig::FreeLook* look = nullptr;
     void build(Vec2 smoothing = {2, 2}, Vec2 limits = {360, 180}) {
         GameObject& view = fx.scene().createObject("View");
-        look = &view.addComponent<rig::MouseLook>();
+        look = &view.addComponent<rig::FreeLook>();
         look->LookSmoothing = smoothing;
         look->LookLimits = limits;
         fx.step();
