@@ -10,9 +10,9 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIElement.h"
 #include "game/ads/ADSControl.h"
-#include "game/frontend/PrefKeys.h"
+#include "game/PrefKeys.h"
 #include "game/level/FirstPersonController.h"
-#include "tools/autopilot/Autopilot.h"
+#include "app/autopilot/Autopilot.h"
 
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     auto makeEngine = [](const std::string& prefsPath) {
         auto engine = makeGameEngine(cl, false, prefsPath);
         if (!cl.autopilot.empty()) {
-            auto mode = cl.autopilot == "win" ? autopilot::Mode::Win : autopilot::Mode::Idle;
-            pilot = &engine->addService(std::make_unique<autopilot::Autopilot>(*engine, mode));
+            pilot = &engine->addService(
+                std::make_unique<autopilot::Autopilot>(*engine, autopilot::modeNamed(cl.autopilot), cl.seed));
         }
         return engine;
     };

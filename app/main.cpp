@@ -24,10 +24,8 @@ int runHeadless(const CommandLine& cl) {
     // once every other service is done with it.
     autopilot::Autopilot* pilot = nullptr;
     if (!cl.autopilot.empty()) {
-        auto mode = cl.autopilot == "win"    ? autopilot::Mode::Win
-                    : cl.autopilot == "fair" ? autopilot::Mode::Fair
-                                             : autopilot::Mode::Idle;
-        pilot = &engine->addService(std::make_unique<autopilot::Autopilot>(*engine, mode, cl.seed));
+        pilot = &engine->addService(
+            std::make_unique<autopilot::Autopilot>(*engine, autopilot::modeNamed(cl.autopilot), cl.seed));
     }
     std::string start = startSceneName(*engine, cl);
     if (start.empty()) {

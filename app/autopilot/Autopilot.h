@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include <memory>
 #include <optional>
@@ -52,6 +53,10 @@ class PhysicsWorld;
 namespace sneak::autopilot {
 
 enum class Mode { Win, Fair, Idle };
+/// The mode of a command-line word: "win", "fair", anything else idle.
+inline Mode modeNamed(std::string_view word) {
+    return word == "win" ? Mode::Win : word == "fair" ? Mode::Fair : Mode::Idle;
+}
 
 /// How a run ended.
 enum class Outcome { None, Won, Caught, Timeout };

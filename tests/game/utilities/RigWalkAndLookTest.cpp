@@ -95,7 +95,7 @@ TEST_F(RigLookTest, FromATurnedStartTheBodyTakesTheYawAndTheViewThePitch) {
     bodyObject.transform().setLocalRotation(fromEuler(0.0f, 30.0f, 0.0f));
     GameObject& view = fx.scene().createObject("View", &bodyObject);
     view.transform().setLocalRotation(fromEuler(10.0f, 0.0f, 0.0f));
-    auto& look = view.addComponent<rig::MouseLook>();
+    auto& look = view.addComponent<rig::FreeLook>();
     look.LookSmoothing = {1, 1};
     look.Body.reset(&bodyObject);
     fx.step();
@@ -114,7 +114,7 @@ TEST_F(RigLookTest, FromATurnedStartTheBodyTakesTheYawAndTheViewThePitch) {
 
 TEST_F(RigLookTest, PushingAgainstThePitchLimitTipsTheViewPastStraightUp) {
     GameObject& view = fx.scene().createObject("View");
-    auto& look = view.addComponent<rig::MouseLook>();
+    auto& look = view.addComponent<rig::FreeLook>();
     look.LookSmoothing = {1, 1};
     fx.step();
     for (int i = 0; i < 100; ++i) frame(0, 1);
