@@ -48,22 +48,37 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--headless") cl.headless = true;
-        else if (a == "--validate") cl.validate = true;
-        else if (a == "--settings") cl.listSettings = true;
-        else if (a == "--fullscreen") cl.fullscreen = true;
-        else if (a == "--debug-draw") cl.debugDraw = true;
-        else if (a == "--print-fps") cl.printFps = true;
-        else if (a == "--play-on") cl.playOn = true;
-        else if (a == "--scene") { if (!value(cl.scene)) return std::nullopt; }
-        else if (a == "--prefs") { if (!value(cl.prefsPath)) return std::nullopt; }
-        else if (a == "--log") { if (!value(cl.logLevel)) return std::nullopt; }
-        else if (a == "--screenshot") { if (!value(cl.screenshot)) return std::nullopt; }
-        else if (a == "--switch-page") { if (!value(cl.switchPage)) return std::nullopt; }
-        else if (a == "--adnet") { if (!value(cl.adnetConfig)) return std::nullopt; }
-        else if (a == "--data") { if (!value(cl.dataFolder)) return std::nullopt; }
-        else if (a == "--autopilot") {
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--validate")
+            cl.validate = true;
+        else if (a == "--settings")
+            cl.listSettings = true;
+        else if (a == "--fullscreen")
+            cl.fullscreen = true;
+        else if (a == "--debug-draw")
+            cl.debugDraw = true;
+        else if (a == "--print-fps")
+            cl.printFps = true;
+        else if (a == "--play-on")
+            cl.playOn = true;
+        else if (a == "--scene") {
+            if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--prefs") {
+            if (!value(cl.prefsPath)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(cl.logLevel)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshot)) return std::nullopt;
+        } else if (a == "--switch-page") {
+            if (!value(cl.switchPage)) return std::nullopt;
+        } else if (a == "--adnet") {
+            if (!value(cl.adnetConfig)) return std::nullopt;
+        } else if (a == "--data") {
+            if (!value(cl.dataFolder)) return std::nullopt;
+        } else if (a == "--autopilot") {
             if (!value(cl.autopilot)) return std::nullopt;
             if (cl.autopilot != "win" && cl.autopilot != "fair" && cl.autopilot != "idle") {
                 error = "--autopilot takes win, fair or idle";

@@ -18,12 +18,10 @@ bool holdsSceneList(const fs::path& folder) {
 
 std::vector<fs::path> dataFolderCandidates(const fs::path& executable) {
     const fs::path dir = executable.parent_path();
-    return {dir / "data", dir / ".." / "share" / "games" / "sneak" / "data",
-            dir / ".." / "share" / "sneak" / "data"};
+    return {dir / "data", dir / ".." / "share" / "games" / "sneak" / "data", dir / ".." / "share" / "sneak" / "data"};
 }
 
-std::optional<fs::path> findDataFolder(const std::string& requested, const fs::path& executable,
-                                       std::string& error) {
+std::optional<fs::path> findDataFolder(const std::string& requested, const fs::path& executable, std::string& error) {
     std::error_code ec;
     if (!requested.empty()) {
         if (!holdsSceneList(requested)) {

@@ -18,8 +18,7 @@ std::vector<std::filesystem::path> dataFolderCandidates(const std::filesystem::p
 /// beside `executable` that holds a scene list. On failure returns nothing and sets `error` to a
 /// sentence naming what was tried.
 std::optional<std::filesystem::path> findDataFolder(const std::string& requested,
-                                                    const std::filesystem::path& executable,
-                                                    std::string& error);
+                                                    const std::filesystem::path& executable, std::string& error);
 
 /// The running program's own path (from /proc/self/exe), or `argv0` where that is not readable.
 std::filesystem::path runningExecutable(const char* argv0);

@@ -14,7 +14,8 @@ public:
     void begin() { m_start = std::chrono::steady_clock::now(); }
     void end() {
         if (m_micros.size() < m_micros.capacity())
-            m_micros.push_back(std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - m_start).count());
+            m_micros.push_back(
+                std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - m_start).count());
     }
     /// Prints "frames=N frame_us_mean=M frame_us_p99=P peak_rss_kib=R frame_us_first_tenth=F
     /// frame_us_last_tenth=L" on one line to stdout.

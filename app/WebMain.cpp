@@ -60,15 +60,15 @@ std::string elementJson(const std::string& name) {
     Engine* engine = webGameEngine();
     if (!engine) return "null";
     for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
-    for (const auto& object : scene->objects()) {
-        if (object->name() != name || !object->activeInHierarchy()) continue;
-        const UIElement* element = object->getComponent<UIElement>();
-        if (!element) continue;
-        const Rect& r = element->screenRect();
-        const auto* selectable = object->getComponent<Selectable>();
-        return fmt::format(R"({{"x":{},"y":{},"w":{},"h":{},"interactable":{}}})", r.x, r.y, r.width, r.height,
-                           selectable ? selectable->isInteractable() : false);
-    }
+        for (const auto& object : scene->objects()) {
+            if (object->name() != name || !object->activeInHierarchy()) continue;
+            const UIElement* element = object->getComponent<UIElement>();
+            if (!element) continue;
+            const Rect& r = element->screenRect();
+            const auto* selectable = object->getComponent<Selectable>();
+            return fmt::format(R"({{"x":{},"y":{},"w":{},"h":{},"interactable":{}}})", r.x, r.y, r.width, r.height,
+                               selectable ? selectable->isInteractable() : false);
+        }
     return "null";
 }
 

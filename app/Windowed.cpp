@@ -16,7 +16,8 @@ int runWindowed(const CommandLine& cl) {
     options.screenshot = cl.screenshot;
     options.printFps = cl.printFps;
     options.prefsPath = cl.prefsPath;
-    return runWindowedGame(options, [&cl](const std::string& prefsPath) { return makeGameEngine(cl, false, prefsPath); });
+    return runWindowedGame(options,
+                           [&cl](const std::string& prefsPath) { return makeGameEngine(cl, false, prefsPath); });
 }
 
 } // namespace sneak

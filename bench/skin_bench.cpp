@@ -25,7 +25,8 @@ void BM_PoseAndSkin(benchmark::State& state) {
     ModelData model;
     SkinnedModel skinned;
     std::string error;
-    if (!GltfModelLoader::loadGlbFile(std::string(SNEAK_DATA_DIR) + "/models/neighbour.glb", "neighbour", model, error) ||
+    if (!GltfModelLoader::loadGlbFile(std::string(SNEAK_DATA_DIR) + "/models/neighbour.glb", "neighbour", model,
+                                      error) ||
         !GltfSkinReader::read(*model.gltf, model, skinned, error)) {
         state.SkipWithError(error.c_str());
         return;

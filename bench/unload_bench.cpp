@@ -15,8 +15,10 @@ void fillScene(Engine& engine, int64_t count) {
     Scene& scene = engine.activeScene();
     GameObject* root = nullptr;
     for (int64_t i = 0; i < count; ++i) {
-        if (i % 10 == 0) root = &scene.createObject("Root");
-        else scene.createObject("Child", root);
+        if (i % 10 == 0)
+            root = &scene.createObject("Root");
+        else
+            scene.createObject("Child", root);
     }
 }
 
@@ -33,9 +35,9 @@ static void UnloadScene(benchmark::State& state) {
         engine.loadSceneFromJson(R"({"objects": []})", "Empty", -1);
     }
     state.counters["objects"] = static_cast<double>(state.range(0));
-    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(UnloadScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -55,9 +57,9 @@ static void DestroyEveryObjectInOneFrame(benchmark::State& state) {
         engine.step(1.0f / 60.0f);
         state.ResumeTiming();
     }
-    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(DestroyEveryObjectInOneFrame)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

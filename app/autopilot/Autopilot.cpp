@@ -102,7 +102,8 @@ void Autopilot::sceneReady(Scene& scene) {
         }
     }
     if (!m_player || !m_nav || !m_physics || !m_nav->hasMesh()) {
-        logError("Autopilot: scene '{}' has no player, no navigation mesh or no physics: nothing to play", scene.name());
+        logError("Autopilot: scene '{}' has no player, no navigation mesh or no physics: nothing to play",
+                 scene.name());
         return;
     }
     FirstPersonController& player = *m_player;
@@ -207,19 +208,24 @@ void Autopilot::endFrame() {
     if (now < kSettleTime) return standStill();
     for (AnimatedDoor& d : m_animatedDoors) {
         bool open = d.control && d.control->IsOpen;
-        if (!open) d.openSince = -1.0;
-        else if (d.openSince < 0.0) d.openSince = now;
+        if (!open)
+            d.openSince = -1.0;
+        else if (d.openSince < 0.0)
+            d.openSince = now;
     }
     bool moving = m_wantedToMove;
     m_wantedToMove = false;
-    if (moving) stuck(now);
+    if (moving)
+        stuck(now);
     else {
         m_progressAt = feet();
         m_progressSince = now;
     }
     if (m_mode == Mode::Fair) m_witness.perceive(now);
-    if (m_mode == Mode::Idle) decideIdle(now);
-    else decideWin(now);
+    if (m_mode == Mode::Idle)
+        decideIdle(now);
+    else
+        decideWin(now);
 }
 
 void Autopilot::conclude(Outcome outcome, double now) {
@@ -262,13 +268,10 @@ bool Autopilot::stepDone(const Step& step) const {
         GameObject* item = scene.find(step.object, true);
         return shown(*icon) || !item || item->isDestroying();
     }
-    case Step::Kind::Visit:
-        return shown(Ref<GameObject>(scene.find(step.button, true)));
-    case Step::Kind::Press:
-        return !shown(Ref<GameObject>(scene.find(step.button, true)));
+    case Step::Kind::Visit: return shown(Ref<GameObject>(scene.find(step.button, true)));
+    case Step::Kind::Press: return !shown(Ref<GameObject>(scene.find(step.button, true)));
     case Step::Kind::StayHidden:
-    case Step::Kind::GoHome:
-        return false;
+    case Step::Kind::GoHome: return false;
     }
     return false;
 }
@@ -305,8 +308,7 @@ void Autopilot::decideWin(double now) {
         m_driver.tap(scene.find(step.button, true));
         return;
     }
-    case Step::Kind::StayHidden:
-        return stayHidden(now);
+    case Step::Kind::StayHidden: return stayHidden(now);
     }
 }
 

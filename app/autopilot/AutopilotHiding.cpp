@@ -39,7 +39,8 @@ void Autopilot::useRefuge(double now) {
         [[fallthrough]];
     case RefugeStage::Entering:
         if (h.door->Running) return standStill(h.centre - me);
-        if (doorwayShut(h) && flatDistance(me, h.inside) > flatDistance(me, h.outside)) return pushDoor(h, h.outside, now);
+        if (doorwayShut(h) && flatDistance(me, h.inside) > flatDistance(me, h.outside))
+            return pushDoor(h, h.outside, now);
         if (flatDistance(me, h.inside) > kCornerReached) return move(h.inside - me, false);
         m_refugeStage = RefugeStage::Closing;
         [[fallthrough]];
@@ -48,8 +49,7 @@ void Autopilot::useRefuge(double now) {
         if (!doorwayShut(h)) return pushDoor(h, h.inside, now);
         m_refugeStage = RefugeStage::Inside;
         [[fallthrough]];
-    case RefugeStage::Inside:
-        return standStill(h.centre - me);
+    case RefugeStage::Inside: return standStill(h.centre - me);
     }
 }
 
@@ -177,7 +177,8 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
         std::optional<size_t> refuge;
         for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
             const HingedDoor& h = m_hingedDoors[i];
-            if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach || std::abs(h.outside.y - me.y) > 3.5f) continue;
+            if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach || std::abs(h.outside.y - me.y) > 3.5f)
+                continue;
             if (m_nav->findPath(me, h.outside, path) != NavPathStatus::Complete || path.empty() ||
                 glm::distance(path.back(), h.outside) > 0.4f)
                 continue;

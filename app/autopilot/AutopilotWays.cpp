@@ -144,7 +144,8 @@ int Autopilot::closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const 
 }
 
 bool Autopilot::reaches(Vec3 from, Vec3 to, std::vector<Vec3>& way) const {
-    return m_nav->findPath(from, to, way) == NavPathStatus::Complete && !way.empty() && glm::distance(way.back(), to) < 0.5f;
+    return m_nav->findPath(from, to, way) == NavPathStatus::Complete && !way.empty() &&
+           glm::distance(way.back(), to) < 0.5f;
 }
 
 std::optional<Autopilot::Route> Autopilot::routeFrom(Vec3 from, const std::vector<Vec3>& goals) const {
@@ -233,8 +234,10 @@ void Autopilot::plan(Vec3 target, double now) {
             m_crossing = Crossing{i, h.inside, h.outside};
             m_goal = goals.front();
             // The way on is the one that will be walked once out: to the goal, or to the next door.
-            if (auto next = routeFrom(h.outside, goals)) m_beyond = std::move(next->corners);
-            else m_nav->findPath(h.outside, m_goal, m_beyond);
+            if (auto next = routeFrom(h.outside, goals))
+                m_beyond = std::move(next->corners);
+            else
+                m_nav->findPath(h.outside, m_goal, m_beyond);
             return;
         }
     }

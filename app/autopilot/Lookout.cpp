@@ -80,7 +80,8 @@ int Lookout::legFor(Vec3 feet, Vec3 heading) const {
             float score = glm::distance(feet, a + ab * t);
             // Walking against the leg's way: another leg over the same floor is likelier.
             Vec3 dir{ab.x, 0.0f, ab.z};
-            if (glm::length(heading) > 0.5f && glm::length(dir) > 1e-3f && glm::dot(heading, glm::normalize(dir)) < 0.0f)
+            if (glm::length(heading) > 0.5f && glm::length(dir) > 1e-3f &&
+                glm::dot(heading, glm::normalize(dir)) < 0.0f)
                 score += 2.0f;
             if (score < bestScore) {
                 bestScore = score;
@@ -132,8 +133,9 @@ void Lookout::predictFromBelief(float horizon, double now) {
         }
     }
     // He has surely left the places he could only be at before now.
-    m_samples.erase(std::remove_if(m_samples.begin(), m_samples.end(), [](const ThreatSample& s) { return s.until < 0.0f; }),
-                    m_samples.end());
+    m_samples.erase(
+        std::remove_if(m_samples.begin(), m_samples.end(), [](const ThreatSample& s) { return s.until < 0.0f; }),
+        m_samples.end());
 }
 
 Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
@@ -181,10 +183,12 @@ void Lookout::predict(float horizon, double now) {
     if (m_belief) return predictFromBelief(horizon, now);
     m_timeZero = 0.0f;
     // A pause lasts its full time from when he was first seen standing.
-    if (!m_ai->waiting()) m_pauseSince = -1.0;
-    else if (m_pauseSince < 0.0) m_pauseSince = now;
-    float pauseLeft = m_pauseSince < 0.0 ? 0.0f
-                                         : std::max(0.0f, m_settings.pause - static_cast<float>(now - m_pauseSince) - 0.3f);
+    if (!m_ai->waiting())
+        m_pauseSince = -1.0;
+    else if (m_pauseSince < 0.0)
+        m_pauseSince = now;
+    float pauseLeft =
+        m_pauseSince < 0.0 ? 0.0f : std::max(0.0f, m_settings.pause - static_cast<float>(now - m_pauseSince) - 0.3f);
     Vec3 feet = neighbourFeet();
     m_samples.push_back({feet, 0.0f, pauseLeft + m_settings.lateBase});
     if (m_ai->chasing() || m_ai->Waypoints.empty()) return;

@@ -69,8 +69,8 @@ public:
 
     /// Connects to the level: his sight meets the player's body and stops at everything else but
     /// his own body and the animated doors open for him (`doors`).
-    void attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, NavMeshAgent& agent,
-                GameObject& neighbour, const Collider* playerBody, std::vector<DoorView> doors);
+    void attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, NavMeshAgent& agent, GameObject& neighbour,
+                const Collider* playerBody, std::vector<DoorView> doors);
     bool attached() const { return m_ai.get() != nullptr; }
     /// From now on his place and round come from `belief` alone (it must outlive the lookout's
     /// use); the legs of his round are worked out once here, with the walk from `start` (where the

@@ -11,8 +11,7 @@ std::vector<Step> walkthroughFor(int level) {
     };
     switch (level) {
     case 1:
-    case 3:
-        return burnTheCar;
+    case 3: return burnTheCar;
     case 2:
     case 7:
     case 9: {
@@ -23,12 +22,11 @@ std::vector<Step> walkthroughFor(int level) {
     case 4:
     case 5:
     case 8:
-    case 10:
-        return {{K::PickUp, "MoneyLoot", ""}, {K::GoHome, "Home", ""}};
+    case 10: return {{K::PickUp, "MoneyLoot", ""}, {K::GoHome, "Home", ""}};
     case 6:
-        return {{K::PickUp, "Scissors", ""}, {K::Visit, "Wires", "CutWiresButton"}, {K::Press, "Wires", "CutWiresButton"}};
-    default:
-        return {};
+        return {
+            {K::PickUp, "Scissors", ""}, {K::Visit, "Wires", "CutWiresButton"}, {K::Press, "Wires", "CutWiresButton"}};
+    default: return {};
     }
 }
 

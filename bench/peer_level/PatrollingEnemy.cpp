@@ -44,8 +44,8 @@ void PatrollingEnemy::nextLeg() {
         m_nav->findPath(transform().position(), m_waypoints[static_cast<size_t>(m_waypoint)], m_path);
     } else {
         const size_t leg = m_counters.pathQueries == 0 ? 0
-                           : m_waypoint == 0            ? m_waypoints.size()
-                                                        : static_cast<size_t>(m_waypoint);
+                           : m_waypoint == 0           ? m_waypoints.size()
+                                                       : static_cast<size_t>(m_waypoint);
         m_path = m_recorded[leg];
     }
     ++m_counters.pathQueries;

@@ -29,8 +29,7 @@ bool parseFloat(std::string_view text, float& out) {
 
 /// Reads `path` line by line after checking its header; calls `row(fields, where)` for each
 /// non-empty line, which returns an error text or "".
-template <class F>
-bool readCsv(const std::string& path, std::string_view header, std::string& error, F&& row) {
+template <class F> bool readCsv(const std::string& path, std::string_view header, std::string& error, F&& row) {
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot read the file";
@@ -135,22 +134,23 @@ bool loadPeerWorkload(const std::string& directory, PeerWorkload& out, std::stri
 
 bool loadRecordedPaths(const std::string& path, std::vector<std::vector<Vec3>>& legs, std::string& error) {
     legs.clear();
-    bool ok = readCsv(path, "leg,from,to,point,x,y,z", error, [&](const std::vector<std::string_view>& f) -> std::string {
-        if (f.size() != 7) return "expected 7 fields (leg,from,to,point,x,y,z), found " + std::to_string(f.size());
-        size_t leg = 0, point = 0;
-        auto [p1, e1] = std::from_chars(f[0].data(), f[0].data() + f[0].size(), leg);
-        auto [p2, e2] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), point);
-        if (e1 != std::errc() || e2 != std::errc() || p1 != f[0].data() + f[0].size() ||
-            p2 != f[3].data() + f[3].size())
-            return "the leg and point numbers must be whole numbers";
-        if (leg != legs.size() - 1 && leg != legs.size()) return "legs must come in order";
-        if (leg == legs.size()) legs.emplace_back();
-        if (point != legs.back().size()) return "the points of a leg must come in order from 0";
-        Vec3 p;
-        if (std::string e = readVec3(f, 4, p); !e.empty()) return e;
-        legs.back().push_back(p);
-        return {};
-    });
+    bool ok =
+        readCsv(path, "leg,from,to,point,x,y,z", error, [&](const std::vector<std::string_view>& f) -> std::string {
+            if (f.size() != 7) return "expected 7 fields (leg,from,to,point,x,y,z), found " + std::to_string(f.size());
+            size_t leg = 0, point = 0;
+            auto [p1, e1] = std::from_chars(f[0].data(), f[0].data() + f[0].size(), leg);
+            auto [p2, e2] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), point);
+            if (e1 != std::errc() || e2 != std::errc() || p1 != f[0].data() + f[0].size() ||
+                p2 != f[3].data() + f[3].size())
+                return "the leg and point numbers must be whole numbers";
+            if (leg != legs.size() - 1 && leg != legs.size()) return "legs must come in order";
+            if (leg == legs.size()) legs.emplace_back();
+            if (point != legs.back().size()) return "the points of a leg must come in order from 0";
+            Vec3 p;
+            if (std::string e = readVec3(f, 4, p); !e.empty()) return e;
+            legs.back().push_back(p);
+            return {};
+        });
     if (ok && legs.empty()) {
         error = path + ": no path points";
         return false;

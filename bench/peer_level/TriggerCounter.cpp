@@ -5,13 +5,17 @@
 namespace sneak::peer {
 
 void TriggerCounter::onTriggerEnter(Collider& other) {
-    if (&other.gameObject() == m_player.get()) ++m_enters;
-    else ++m_otherEvents;
+    if (&other.gameObject() == m_player.get())
+        ++m_enters;
+    else
+        ++m_otherEvents;
 }
 
 void TriggerCounter::onTriggerExit(Collider& other) {
-    if (&other.gameObject() == m_player.get()) ++m_exits;
-    else ++m_otherEvents;
+    if (&other.gameObject() == m_player.get())
+        ++m_exits;
+    else
+        ++m_otherEvents;
 }
 
 } // namespace sneak::peer

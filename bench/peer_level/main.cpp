@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
                 e.seenFrames, e.angleSum, vec(enemyPos).c_str());
     const std::string outcome =
         fmt::format("{}|{}|{}|{}|{}|{}|{}|{:.3f}|{}|{}|{}|{}|{}|{:.3f}|{}", options.frames, p.steps, perTrigger, exits,
-                    p.laps, p.floorSteps, p.rayHits, p.rayDistanceSum, vec(playerPos), e.pathPoints,
-                    e.waypointsReached, e.lineOfSightFrames, e.seenFrames, e.angleSum, vec(enemyPos));
+                    p.laps, p.floorSteps, p.rayHits, p.rayDistanceSum, vec(playerPos), e.pathPoints, e.waypointsReached,
+                    e.lineOfSightFrames, e.seenFrames, e.angleSum, vec(enemyPos));
     std::printf("PEER checksum=%016llx\n", checksumOf(outcome));
     return 0;
 }

@@ -18,9 +18,7 @@ struct Reader {
         error = where + ": " + what;
         return false;
     }
-    bool object(const json& v, const std::string& where) {
-        return v.is_object() || fail(where, "expected an object");
-    }
+    bool object(const json& v, const std::string& where) { return v.is_object() || fail(where, "expected an object"); }
     bool onlyKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys) {
         for (auto it = v.begin(); it != v.end(); ++it) {
             bool known = false;
@@ -44,17 +42,22 @@ struct Reader {
         return true;
     }
     bool placement(const json& v, const std::string& where, AdPlacementConfig& out) {
-        if (!object(v, where) || !onlyKeys(v, where, {"fill", "loadDelay", "show", "countdown", "capped"})) return false;
+        if (!object(v, where) || !onlyKeys(v, where, {"fill", "loadDelay", "show", "countdown", "capped"}))
+            return false;
         if (!boolean(v, "fill", where, out.fill) || !seconds(v, "loadDelay", where, out.loadDelay) ||
             !seconds(v, "countdown", where, out.countdown) || !boolean(v, "capped", where, out.capped))
             return false;
         if (v.contains("show")) {
             const json& s = v["show"];
             std::string text = s.is_string() ? s.get<std::string>() : "";
-            if (text == "completed") out.show = AdShowOutcome::Completed;
-            else if (text == "skipped") out.show = AdShowOutcome::Skipped;
-            else if (text == "failed") out.show = AdShowOutcome::Failed;
-            else return fail(where + ".show", "expected \"completed\", \"skipped\" or \"failed\"");
+            if (text == "completed")
+                out.show = AdShowOutcome::Completed;
+            else if (text == "skipped")
+                out.show = AdShowOutcome::Skipped;
+            else if (text == "failed")
+                out.show = AdShowOutcome::Failed;
+            else
+                return fail(where + ".show", "expected \"completed\", \"skipped\" or \"failed\"");
         }
         return true;
     }
@@ -105,7 +108,8 @@ bool AdNetConfig::parse(std::string_view text, AdNetConfig& out, std::string& er
         const json& f = root["frequencyCap"];
         const std::string w = "frequencyCap";
         if (!r.object(f, w) || !r.onlyKeys(f, w, {"firstAfter", "every"}) ||
-            !r.seconds(f, "firstAfter", w, c.frequencyCap.firstAfter) || !r.seconds(f, "every", w, c.frequencyCap.every))
+            !r.seconds(f, "firstAfter", w, c.frequencyCap.firstAfter) ||
+            !r.seconds(f, "every", w, c.frequencyCap.every))
             return false;
     }
     if (root.contains("zendra")) {
@@ -116,7 +120,8 @@ bool AdNetConfig::parse(std::string_view text, AdNetConfig& out, std::string& er
             const json& i = z["initialization"];
             const std::string w = "zendra.initialization";
             if (!r.object(i, w) || !r.onlyKeys(i, w, {"succeeds", "delay"}) ||
-                !r.boolean(i, "succeeds", w, c.zendra.initializes) || !r.seconds(i, "delay", w, c.zendra.initializationDelay))
+                !r.boolean(i, "succeeds", w, c.zendra.initializes) ||
+                !r.seconds(i, "delay", w, c.zendra.initializationDelay))
                 return false;
         }
         if (z.contains("default") && !r.placement(z["default"], "zendra.default", c.zendra.defaults)) return false;
@@ -128,7 +133,8 @@ bool AdNetConfig::parse(std::string_view text, AdNetConfig& out, std::string& er
         if (k.contains("initialization")) {
             const json& i = k["initialization"];
             const std::string w = "kestro.initialization";
-            if (!r.object(i, w) || !r.onlyKeys(i, w, {"delay"}) || !r.seconds(i, "delay", w, c.kestro.initializationDelay))
+            if (!r.object(i, w) || !r.onlyKeys(i, w, {"delay"}) ||
+                !r.seconds(i, "delay", w, c.kestro.initializationDelay))
                 return false;
         }
         if (k.contains("default") && !r.placement(k["default"], "kestro.default", c.kestro.defaults)) return false;

@@ -30,8 +30,8 @@ class Banner : public KestroBannerView {
 public:
     Banner(StandInAds& ads, const AdNetConfig& config, std::weak_ptr<bool> network, std::string adUnitId,
            KestroAdSize size, KestroAdPosition position)
-        : m_ads(ads), m_config(config), m_network(std::move(network)), m_adUnitId(std::move(adUnitId)),
-          m_size(size), m_position(position) {}
+        : m_ads(ads), m_config(config), m_network(std::move(network)), m_adUnitId(std::move(adUnitId)), m_size(size),
+          m_position(position) {}
     ~Banner() override {
         *m_alive = false;
         if (alive(m_network)) hide();
@@ -149,15 +149,16 @@ void StandInKestro::loadInterstitial(const std::string& adUnitId, const KestroAd
     const AdPlacementConfig& p = m_config.kestroAdUnit(adUnitId);
     std::weak_ptr<bool> net = m_alive;
     KestroResponseInfo info{fmt::format("stand-in-{}", m_nextResponse++), "StandInKestro"};
-    m_ads.later(p.loadDelay, [this, net, adUnitId, fill = p.fill, capped = p.capped, info, onLoaded = std::move(onLoaded)] {
-        if (!alive(net) || !onLoaded) return;
-        // Past the frequency cap the network has nothing to serve, as for any other no-fill.
-        if (!fill || (capped && !m_ads.cappedAdAllowed())) {
-            KestroAdError error{3, kDomain, "No fill."};
-            return onLoaded(nullptr, &error);
-        }
-        onLoaded(std::make_unique<Interstitial>(m_ads, m_config, m_alive, adUnitId, info), nullptr);
-    });
+    m_ads.later(p.loadDelay,
+                [this, net, adUnitId, fill = p.fill, capped = p.capped, info, onLoaded = std::move(onLoaded)] {
+                    if (!alive(net) || !onLoaded) return;
+                    // Past the frequency cap the network has nothing to serve, as for any other no-fill.
+                    if (!fill || (capped && !m_ads.cappedAdAllowed())) {
+                        KestroAdError error{3, kDomain, "No fill."};
+                        return onLoaded(nullptr, &error);
+                    }
+                    onLoaded(std::make_unique<Interstitial>(m_ads, m_config, m_alive, adUnitId, info), nullptr);
+                });
 }
 
 } // namespace sneak

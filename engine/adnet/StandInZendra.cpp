@@ -9,7 +9,8 @@ namespace {
 AdAnchor anchorOf(ZendraBannerPosition p) { return static_cast<AdAnchor>(static_cast<int>(p)); }
 
 // Runs `call` on the listener later, when both the network and the listener still live.
-template <class L, class F> std::function<void()> toListener(const std::shared_ptr<bool>& network, L* listener, F call) {
+template <class L, class F>
+std::function<void()> toListener(const std::shared_ptr<bool>& network, L* listener, F call) {
     std::weak_ptr<bool> net = network;
     std::shared_ptr<const bool> alive = listener ? listener->receiverAlive() : nullptr;
     return [net, alive, listener, call] {
@@ -44,24 +45,31 @@ void StandInZendra::initialize(const std::string& gameId, bool testMode, ZendraI
     });
     m_ads.later(m_config.zendra.initializationDelay,
                 toListener(m_alive, listener, [ok, emptyId = gameId.empty()](ZendraInitializationListener& l) {
-                    if (ok) l.OnInitializationComplete();
-                    else if (emptyId) l.OnInitializationFailed(ZendraInitializationError::InvalidArgument, "The game id is empty");
-                    else l.OnInitializationFailed(ZendraInitializationError::InternalError, "The network could not start");
+                    if (ok)
+                        l.OnInitializationComplete();
+                    else if (emptyId)
+                        l.OnInitializationFailed(ZendraInitializationError::InvalidArgument, "The game id is empty");
+                    else
+                        l.OnInitializationFailed(ZendraInitializationError::InternalError,
+                                                 "The network could not start");
                 }));
 }
 
 void StandInZendra::load(const std::string& placementId, ZendraLoadListener* listener) {
     const AdPlacementConfig& p = m_config.zendraPlacement(placementId);
     float delay = m_state == State::NotStarted ? 0.0f : afterStart(p.loadDelay);
-    auto answer = toListener(m_alive, listener, [this, placementId, fill = p.fill, capped = p.capped](ZendraLoadListener& l) {
-        if (m_state != State::Ready)
-            return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::InitializeFailed, "Zendra is not initialized");
-        // Past the frequency cap the network has nothing to serve, as for any other no-fill.
-        if (!fill || (capped && !m_ads.cappedAdAllowed()))
-            return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::NoFill, "No fill for placement " + placementId);
-        m_loaded.insert(placementId);
-        l.OnZendraAdsAdLoaded(placementId);
-    });
+    auto answer =
+        toListener(m_alive, listener, [this, placementId, fill = p.fill, capped = p.capped](ZendraLoadListener& l) {
+            if (m_state != State::Ready)
+                return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::InitializeFailed,
+                                                 "Zendra is not initialized");
+            // Past the frequency cap the network has nothing to serve, as for any other no-fill.
+            if (!fill || (capped && !m_ads.cappedAdAllowed()))
+                return l.OnZendraAdsFailedToLoad(placementId, ZendraLoadError::NoFill,
+                                                 "No fill for placement " + placementId);
+            m_loaded.insert(placementId);
+            l.OnZendraAdsAdLoaded(placementId);
+        });
     m_ads.later(delay, std::move(answer));
 }
 
@@ -96,7 +104,8 @@ void StandInZendra::show(const std::string& placementId, ZendraShowListener* lis
             if (auto n = net.lock(); n && *n) m_ads.later(0.0f, complete);
         },
         p.capped);
-    m_ads.later(0.0f, toListener(m_alive, listener, [placementId](ZendraShowListener& l) { l.OnZendraAdsShowStart(placementId); }));
+    m_ads.later(0.0f, toListener(m_alive, listener,
+                                 [placementId](ZendraShowListener& l) { l.OnZendraAdsShowStart(placementId); }));
 }
 
 void StandInZendra::setBannerPosition(ZendraBannerPosition position) {

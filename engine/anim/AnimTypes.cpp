@@ -24,28 +24,28 @@ bool isPlainName(const std::string& name) {
 
 void registerAnimTypes(TypeRegistry& registry, Assets& assets, const std::string& animationDirectory) {
     Animator::registerType(registry);
-    assets.registerLoader<AnimatorController>([animationDirectory](const std::string& name, std::string& error)
-                                                  -> std::shared_ptr<AnimatorController> {
-        if (!isPlainName(name)) {
-            error = "'" + name + "' is not a valid controller name (letters, digits, '_', '-' and '.' only)";
-            return nullptr;
-        }
-        const std::filesystem::path path = std::filesystem::path(animationDirectory) / (name + ".json");
-        std::ifstream in(path);
-        if (!in) {
-            error = "no animator controller '" + name + "' (looked for " + path.string() + ")";
-            return nullptr;
-        }
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded()) {
-            error = path.string() + ": not valid JSON";
-            return nullptr;
-        }
-        std::string why;
-        auto controller = AnimatorController::parse(doc, name, why);
-        if (!controller) error = path.string() + ": " + why;
-        return controller;
-    });
+    assets.registerLoader<AnimatorController>(
+        [animationDirectory](const std::string& name, std::string& error) -> std::shared_ptr<AnimatorController> {
+            if (!isPlainName(name)) {
+                error = "'" + name + "' is not a valid controller name (letters, digits, '_', '-' and '.' only)";
+                return nullptr;
+            }
+            const std::filesystem::path path = std::filesystem::path(animationDirectory) / (name + ".json");
+            std::ifstream in(path);
+            if (!in) {
+                error = "no animator controller '" + name + "' (looked for " + path.string() + ")";
+                return nullptr;
+            }
+            nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+            if (doc.is_discarded()) {
+                error = path.string() + ": not valid JSON";
+                return nullptr;
+            }
+            std::string why;
+            auto controller = AnimatorController::parse(doc, name, why);
+            if (!controller) error = path.string() + ": " + why;
+            return controller;
+        });
 }
 
 } // namespace sneak

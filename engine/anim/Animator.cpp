@@ -47,8 +47,10 @@ void Animator::registerType(TypeRegistry& registry) {
 
 void Animator::onEnable() {
     if (!m_system) m_system = engine().service<AnimationSystem>();
-    if (m_system) m_system->add(*this);
-    else logWarning("Animator on '{}': the engine has no animation system", gameObject().path());
+    if (m_system)
+        m_system->add(*this);
+    else
+        logWarning("Animator on '{}': the engine has no animation system", gameObject().path());
 }
 
 void Animator::onDisable() {
@@ -115,11 +117,13 @@ int Animator::lookUp(std::string_view name, ParameterType type) const {
     if (id >= 0 && !wrongType) return id;
     if (std::find(m_warned.begin(), m_warned.end(), name) == m_warned.end()) {
         m_warned.emplace_back(name);
-        if (!c) logWarning("Animator on '{}': no controller, so no parameter '{}'", gameObject().path(), name);
+        if (!c)
+            logWarning("Animator on '{}': no controller, so no parameter '{}'", gameObject().path(), name);
         else if (wrongType)
             logWarning("Animator on '{}': parameter '{}' is a {}, not a {}", gameObject().path(), name,
                        typeWord(c->parameters[static_cast<size_t>(id)].type), typeWord(type));
-        else logWarning("Animator on '{}': no parameter '{}' in controller '{}'", gameObject().path(), name, c->name);
+        else
+            logWarning("Animator on '{}': no parameter '{}' in controller '{}'", gameObject().path(), name, c->name);
     }
     return -1;
 }
@@ -391,8 +395,10 @@ void Animator::poseSkeleton(float dt, float weight) {
             m_sampleA[j].translation.x = skeleton.joints[j].rest.translation.x;
             m_sampleA[j].translation.z = skeleton.joints[j].rest.translation.z;
         }
-    if (weight < 1.0f) blendPoses(m_skelFrom, m_sampleA, weight, m_skelPose);
-    else m_skelPose = m_sampleA;
+    if (weight < 1.0f)
+        blendPoses(m_skelFrom, m_sampleA, weight, m_skelPose);
+    else
+        m_skelPose = m_sampleA;
     skeleton.skinMatrices(m_skelPose, m_jointGlobals, m_skinMatrices);
     ++m_poseSerial;
 }

@@ -25,8 +25,10 @@ const char* typeName(ParameterType t) {
 
 bool parseCondition(const AnimatorController& c, const std::string& text, AnimatorCondition& out, std::string& error) {
     const std::string s = trim(text);
-    static const std::pair<const char*, ConditionOp> kOps[] = {
-        {"==", ConditionOp::Equals}, {"!=", ConditionOp::NotEquals}, {">", ConditionOp::Greater}, {"<", ConditionOp::Less}};
+    static const std::pair<const char*, ConditionOp> kOps[] = {{"==", ConditionOp::Equals},
+                                                               {"!=", ConditionOp::NotEquals},
+                                                               {">", ConditionOp::Greater},
+                                                               {"<", ConditionOp::Less}};
     size_t opAt = std::string::npos, opLen = 0;
     for (auto& [sym, op] : kOps)
         if (size_t at = s.find(sym); at != std::string::npos) {
@@ -157,20 +159,30 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::js
             const nlohmann::json& pj = (*params)[i];
             const std::string at = "parameter " + std::to_string(i + 1) + ": ";
             AnimatorParameter p;
-            if (!pj.is_object() || !pj.contains("name") || !pj["name"].is_string() || pj["name"].get<std::string>().empty())
+            if (!pj.is_object() || !pj.contains("name") || !pj["name"].is_string() ||
+                pj["name"].get<std::string>().empty())
                 return error = at + "needs a 'name'", nullptr;
             p.name = pj["name"].get<std::string>();
             std::string type;
-            if (!readString(pj, "type", type)) return error = at + "'type' of '" + p.name + "' must be a string", nullptr;
-            if (type == "bool") p.type = ParameterType::Bool;
-            else if (type == "float") p.type = ParameterType::Float;
-            else if (type == "int") p.type = ParameterType::Int;
-            else return error = at + "'" + p.name + "' needs a 'type' of bool, float or int", nullptr;
+            if (!readString(pj, "type", type))
+                return error = at + "'type' of '" + p.name + "' must be a string", nullptr;
+            if (type == "bool")
+                p.type = ParameterType::Bool;
+            else if (type == "float")
+                p.type = ParameterType::Float;
+            else if (type == "int")
+                p.type = ParameterType::Int;
+            else
+                return error = at + "'" + p.name + "' needs a 'type' of bool, float or int", nullptr;
             if (auto d = pj.find("default"); d != pj.end()) {
-                if (p.type == ParameterType::Bool && d->is_boolean()) p.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
-                else if (p.type == ParameterType::Int && d->is_number_integer()) p.defaultValue = d->get<float>();
-                else if (p.type == ParameterType::Float && d->is_number()) p.defaultValue = d->get<float>();
-                else return error = at + "'default' of '" + p.name + "' must be a " + typeName(p.type), nullptr;
+                if (p.type == ParameterType::Bool && d->is_boolean())
+                    p.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
+                else if (p.type == ParameterType::Int && d->is_number_integer())
+                    p.defaultValue = d->get<float>();
+                else if (p.type == ParameterType::Float && d->is_number())
+                    p.defaultValue = d->get<float>();
+                else
+                    return error = at + "'default' of '" + p.name + "' must be a " + typeName(p.type), nullptr;
             }
             if (!c->m_parameterIndex.emplace(p.name, static_cast<int>(i)).second)
                 return error = at + "'" + p.name + "' is listed twice", nullptr;
@@ -259,13 +271,15 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::js
             auto when = tj.find("when");
             if (when != tj.end()) {
                 std::vector<std::string> texts;
-                if (when->is_string()) texts.push_back(when->get<std::string>());
+                if (when->is_string())
+                    texts.push_back(when->get<std::string>());
                 else if (when->is_array())
                     for (const nlohmann::json& w : *when) {
                         if (!w.is_string()) return error = at + "'when' must hold condition strings", nullptr;
                         texts.push_back(w.get<std::string>());
                     }
-                else return error = at + "'when' must be a condition or a list of them", nullptr;
+                else
+                    return error = at + "'when' must be a condition or a list of them", nullptr;
                 for (const std::string& text : texts) {
                     AnimatorCondition cond;
                     std::string why;
@@ -274,7 +288,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::js
                 }
             }
             bool ok = readOptional(tj, "blend", [&](const nlohmann::json& v) {
-                if (!v.is_number() || v.get<float>() < 0.0f) return error = at + "'blend' must be 0 or more seconds", false;
+                if (!v.is_number() || v.get<float>() < 0.0f)
+                    return error = at + "'blend' must be 0 or more seconds", false;
                 return t.blend = v.get<float>(), true;
             });
             ok = ok && readOptional(tj, "exitTime", [&](const nlohmann::json& v) {
@@ -307,8 +322,8 @@ void FieldCodec<AnimatorControllerRef>::read(AnimatorControllerRef& out, const n
     if (v.is_null()) return void(out = {});
     if (v.is_string()) {
         out.name = v.get<std::string>();
-        out.controller = std::static_pointer_cast<const AnimatorController>(
-            ctx.loadAsset(typeid(AnimatorController), out.name));
+        out.controller =
+            std::static_pointer_cast<const AnimatorController>(ctx.loadAsset(typeid(AnimatorController), out.name));
         return;
     }
     if (v.is_object()) {
@@ -318,7 +333,8 @@ void FieldCodec<AnimatorControllerRef>::read(AnimatorControllerRef& out, const n
         if (!out.controller) ctx.fail(error);
         return;
     }
-    ctx.fail(std::string("expected a controller name or an inline controller object, got ") + codec_detail::typeName(v));
+    ctx.fail(std::string("expected a controller name or an inline controller object, got ") +
+             codec_detail::typeName(v));
 }
 
 } // namespace sneak

@@ -20,8 +20,7 @@ void FOVKick::setup(Camera& camera) {
 }
 
 void FOVKick::apply() {
-    if (Camera* camera = m_camera.get())
-        camera->settings.fieldOfView = m_baseFov + fovIncrease * easeInOut(m_amount);
+    if (Camera* camera = m_camera.get()) camera->settings.fieldOfView = m_baseFov + fovIncrease * easeInOut(m_amount);
 }
 
 Sequence FOVKick::kickUp(const Time& time) { return kick(time, 1.0f, timeToIncrease); }

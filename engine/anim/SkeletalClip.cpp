@@ -35,7 +35,8 @@ Vec4 sampleChannel(const JointChannel& c, float time) {
 bool SkeletalClip::check(const Skeleton& skeleton, std::string& error) const {
     for (size_t i = 0; i < channels.size(); ++i) {
         const JointChannel& c = channels[i];
-        const std::string at = "clip '" + name + "', channel " + std::to_string(i + 1) + " (" + pathName(c.path) + "): ";
+        const std::string at =
+            "clip '" + name + "', channel " + std::to_string(i + 1) + " (" + pathName(c.path) + "): ";
         if (c.joint < 0 || static_cast<size_t>(c.joint) >= skeleton.joints.size())
             return error = at + "animates a node that is not a joint of the skin", false;
         if (c.times.empty()) return error = at + "has no keys", false;

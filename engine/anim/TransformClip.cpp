@@ -101,7 +101,8 @@ bool TransformClip::parse(const nlohmann::json& j, TransformClip& out, std::stri
     }
     out.length = lastKey;
     if (auto v = j.find("length"); v != j.end()) {
-        if (!v->is_number() || v->get<float>() < 0.0f) return error = where + "'length' must be a number of 0 or more", false;
+        if (!v->is_number() || v->get<float>() < 0.0f)
+            return error = where + "'length' must be a number of 0 or more", false;
         out.length = v->get<float>();
     }
     return true;

@@ -34,7 +34,9 @@ public:
     /// Plays `clip` once on top of whatever plays, at volume × `volumeScale`; the source's own
     /// clip is not changed.
     void playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
-    void playOneShot(const AssetRef<AudioClip>& clip, float volumeScale = 1.0f) { playOneShot(clip.asset, volumeScale); }
+    void playOneShot(const AssetRef<AudioClip>& clip, float volumeScale = 1.0f) {
+        playOneShot(clip.asset, volumeScale);
+    }
     /// Stops the clip and every one-shot of this source.
     void stop();
     /// True while the clip or any one-shot of this source plays.

@@ -34,7 +34,8 @@ void AudioSystem::setListenerVolume(float volume) {
 }
 
 int AudioSystem::oneShotsPlaying() const {
-    return static_cast<int>(std::count_if(m_oneShots.begin(), m_oneShots.end(), [](const OneShot& s) { return s.owner; }));
+    return static_cast<int>(
+        std::count_if(m_oneShots.begin(), m_oneShots.end(), [](const OneShot& s) { return s.owner; }));
 }
 
 void AudioSystem::addSource(AudioSource& source) {
@@ -104,8 +105,10 @@ void AudioSystem::refreshOneShots(AudioSource& owner) {
 
 void AudioSystem::placeListener() {
     const Transform* ear = nullptr;
-    if (!m_listeners.empty()) ear = &m_listeners.front()->transform();
-    else if (Camera* camera = m_engine.mainCamera()) ear = &camera->transform();
+    if (!m_listeners.empty())
+        ear = &m_listeners.front()->transform();
+    else if (Camera* camera = m_engine.mainCamera())
+        ear = &camera->transform();
     if (!ear) return;
     if (ear == m_listenerObject && ear->changeStamp() == m_listenerStamp) return;
     m_listenerObject = ear;

@@ -100,8 +100,10 @@ AudioOutput OpenAlDevice::open(bool forceLoopback) {
     if (m_output == AudioOutput::Device) {
         logInfo("Audio: playing on the sound device '{}'", m_deviceName);
     } else if (openLoopback()) {
-        if (forceLoopback) logInfo("Audio: headless, rendering the loopback device by game time");
-        else logInfo("Audio: no sound device could be opened; rendering the loopback device by game time");
+        if (forceLoopback)
+            logInfo("Audio: headless, rendering the loopback device by game time");
+        else
+            logInfo("Audio: no sound device could be opened; rendering the loopback device by game time");
     } else {
         logError("Audio: neither a sound device nor the loopback device could be opened; sound is off");
         return m_output;
@@ -124,10 +126,15 @@ bool OpenAlDevice::openLoopback() {
     // The loopback output is thrown away: the limiter that keeps a sound card from clipping
     // would only spend time (an expf per sample) on it.
     // (Headers without the limiter's switch, as the browser's OpenAL has, have no limiter either.)
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY,            kLoopbackRate,
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            kLoopbackRate,
 #ifdef ALC_OUTPUT_LIMITER_SOFT
-                            ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+                            ALC_OUTPUT_LIMITER_SOFT,
+                            ALC_FALSE,
 #endif
                             0};
     ALCcontext* context = alcCreateContext(device, attrs);
@@ -326,11 +333,12 @@ void OpenAlDevice::render(double seconds) {
     }
     if (m_sounding.empty()) m_tailFrames -= std::min(m_tailFrames, mixed);
     // Voices whose clip ran out leave the list (looked at only while they sound).
-    m_sounding.erase(std::remove_if(m_sounding.begin(), m_sounding.end(), [](uint32_t voice) {
-                         ALint state = AL_STOPPED;
-                         alGetSourcei(voice, AL_SOURCE_STATE, &state);
-                         return state != AL_PLAYING;
-                     }),
+    m_sounding.erase(std::remove_if(m_sounding.begin(), m_sounding.end(),
+                                    [](uint32_t voice) {
+                                        ALint state = AL_STOPPED;
+                                        alGetSourcei(voice, AL_SOURCE_STATE, &state);
+                                        return state != AL_PLAYING;
+                                    }),
                      m_sounding.end());
 }
 

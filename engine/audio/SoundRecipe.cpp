@@ -58,9 +58,9 @@ bool parseLayer(const nlohmann::json& j, SoundLayer& layer, const std::string& w
         error = where + "must be an object";
         return false;
     }
-    static const char* kKnown[] = {"wave",   "gain",    "frequency", "glideTo", "start",  "length",
-                                   "attack", "decay",   "release",   "lowpass", "highpass", "notes",
-                                   "tempo",  "beat",    "legato",    "transpose", "repeat"};
+    static const char* kKnown[] = {"wave",   "gain",  "frequency", "glideTo",   "start",    "length",
+                                   "attack", "decay", "release",   "lowpass",   "highpass", "notes",
+                                   "tempo",  "beat",  "legato",    "transpose", "repeat"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKnown)) {
@@ -152,8 +152,10 @@ bool noteFrequency(const std::string& note, float& hz) {
     if (letter < 'A' || letter > 'G') return false;
     int semitone = kSemitone[letter - 'A'];
     size_t i = 1;
-    if (note[i] == '#') ++semitone, ++i;
-    else if (note[i] == 'b') --semitone, ++i;
+    if (note[i] == '#')
+        ++semitone, ++i;
+    else if (note[i] == 'b')
+        --semitone, ++i;
     if (i >= note.size()) return false;
     int octave = 0;
     bool negative = note[i] == '-';

@@ -53,11 +53,13 @@ public:
 
     /// Calls `method` of this behaviour after `delay` seconds of scaled game time.
     template <class T> void invoke(void (T::*method)(), float delay) {
-        scheduleCall(keyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1.0f);
+        scheduleCall(
+            keyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, -1.0f);
     }
     /// Calls `method` after `delay` seconds and then every `interval` seconds.
     template <class T> void invokeRepeating(void (T::*method)(), float delay, float interval) {
-        scheduleCall(keyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, interval);
+        scheduleCall(
+            keyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delay, interval);
     }
     /// Cancels every delayed and repeating call of this behaviour.
     void cancelInvoke();

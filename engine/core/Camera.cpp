@@ -94,7 +94,8 @@ void Camera::registerType(TypeRegistry& registry) {
             if (!(c.settings.fieldOfView >= 1.0f && c.settings.fieldOfView <= 179.0f))
                 v.error("settings.fieldOfView", "must lie between 1 and 179 degrees");
             if (!(c.settings.nearClip > 0.0f)) v.error("settings.nearClip", "must be greater than 0");
-            if (!(c.settings.farClip > c.settings.nearClip)) v.error("settings.farClip", "must be greater than nearClip");
+            if (!(c.settings.farClip > c.settings.nearClip))
+                v.error("settings.farClip", "must be greater than nearClip");
         });
 }
 

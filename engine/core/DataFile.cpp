@@ -37,8 +37,10 @@ DataFileStatus readDataFile(const std::string& path, size_t maxBytes, std::strin
             error = path + ": no such file";
             return DataFileStatus::Missing;
         }
-        if (err == ELOOP) error = path + ": cannot be read: symbolic links form a loop";
-        else error = path + ": cannot be read: " + std::strerror(err);
+        if (err == ELOOP)
+            error = path + ": cannot be read: symbolic links form a loop";
+        else
+            error = path + ": cannot be read: " + std::strerror(err);
         return DataFileStatus::Unreadable;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -92,8 +94,10 @@ int jsonNestingDepth(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

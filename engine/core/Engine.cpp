@@ -194,9 +194,11 @@ template <class T> void Engine::queueDestroy(T* target, float delay, std::vector
     if (!target) return;
     if (delay <= 0.0f) return void(queue.emplace_back(target));
     // A target gone by then (destroyed some other way) is skipped.
-    m_scheduler.addEngineCall([&queue, ref = Ref<T>(target)] {
-        if (ref) queue.push_back(ref);
-    }, delay);
+    m_scheduler.addEngineCall(
+        [&queue, ref = Ref<T>(target)] {
+            if (ref) queue.push_back(ref);
+        },
+        delay);
 }
 
 void Engine::destroy(GameObject* object, float delay) { queueDestroy(object, delay, m_destroyObjects); }
@@ -265,7 +267,8 @@ void Engine::flushDestroys() {
             GameObject& owner = c->gameObject();
             destroyComponentNow(*c);
             auto& list = owner.m_components;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
         }
         auto objects = std::move(m_destroyObjects);
         m_destroyObjects.clear();
@@ -277,7 +280,9 @@ void Engine::flushDestroys() {
 
 // --- scenes -----------------------------------------------------------------------------------
 
-std::string Engine::scenePath(const std::string& name) const { return m_config.dataDirectory + "/scenes/" + name + ".json"; }
+std::string Engine::scenePath(const std::string& name) const {
+    return m_config.dataDirectory + "/scenes/" + name + ".json";
+}
 
 void Engine::loadScene(const std::string& name) {
     if (m_sceneList.indexOf(name) < 0) {

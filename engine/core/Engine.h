@@ -115,8 +115,7 @@ public:
     /// Builds an instance of a template in the active scene (awake runs inside this call).
     /// Named after the template with "(Clone)". Returns nullptr and logs on error.
     GameObject* instantiate(const std::string& templateName, Transform* parent = nullptr);
-    GameObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation,
-                            Transform* parent = nullptr);
+    GameObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, Transform* parent = nullptr);
     /// Destroys the object (and its descendants) at the end of this frame, or `delay` seconds of
     /// scaled game time later.
     void destroy(GameObject* object, float delay = 0.0f);

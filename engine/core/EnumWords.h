@@ -23,7 +23,9 @@ template <class E> struct EnumWord {
 template <class E> struct EnumWords;
 
 template <class E>
-concept WordedEnum = requires { EnumWords<E>::table; };
+concept WordedEnum = requires {
+    EnumWords<E>::table;
+};
 
 namespace enum_words_detail {
 bool sameWord(std::string_view a, std::string_view b);

@@ -106,7 +106,9 @@ struct Limit {
         l.unit = std::move(u);
         return l;
     }
-    bool bounded() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+    bool bounded() const {
+        return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity();
+    }
     /// Bounded settings are finite numbers inside the bounds.
     bool allows(double v) const {
         if (bounded() && !std::isfinite(v)) return false;
@@ -160,7 +162,8 @@ Component* firstComponent(GameObject& object, bool (*match)(const Component*));
 }
 /// First component of type C (or derived) on an object.
 template <class C> Component* pickComponent(GameObject& object) {
-    return codec_detail::firstComponent(object, [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; });
+    return codec_detail::firstComponent(object,
+                                        [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; });
 }
 
 namespace codec_detail {
@@ -289,7 +292,9 @@ template <class T> struct FieldCodec<AssetRef<T>> {
 };
 template <> struct FieldCodec<Binding> {
     static const char* kind() { return "operation binding"; }
-    static void read(Binding& out, const nlohmann::json& v, LoadContext& ctx) { codec_detail::readBinding(out, v, ctx); }
+    static void read(Binding& out, const nlohmann::json& v, LoadContext& ctx) {
+        codec_detail::readBinding(out, v, ctx);
+    }
 };
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::string kindName() { return std::string("list of ") + FieldCodec<T>::kind(); }

@@ -6,16 +6,13 @@
 
 namespace sneak {
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : m_scene(&scene), m_name(std::move(name)), m_transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)), m_transform(*this) {}
 
 GameObject::~GameObject() { markDestroyed(); }
 
 Engine& GameObject::engine() const { return m_scene->engine(); }
 
-GameObject* GameObject::parent() const {
-    return m_transform.parent() ? &m_transform.parent()->gameObject() : nullptr;
-}
+GameObject* GameObject::parent() const { return m_transform.parent() ? &m_transform.parent()->gameObject() : nullptr; }
 
 std::string GameObject::path() const {
     std::string p = m_name;

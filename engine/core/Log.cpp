@@ -39,10 +39,14 @@ size_t decodeUtf8(std::string_view s, char32_t& cp) {
     size_t len = 0;
     char32_t min = 0;
     if (c < 0x80) return cp = c, 1;
-    if ((c & 0xe0) == 0xc0) len = 2, cp = c & 0x1f, min = 0x80;
-    else if ((c & 0xf0) == 0xe0) len = 3, cp = c & 0x0f, min = 0x800;
-    else if ((c & 0xf8) == 0xf0) len = 4, cp = c & 0x07, min = 0x10000;
-    else return 0;
+    if ((c & 0xe0) == 0xc0)
+        len = 2, cp = c & 0x1f, min = 0x80;
+    else if ((c & 0xf0) == 0xe0)
+        len = 3, cp = c & 0x0f, min = 0x800;
+    else if ((c & 0xf8) == 0xf0)
+        len = 4, cp = c & 0x07, min = 0x10000;
+    else
+        return 0;
     if (s.size() < len) return 0;
     for (size_t i = 1; i < len; ++i) {
         if ((b(i) & 0xc0) != 0x80) return 0;
@@ -54,11 +58,11 @@ size_t decodeUtf8(std::string_view s, char32_t& cp) {
 
 /// Code points that reorder or break the text around them in a viewer.
 bool isLayoutControl(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9f) ||            // C1 controls (CSI 0x9b among them)
-           cp == 0x2028 || cp == 0x2029 ||          // line and paragraph separators
+    return (cp >= 0x80 && cp <= 0x9f) ||                   // C1 controls (CSI 0x9b among them)
+           cp == 0x2028 || cp == 0x2029 ||                 // line and paragraph separators
            cp == 0x061c || cp == 0x200e || cp == 0x200f || // bidirectional marks
-           (cp >= 0x202a && cp <= 0x202e) ||        // embeddings and overrides
-           (cp >= 0x2066 && cp <= 0x2069);          // isolates
+           (cp >= 0x202a && cp <= 0x202e) ||               // embeddings and overrides
+           (cp >= 0x2066 && cp <= 0x2069);                 // isolates
 }
 
 } // namespace
@@ -106,11 +110,16 @@ void setConsoleLogLevel(LogLevel level) { consoleLogger().set_level(toSpd(level)
 
 bool parseLogLevel(std::string_view text, LogLevel& out) {
     // Nothing is written below info, so "debug" (what testers reach for) prints every line.
-    if (text == "debug" || text == "info") out = LogLevel::Info;
-    else if (text == "warning" || text == "warn") out = LogLevel::Warning;
-    else if (text == "error") out = LogLevel::Error;
-    else if (text == "off") out = LogLevel::Off;
-    else return false;
+    if (text == "debug" || text == "info")
+        out = LogLevel::Info;
+    else if (text == "warning" || text == "warn")
+        out = LogLevel::Warning;
+    else if (text == "error")
+        out = LogLevel::Error;
+    else if (text == "off")
+        out = LogLevel::Off;
+    else
+        return false;
     return true;
 }
 

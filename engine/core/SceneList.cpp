@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace sneak {
 
 bool SceneList::loadFile(const std::string& path, std::string& error) {

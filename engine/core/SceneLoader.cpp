@@ -44,7 +44,6 @@ std::string idOf(const json& j) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-
 /// Thrown to stop a load at once when it runs over a budget; the message is already recorded.
 struct LoadStopped {};
 
@@ -125,8 +124,10 @@ public:
             if (it.key() != "settings" && it.key() != "objects" && it.key() != "comment")
                 error({}, "unknown top-level key '" + it.key() + "'");
         if (doc.contains("settings")) {
-            if (!doc["settings"].is_object()) error({}, "\"settings\" must be an object");
-            else readSettingsSections(doc["settings"]);
+            if (!doc["settings"].is_object())
+                error({}, "\"settings\" must be an object");
+            else
+                readSettingsSections(doc["settings"]);
         }
         if (!doc.contains("objects") || !doc["objects"].is_array())
             return error({}, "a scene file needs a list \"objects\"");
@@ -247,16 +248,19 @@ private:
                 continue;
             }
             if (!codec_detail::readFloats(it.value(), &v.x, 3, *this, "[x, y, z]")) continue;
-            if (key == "position") obj.transform().setLocalPosition(v);
-            else if (key == "rotation") obj.transform().setLocalRotation(fromEuler(v));
-            else obj.transform().setLocalScale(v);
+            if (key == "position")
+                obj.transform().setLocalPosition(v);
+            else if (key == "rotation")
+                obj.transform().setLocalRotation(fromEuler(v));
+            else
+                obj.transform().setLocalScale(v);
         }
         m_place.field.clear();
     }
 
     bool readHeader(GameObject& obj, const json& j, Scope& scope, bool isTemplateInstance) {
-        static const char* kKeys[] = {"id", "name", "tag", "layer", "active", "transform", "components", "children",
-                                      "template", "overrides", "comment"};
+        static const char* kKeys[] = {"id",         "name",     "tag",      "layer",     "active", "transform",
+                                      "components", "children", "template", "overrides", "comment"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (const char* k : kKeys) known |= it.key() == k;
@@ -268,26 +272,36 @@ private:
                 fail("\"id\" must be a non-empty string");
             } else {
                 std::string id = j["id"].get<std::string>();
-                if (scope.ids.count(id)) fail("duplicate id '" + id + "'");
-                else scope.ids[id] = &obj;
+                if (scope.ids.count(id))
+                    fail("duplicate id '" + id + "'");
+                else
+                    scope.ids[id] = &obj;
                 obj.m_fileId = id;
             }
         }
         if (j.contains("tag")) {
-            if (j["tag"].is_string()) obj.setTag(j["tag"].get<std::string>());
-            else fail("\"tag\" must be a string");
+            if (j["tag"].is_string())
+                obj.setTag(j["tag"].get<std::string>());
+            else
+                fail("\"tag\" must be a string");
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
             int layer = -1;
-            if (l.is_string()) layer = layerFromName(l.get<std::string>());
-            else if (l.is_number_integer()) layer = l.get<int>();
-            if (layer < 0 || layer > 31) fail("unknown layer " + l.dump());
-            else obj.setLayer(layer);
+            if (l.is_string())
+                layer = layerFromName(l.get<std::string>());
+            else if (l.is_number_integer())
+                layer = l.get<int>();
+            if (layer < 0 || layer > 31)
+                fail("unknown layer " + l.dump());
+            else
+                obj.setLayer(layer);
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) obj.m_activeSelf = j["active"].get<bool>();
-            else fail("\"active\" must be true or false");
+            if (j["active"].is_boolean())
+                obj.m_activeSelf = j["active"].get<bool>();
+            else
+                fail("\"active\" must be true or false");
         }
         GameObject* parent = obj.parent();
         obj.m_activeInHierarchy = obj.m_activeSelf && (!parent || parent->activeInHierarchy());
@@ -302,8 +316,10 @@ private:
             if (key == "comment") continue;
             m_place.field = key;
             if (key == "enabled") {
-                if (it.value().is_boolean()) c.m_enabled = it.value().get<bool>();
-                else fail("expected true or false");
+                if (it.value().is_boolean())
+                    c.m_enabled = it.value().get<bool>();
+                else
+                    fail("expected true or false");
                 continue;
             }
             const FieldDesc* f = type.findField(key);
@@ -360,10 +376,13 @@ private:
             return o;
         }
         std::string name = "GameObject";
-        if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
-        else if (j.contains("id") && j["id"].is_string()) name = j["id"].get<std::string>();
+        if (j.contains("name") && j["name"].is_string())
+            name = j["name"].get<std::string>();
+        else if (j.contains("id") && j["id"].is_string())
+            name = j["id"].get<std::string>();
         if (++m_objectsBuilt > kMaxObjectsPerLoad) {
-            m_result.errors.push_back(escapeForLog(m_source + ": builds more than " + std::to_string(kMaxObjectsPerLoad) +
+            m_result.errors.push_back(escapeForLog(m_source + ": builds more than " +
+                                                   std::to_string(kMaxObjectsPerLoad) +
                                                    " objects, over the per-scene object budget (templates that "
                                                    "instance each other many times?)"));
             throw LoadStopped{};
@@ -376,7 +395,8 @@ private:
         readHeader(obj, j, scope, false);
         if (j.contains("components")) buildComponents(obj, j["components"]);
         if (j.contains("children")) {
-            if (!j["children"].is_array()) fail("\"children\" must be a list");
+            if (!j["children"].is_array())
+                fail("\"children\" must be a list");
             else
                 for (auto& c : j["children"]) buildObject(c, &obj, scope, m_place.objectPath);
         }
@@ -427,7 +447,8 @@ private:
         readHeader(root, j, outer, true);
         if (j.contains("components")) buildComponents(root, j["components"]);
         if (j.contains("children")) {
-            if (!j["children"].is_array()) fail("\"children\" must be a list");
+            if (!j["children"].is_array())
+                fail("\"children\" must be a list");
             else
                 for (auto& c : j["children"]) buildObject(c, &root, outer, m_place.objectPath);
         }
@@ -478,8 +499,8 @@ private:
         }
         Scope* saved = m_scope;
         m_scope = &scope;
-        GameObject* root = buildTemplate(j["template"].get<std::string>(), parent ? &parent->transform() : nullptr, scope,
-                                         j, parentPath);
+        GameObject* root = buildTemplate(j["template"].get<std::string>(), parent ? &parent->transform() : nullptr,
+                                         scope, j, parentPath);
         m_scope = saved;
         return root;
     }
@@ -513,8 +534,7 @@ LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::s
         } catch (const json::parse_error& e) {
             r.errors.push_back(sourceName + ": malformed JSON at byte " + std::to_string(e.byte));
             return r;
-        } catch (...) {
-        }
+        } catch (...) {}
         r.errors.push_back(sourceName + ": malformed JSON");
         return r;
     }

@@ -131,8 +131,10 @@ void Scheduler::resume() {
         h.resume();
         --m_depth;
         // The vector may have grown during the resume: index again.
-        if (h.done()) m_sequences[i].ended = true;
-        else arm(m_sequences[i]);
+        if (h.done())
+            m_sequences[i].ended = true;
+        else
+            arm(m_sequences[i]);
     }
     compact();
 

@@ -23,9 +23,9 @@ class Scheduler;
 struct SequenceWait {
     enum class Kind { None, Seconds, NextFrame, Until };
     Kind kind = Kind::None;
-    double seconds = 0.0;       ///< Seconds: scaled game time still to pass at suspension.
-    double resumeAt = 0.0;      ///< Seconds: scaled time at which it is due (set by the scheduler).
-    uint64_t frame = 0;         ///< NextFrame: frame number at suspension.
+    double seconds = 0.0;        ///< Seconds: scaled game time still to pass at suspension.
+    double resumeAt = 0.0;       ///< Seconds: scaled time at which it is due (set by the scheduler).
+    uint64_t frame = 0;          ///< NextFrame: frame number at suspension.
     std::function<bool()> until; ///< Until: resume once this reads true.
 };
 

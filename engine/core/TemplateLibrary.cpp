@@ -59,12 +59,11 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
         missing = true;
         error = "no template named '" + name + "' (" + path + ")";
         return nullptr;
-    case DataFileStatus::Unreadable:
-        error = "template '" + name + "': " + why;
-        return nullptr;
+    case DataFileStatus::Unreadable: error = "template '" + name + "': " + why; return nullptr;
     }
     if (jsonNestingDepth(text) > kMaxJsonNesting) {
-        error = "template '" + name + "': " + path + ": nested more than " + std::to_string(kMaxJsonNesting) + " levels deep";
+        error = "template '" + name + "': " + path + ": nested more than " + std::to_string(kMaxJsonNesting) +
+                " levels deep";
         return nullptr;
     }
     nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);

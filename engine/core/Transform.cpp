@@ -68,13 +68,17 @@ Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4
 Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1.0f)); }
 
 void Transform::setPosition(Vec3 p) {
-    if (m_parent) setLocalPosition(m_parent->inverseTransformPoint(p));
-    else setLocalPosition(p);
+    if (m_parent)
+        setLocalPosition(m_parent->inverseTransformPoint(p));
+    else
+        setLocalPosition(p);
 }
 
 void Transform::setRotation(Quat q) {
-    if (m_parent) setLocalRotation(glm::normalize(glm::inverse(m_parent->rotation()) * q));
-    else setLocalRotation(q);
+    if (m_parent)
+        setLocalRotation(glm::normalize(glm::inverse(m_parent->rotation()) * q));
+    else
+        setLocalRotation(q);
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {

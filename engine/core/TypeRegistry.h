@@ -78,7 +78,8 @@ public:
     }
     /// A check run after the scene loaded and every reference resolved.
     TypeBuilder& validate(std::function<void(T&, Validation&)> check) {
-        m_desc.validators.push_back([check = std::move(check)](Component& c, Validation& v) { check(static_cast<T&>(c), v); });
+        m_desc.validators.push_back(
+            [check = std::move(check)](Component& c, Validation& v) { check(static_cast<T&>(c), v); });
         return *this;
     }
 

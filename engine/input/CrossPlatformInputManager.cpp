@@ -11,7 +11,8 @@ constexpr int kNotLookedUp = -2;
 
 CrossPlatformInputManager::CrossPlatformInputManager(Engine& engine)
     : VirtualInput("CrossPlatformInputManager", {"Horizontal", "Vertical", "Horizontal1", "Vertical1"}, {"Jump"}),
-      m_engine(engine), m_input(engine.service<Input>()), m_lookX(findAxis("Horizontal1")), m_lookY(findAxis("Vertical1")) {
+      m_engine(engine), m_input(engine.service<Input>()), m_lookX(findAxis("Horizontal1")),
+      m_lookY(findAxis("Vertical1")) {
     if (!m_input) {
         logError("CrossPlatformInputManager: the engine has no Input service; keyboard and mouse are ignored");
         return;

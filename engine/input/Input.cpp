@@ -14,8 +14,13 @@ Input::Input() {
     m_wentUp.assign(names.size(), 0);
     m_keyChanged.assign(names.size(), 0);
 
-    defineAxis({.name = "Horizontal", .negativeKey = "left", .positiveKey = "right", .altNegativeKey = "a", .altPositiveKey = "d"});
-    defineAxis({.name = "Vertical", .negativeKey = "down", .positiveKey = "up", .altNegativeKey = "s", .altPositiveKey = "w"});
+    defineAxis({.name = "Horizontal",
+                .negativeKey = "left",
+                .positiveKey = "right",
+                .altNegativeKey = "a",
+                .altPositiveKey = "d"});
+    defineAxis(
+        {.name = "Vertical", .negativeKey = "down", .positiveKey = "up", .altNegativeKey = "s", .altPositiveKey = "w"});
     defineAxis({.name = "Mouse X", .source = AxisSource::MouseX, .sensitivity = 0.1f});
     defineAxis({.name = "Mouse Y", .source = AxisSource::MouseY, .sensitivity = 0.1f});
     defineButton({.name = "Jump", .key = "space"});
@@ -45,9 +50,15 @@ void Input::mouseButton(int button, bool down) {
 
 void Input::mousePosition(Vec2 position) { m_queue.push_back({EventKind::MousePosition, kNoKey, 0, position}); }
 
-void Input::touchBegin(PointerId finger, Vec2 position) { m_queue.push_back({EventKind::TouchBegin, kNoKey, finger, position}); }
-void Input::touchMove(PointerId finger, Vec2 position) { m_queue.push_back({EventKind::TouchMove, kNoKey, finger, position}); }
-void Input::touchEnd(PointerId finger, Vec2 position) { m_queue.push_back({EventKind::TouchEnd, kNoKey, finger, position}); }
+void Input::touchBegin(PointerId finger, Vec2 position) {
+    m_queue.push_back({EventKind::TouchBegin, kNoKey, finger, position});
+}
+void Input::touchMove(PointerId finger, Vec2 position) {
+    m_queue.push_back({EventKind::TouchMove, kNoKey, finger, position});
+}
+void Input::touchEnd(PointerId finger, Vec2 position) {
+    m_queue.push_back({EventKind::TouchEnd, kNoKey, finger, position});
+}
 
 void Input::releaseAll() {
     for (size_t k = 0; k < m_held.size(); ++k)
@@ -131,15 +142,13 @@ InputButtonId Input::buttonId(std::string_view name) const {
 
 InputAxisId Input::resolveAxis(std::string_view name) const {
     InputAxisId id = axisId(name);
-    if (id == kNoInput && firstTime(m_unknownAxes, name))
-        logError("Input: no axis named '{}'", name);
+    if (id == kNoInput && firstTime(m_unknownAxes, name)) logError("Input: no axis named '{}'", name);
     return id;
 }
 
 InputButtonId Input::resolveButton(std::string_view name) const {
     InputButtonId id = buttonId(name);
-    if (id == kNoInput && firstTime(m_unknownButtons, name))
-        logError("Input: no button named '{}'", name);
+    if (id == kNoInput && firstTime(m_unknownButtons, name)) logError("Input: no button named '{}'", name);
     return id;
 }
 
@@ -300,12 +309,8 @@ void Input::updateAxes(float dt) {
             }
             break;
         }
-        case AxisSource::MouseX:
-            a.value = a.raw = m_mouseDelta.x * a.settings.sensitivity;
-            break;
-        case AxisSource::MouseY:
-            a.value = a.raw = -m_mouseDelta.y * a.settings.sensitivity;
-            break;
+        case AxisSource::MouseX: a.value = a.raw = m_mouseDelta.x * a.settings.sensitivity; break;
+        case AxisSource::MouseY: a.value = a.raw = -m_mouseDelta.y * a.settings.sensitivity; break;
         }
     }
 }

@@ -13,8 +13,10 @@ namespace sneak {
 void TouchControl::onEnable() {
     UIElement::onEnable();
     VirtualInput* input = nullptr;
-    if (manager == VirtualInputKind::Touch) input = engine().service<TouchInputManager>();
-    else input = engine().service<CrossPlatformInputManager>();
+    if (manager == VirtualInputKind::Touch)
+        input = engine().service<TouchInputManager>();
+    else
+        input = engine().service<CrossPlatformInputManager>();
     if (!input) {
         logError("{} on '{}': the engine has no {}; the control feeds nothing", typeName(), gameObject().path(),
                  enumWord(manager));

@@ -11,7 +11,8 @@ namespace sneak {
 /// Found through the engine: engine().service<TouchInputManager>().
 class TouchInputManager : public VirtualInput {
 public:
-    TouchInputManager() : VirtualInput("TouchInputManager", {"Horizontal", "Vertical", "Horizontal1", "Vertical1"}, {"Jump"}) {}
+    TouchInputManager()
+        : VirtualInput("TouchInputManager", {"Horizontal", "Vertical", "Horizontal1", "Vertical1"}, {"Jump"}) {}
 };
 
 } // namespace sneak

@@ -136,7 +136,9 @@ void VirtualInput::releaseButton(Id id) {
     if (--b.holders == 0) b.upFrame = eventFrame();
 }
 
-void VirtualInput::setAxis(std::string_view name, float value) { m_axes[static_cast<size_t>(axisId(name))].injected = value; }
+void VirtualInput::setAxis(std::string_view name, float value) {
+    m_axes[static_cast<size_t>(axisId(name))].injected = value;
+}
 
 void VirtualInput::clearAxis(std::string_view name) {
     Id id = findAxis(name);

@@ -100,7 +100,8 @@ bool NavMeshAgent::placeOnMesh(Vec3 position) {
     p.onMesh = false;
     p.hasPath = false;
     if (!m_system || !m_system->hasMesh()) return false;
-    const float extents[3] = {std::max(m_radius * 2.0f, 1.0f), std::max(m_height, 2.0f), std::max(m_radius * 2.0f, 1.0f)};
+    const float extents[3] = {std::max(m_radius * 2.0f, 1.0f), std::max(m_height, 2.0f),
+                              std::max(m_radius * 2.0f, 1.0f)};
     dtPolyRef ref = 0;
     float nearest[3];
     m_system->query()->findNearestPoly(&position.x, extents, &m_system->filter(), &ref, nearest);
@@ -221,14 +222,17 @@ void NavMeshAgent::advance(float dt) {
         while (next < n - 1 &&
                glm::length(flat(Vec3(p.corners[next * 3], 0, p.corners[next * 3 + 2]) - flat(here))) < kCornerReached)
             ++next;
-        m_steeringTarget = n > 0 ? Vec3(p.corners[next * 3], p.corners[next * 3 + 1], p.corners[next * 3 + 2])
-                                 : Vec3(p.corridor.getTarget()[0], p.corridor.getTarget()[1], p.corridor.getTarget()[2]);
+        m_steeringTarget = n > 0
+                               ? Vec3(p.corners[next * 3], p.corners[next * 3 + 1], p.corners[next * 3 + 2])
+                               : Vec3(p.corridor.getTarget()[0], p.corridor.getTarget()[1], p.corridor.getTarget()[2]);
         Vec3 toCorner = flat(m_steeringTarget - here);
         float distance = glm::length(toCorner);
         float wantedSpeed = m_stopped ? 0.0f : m_speed;
         const float left = remaining - m_stoppingDistance;
-        if (left <= 1e-3f) wantedSpeed = 0.0f;
-        else if (m_autoBraking) wantedSpeed = std::min(wantedSpeed, std::sqrt(2.0f * m_acceleration * left));
+        if (left <= 1e-3f)
+            wantedSpeed = 0.0f;
+        else if (m_autoBraking)
+            wantedSpeed = std::min(wantedSpeed, std::sqrt(2.0f * m_acceleration * left));
         if (distance > 1e-5f) desired = toCorner / distance * wantedSpeed;
     }
 

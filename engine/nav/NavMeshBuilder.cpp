@@ -115,8 +115,8 @@ template <class T> using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 uint64_t NavGeometry::hash(const NavBakeSettings& s) const {
     uint64_t h = 1469598103934665603ull;
     fnv(h, &kBakeVersion, sizeof kBakeVersion);
-    const float floats[] = {s.agentRadius, s.agentHeight,   s.agentClimb,    s.agentSlope,
-                            s.cellSize,    s.cellHeight,    s.maxEdgeLength, s.maxSimplificationError};
+    const float floats[] = {s.agentRadius, s.agentHeight, s.agentClimb,    s.agentSlope,
+                            s.cellSize,    s.cellHeight,  s.maxEdgeLength, s.maxSimplificationError};
     fnv(h, floats, sizeof floats);
     const int ints[] = {s.minRegionSize, s.mergeRegionSize};
     fnv(h, ints, sizeof ints);
@@ -148,8 +148,7 @@ NavGeometry gatherNavGeometry(Scene& scene, const PhysicsWorld& physics) {
     return g;
 }
 
-bool bakeNavData(const NavGeometry& geometry, const NavBakeSettings& s, std::vector<uint8_t>& out,
-                 std::string& error) {
+bool bakeNavData(const NavGeometry& geometry, const NavBakeSettings& s, std::vector<uint8_t>& out, std::string& error) {
     out.clear();
     if (geometry.empty()) {
         error = "no static colliders to walk on";

@@ -202,14 +202,16 @@ NavPathStatus NavMeshSystem::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& cor
     if (!startRef || !endRef) return NavPathStatus::None;
     Scratch& s = *m_scratch;
     int count = 0;
-    if (dtStatusFailed(m_query->findPath(startRef, endRef, start, end, m_filter.get(), s.path, &count, kMaxPathPolys)) ||
+    if (dtStatusFailed(
+            m_query->findPath(startRef, endRef, start, end, m_filter.get(), s.path, &count, kMaxPathPolys)) ||
         count == 0)
         return NavPathStatus::None;
     const bool complete = s.path[count - 1] == endRef;
     if (!complete) m_query->closestPointOnPoly(s.path[count - 1], end, end, nullptr);
     int ncorners = 0;
     m_query->findStraightPath(start, end, s.path, count, s.corners, s.flags, s.polys, &ncorners, kMaxCorners);
-    for (int i = 0; i < ncorners; ++i) corners.emplace_back(s.corners[i * 3], s.corners[i * 3 + 1], s.corners[i * 3 + 2]);
+    for (int i = 0; i < ncorners; ++i)
+        corners.emplace_back(s.corners[i * 3], s.corners[i * 3 + 1], s.corners[i * 3 + 2]);
     return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
 }
 

@@ -167,8 +167,10 @@ void HttpMulti::collect(HttpTransfer& t) {
     if (errorText == "cut")
         finishFailed(t, fmt::format("the answer from {} is longer than {} bytes and was cut off",
                                     landed.empty() ? t.url : landed, m_settings.maxBodyBytes));
-    else if (!errorText.empty()) finishFailed(t, std::move(errorText));
-    else if (!landed.empty() && landed != t.url && !isFetchAllowed(landed, why)) finishFailed(t, "redirect refused: " + why);
+    else if (!errorText.empty())
+        finishFailed(t, std::move(errorText));
+    else if (!landed.empty() && landed != t.url && !isFetchAllowed(landed, why))
+        finishFailed(t, "redirect refused: " + why);
     else {
         t.result.failed = false;
         t.result.status = status;

@@ -165,8 +165,8 @@ void HttpMulti::wait(int timeoutMs) {
 void HttpMulti::onDone(HttpTransfer& t, CURLcode code) {
     if (t.cutOff || code == CURLE_FILESIZE_EXCEEDED) {
         detach(t);
-        return finishFailed(t, fmt::format("the answer from {} is longer than {} bytes and was cut off",
-                                           t.currentUrl, m_settings.maxBodyBytes));
+        return finishFailed(t, fmt::format("the answer from {} is longer than {} bytes and was cut off", t.currentUrl,
+                                           m_settings.maxBodyBytes));
     }
     if (t.headersTooLong || code == CURLE_OUT_OF_MEMORY) {
         // libcurl reports its own header-size limit as running out of memory.

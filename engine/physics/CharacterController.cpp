@@ -51,8 +51,8 @@ public:
     enum class Pass { Up, Side, Down };
 
     Mover(CharacterController& cc, PhysicsWorld& world)
-        : m_cc(cc), m_world(world), m_state(*cc.state()),
-          m_shape(static_cast<const btConvexShape&>(*m_state.shape)), m_skin(btMax(btScalar(cc.m_skinWidth), btScalar(1e-4))),
+        : m_cc(cc), m_world(world), m_state(*cc.state()), m_shape(static_cast<const btConvexShape&>(*m_state.shape)),
+          m_skin(btMax(btScalar(cc.m_skinWidth), btScalar(1e-4))),
           m_minWalkY(std::cos(std::clamp(cc.m_slopeLimit, 0.0f, 90.0f) * kDegToRad) - 1e-4f) {}
 
     /// Collects the solid colliders the move could touch.
@@ -224,11 +224,16 @@ public:
     }
 
     void touch(const Sweep& hit, const btVector3& dir, btScalar travel, Pass pass) {
-        if (pass == Pass::Up) m_flags |= CollisionFlags::Above;
-        else if (pass == Pass::Down) m_flags |= CollisionFlags::Below;
-        else if (walkable(hit.normal)) m_flags |= CollisionFlags::Below;
-        else if (hit.normal.y() < -btScalar(0.5)) m_flags |= CollisionFlags::Above;
-        else m_flags |= CollisionFlags::Sides;
+        if (pass == Pass::Up)
+            m_flags |= CollisionFlags::Above;
+        else if (pass == Pass::Down)
+            m_flags |= CollisionFlags::Below;
+        else if (walkable(hit.normal))
+            m_flags |= CollisionFlags::Below;
+        else if (hit.normal.y() < -btScalar(0.5))
+            m_flags |= CollisionFlags::Above;
+        else
+            m_flags |= CollisionFlags::Sides;
         for (const auto& h : m_cc.m_hits)
             if (h.collider == hit.collider) return;
         ControllerColliderHit report;

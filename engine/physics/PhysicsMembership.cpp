@@ -77,16 +77,20 @@ void PhysicsWorld::buildShape(Collider& c) {
     }
     case Collider::Kind::Capsule: {
         const int axis = std::clamp(size.axis, 0, 2);
-        const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z)
-                                                                                : std::max(scale.x, scale.y);
+        const float across = axis == 0   ? std::max(scale.y, scale.z)
+                             : axis == 1 ? std::max(scale.x, scale.z)
+                                         : std::max(scale.x, scale.y);
         btScalar r = limit(btMax(btScalar(size.radius * across), btScalar(1e-4)));
         btScalar segment = 2 * limit(btMax(btScalar(size.height * scale[axis]) * btScalar(0.5) - r, btScalar(0)));
         w.radius = r;
         w.halfSegment = segment * btScalar(0.5);
         w.axis = axis;
-        if (axis == 0) s.shape = std::make_unique<btCapsuleShapeX>(r, segment);
-        else if (axis == 1) s.shape = std::make_unique<btCapsuleShape>(r, segment);
-        else s.shape = std::make_unique<btCapsuleShapeZ>(r, segment);
+        if (axis == 0)
+            s.shape = std::make_unique<btCapsuleShapeX>(r, segment);
+        else if (axis == 1)
+            s.shape = std::make_unique<btCapsuleShape>(r, segment);
+        else
+            s.shape = std::make_unique<btCapsuleShapeZ>(r, segment);
         break;
     }
     }
@@ -156,8 +160,10 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     buildShape(c);
     c.m_state->stamp = c.transform().changeStamp();
     attach(c);
-    if (c.m_isTrigger) m_triggers->addTrigger(c);
-    else m_triggers->removeTrigger(c);
+    if (c.m_isTrigger)
+        m_triggers->addTrigger(c);
+    else
+        m_triggers->removeTrigger(c);
     // Pairs found with the old shape are found again, or leave, at the next step.
 }
 
@@ -307,7 +313,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     if (rb.m_freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
     body.setDamping(0, 0); // drag is applied by fixedStep, as 1 / (1 + drag·dt)
 
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     if (kinematic) {
@@ -317,7 +324,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     } else if (body.getActivationState() == DISABLE_DEACTIVATION) {
         body.forceActivationState(ACTIVE_TAG);
     }
-    body.setFlags(rb.m_useGravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    body.setFlags(rb.m_useGravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                                  : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
     if (!rb.m_useGravity) body.setGravity(btVector3(0, 0, 0));
 
     body.setWorldTransform(pose);
@@ -339,8 +347,10 @@ Motion PhysicsWorld::motionOf(const Collider& c) const {
     ColliderState& s = *c.m_state;
     if (s.motionEpoch == m_motionEpoch) return s.motion;
     Motion m = Motion::Static;
-    if (dynamic_cast<const CharacterController*>(&c)) m = Motion::Character;
-    else if (s.body) m = s.body->m_isKinematic ? Motion::Kinematic : Motion::Dynamic;
+    if (dynamic_cast<const CharacterController*>(&c))
+        m = Motion::Character;
+    else if (s.body)
+        m = s.body->m_isKinematic ? Motion::Kinematic : Motion::Dynamic;
     else {
         for (const GameObject* o = &c.gameObject(); o && m == Motion::Static; o = o->parent()) {
             if (m_movers.count(o)) m = Motion::Kinematic;

@@ -28,7 +28,8 @@ void notNegative(Validation& v, const char* field, float value) {
 } // namespace
 
 template <class T> void addColliderFields(T& builder) {
-    builder.template field<Vec3>("center", &Collider::m_center).template field<bool>("isTrigger", &Collider::m_isTrigger);
+    builder.template field<Vec3>("center", &Collider::m_center)
+        .template field<bool>("isTrigger", &Collider::m_isTrigger);
 }
 
 namespace {
@@ -102,7 +103,8 @@ void registerPhysicsTypes(TypeRegistry& registry) {
                 positive(v, "skinWidth", c.m_skinWidth);
                 notNegative(v, "stepOffset", c.m_stepOffset);
                 if (c.m_stepOffset > c.m_height)
-                    v.error("stepOffset", fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));
+                    v.error("stepOffset",
+                            fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));
                 if (!(c.m_slopeLimit >= 0.0f && c.m_slopeLimit <= 90.0f))
                     v.error("slopeLimit", fmt::format("must be 0 to 90 degrees (got {})", c.m_slopeLimit));
             });

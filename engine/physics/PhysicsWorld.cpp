@@ -35,7 +35,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_s
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                         m_config.get());
+                                                        m_config.get());
     // Static entries are placed by hand when they move; Bullet refreshes only active bodies.
     m_world->setForceUpdateAllAabbs(false);
     m_world->setGravity(toBt(m_settings.gravity));

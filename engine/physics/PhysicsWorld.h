@@ -80,8 +80,8 @@ public:
                                          uint32_t layerMask = kDefaultRaycastMask,
                                          QueryTriggers triggers = QueryTriggers::UseGlobal) const;
     /// Every collider overlapping the sphere, into `out` (cleared first). Returns the count.
-    int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
-                      uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+    int overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
+                      QueryTriggers triggers = QueryTriggers::UseGlobal) const;
 
     // --- settings -----------------------------------------------------------------------------
     Vec3 gravity() const { return m_settings.gravity; }

@@ -55,9 +55,7 @@ void Rigidbody::setVelocity(Vec3 velocity) {
     m_state->body->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const {
-    return m_state ? toVec3(m_state->body->getAngularVelocity()) : Vec3(0.0f);
-}
+Vec3 Rigidbody::angularVelocity() const { return m_state ? toVec3(m_state->body->getAngularVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
     if (!m_state || m_isKinematic || !isFinite(velocity)) return;
@@ -115,7 +113,9 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     case ForceMode::Force: body.applyTorque(t); break;
     case ForceMode::Acceleration: body.applyTorque(body.getInvInertiaTensorWorld().inverse() * t); break;
     case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor()); break;
+    case ForceMode::VelocityChange:
+        body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
+        break;
     }
     body.activate(true);
 }

@@ -76,8 +76,7 @@ btScalar segmentBoxDistance2(const WorldShape& box, const btVector3& p, const bt
     return best;
 }
 
-btScalar segmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
-                                 const btVector3& q2) {
+btScalar segmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
     // The closest points of two segments (Ericson, Real-Time Collision Detection, 5.1.9).
     const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);

@@ -16,8 +16,7 @@ std::optional<bool> shapesOverlap(const WorldShape& a, const WorldShape& b);
 /// Squared distance between the segment `p`-`q` and the solid box `box` (0 when they meet).
 btScalar segmentBoxDistance2(const WorldShape& box, const btVector3& p, const btVector3& q);
 /// Squared distance between the segments `p1`-`q1` and `p2`-`q2`.
-btScalar segmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
-                                 const btVector3& q2);
+btScalar segmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2);
 /// True when the interiors of two oriented boxes overlap (separating axes).
 bool boxesOverlap(const WorldShape& a, const WorldShape& b);
 

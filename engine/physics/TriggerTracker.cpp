@@ -58,7 +58,8 @@ void TriggerTracker::findPairs() {
             // looked at, not the level's walls and furniture around it.
             m_candidates.clear();
             for (Collider* c : m_world.movingColliders())
-                if (aabbOverlap(ts.world.aabbMin, ts.world.aabbMax, c->state()->world.aabbMin, c->state()->world.aabbMax))
+                if (aabbOverlap(ts.world.aabbMin, ts.world.aabbMax, c->state()->world.aabbMin,
+                                c->state()->world.aabbMax))
                     m_candidates.push_back(c);
         } else {
             m_world.collidersInBox(toVec3(ts.world.aabbMin), toVec3(ts.world.aabbMax), m_candidates, true);
@@ -169,8 +170,10 @@ void TriggerTracker::tell(GameObject& target, Collider& other, bool entered) {
     for (size_t i = 0; i < components.size(); ++i) {
         auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
         if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
-        if (entered) behaviour->onTriggerEnter(other);
-        else behaviour->onTriggerExit(other);
+        if (entered)
+            behaviour->onTriggerEnter(other);
+        else
+            behaviour->onTriggerExit(other);
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace sneak {
 
-EventPump::EventPump(SdlWindow* window, AppServices& app, InputSink* sink) : m_window(window), m_app(app), m_sink(sink) {
+EventPump::EventPump(SdlWindow* window, AppServices& app, InputSink* sink)
+    : m_window(window), m_app(app), m_sink(sink) {
     refreshSizes();
 }
 
@@ -60,7 +61,8 @@ void EventPump::handle(const SDL_Event& e) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
         Vec2 p = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         Vec2 scale = toScreen(1.0f, 1.0f);
-        m_sink->mouseMove(p, {static_cast<float>(e.motion.xrel) * scale.x, static_cast<float>(e.motion.yrel) * scale.y});
+        m_sink->mouseMove(p,
+                          {static_cast<float>(e.motion.xrel) * scale.x, static_cast<float>(e.motion.yrel) * scale.y});
         return;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -9,8 +9,10 @@ void InputFeed::key(int scancode, bool down, bool repeat) {
     if (repeat) return;
     std::string_view name = inputKeyName(scancode);
     if (name.empty()) return;
-    if (down) m_input.keyDown(name);
-    else m_input.keyUp(name);
+    if (down)
+        m_input.keyDown(name);
+    else
+        m_input.keyUp(name);
 }
 
 void InputFeed::mouseMove(Vec2 position, Vec2 delta) {

@@ -7,8 +7,7 @@
 
 namespace sneak {
 
-SdlAppServices::SdlAppServices(const SdlWindow* window, Opener opener)
-    : m_window(window), m_opener(std::move(opener)) {
+SdlAppServices::SdlAppServices(const SdlWindow* window, Opener opener) : m_window(window), m_opener(std::move(opener)) {
     if (!m_opener) m_opener = [](const char* url) { return SDL_OpenURL(url); };
 }
 

@@ -77,15 +77,20 @@ void WebSession::frame() {
     const std::vector<UIDrawItem>& items = uiSystem ? uiSystem->drawList() : noItems;
     Color backdrop;
     size_t firstShown = UiRenderer::firstShownItem(items, screen, backdrop);
-    if (firstShown > 0) renderer->renderBehindBackdrop(*engine, screen, backdrop);
-    else renderer->render(*engine, screen);
+    if (firstShown > 0)
+        renderer->renderBehindBackdrop(*engine, screen, backdrop);
+    else
+        renderer->render(*engine, screen);
     ui->prepare(items);
     ImGui_ImplSDL2_NewFrame();
     ui->begin(screen, static_cast<float>(realDt));
     ui->draw(items, firstShown);
     ui->end();
     ++frames;
-    if (frames == 1) EM_ASM({ if (typeof Module.sneakFirstFrame == 'function') Module.sneakFirstFrame(); });
+    if (frames == 1)
+        EM_ASM({
+            if (typeof Module.sneakFirstFrame == 'function') Module.sneakFirstFrame();
+        });
     if ((stop || app.quitRequested()) && !options.playOn) end();
 }
 
@@ -93,7 +98,9 @@ void WebSession::end() {
     ended = true;
     emscripten_cancel_main_loop();
     if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();
-    EM_ASM({ if (typeof Module.sneakEnded == 'function') Module.sneakEnded(); });
+    EM_ASM({
+        if (typeof Module.sneakEnded == 'function') Module.sneakEnded();
+    });
 }
 
 } // namespace

@@ -160,8 +160,10 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         // A menu's opaque full-screen backdrop hides the 3D view: a clear then does its work.
         Color backdrop;
         size_t firstShown = UiRenderer::firstShownItem(items, screen, backdrop);
-        if (firstShown > 0) renderer->renderBehindBackdrop(*engine, screen, backdrop);
-        else renderer->render(*engine, screen);
+        if (firstShown > 0)
+            renderer->renderBehindBackdrop(*engine, screen, backdrop);
+        else
+            renderer->render(*engine, screen);
         ui->prepare(items);
         ImGui_ImplSDL2_NewFrame();
         ui->begin(screen, dt);
@@ -180,8 +182,10 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         }
         window->swap();
         // The first frame pays for shader compiles and the atlas: time from the second on.
-        if (frame == 1) measureStart = SDL_GetPerformanceCounter();
-        else ++measured;
+        if (frame == 1)
+            measureStart = SDL_GetPerformanceCounter();
+        else
+            ++measured;
         if (frames > 0 && frame >= frames) break;
 
         int target = app.targetFrameRate();
@@ -193,7 +197,8 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
     }
 
     if (options.printFps && measured > 0) {
-        double seconds = static_cast<double>(SDL_GetPerformanceCounter() - measureStart) / static_cast<double>(frequency);
+        double seconds =
+            static_cast<double>(SDL_GetPerformanceCounter() - measureStart) / static_cast<double>(frequency);
         Vec2 size = window->drawableSize();
         std::printf("fps: %.1f (%d frames at %dx%d, %.2f ms a frame, %d draw calls, %d shapes, %lld triangles)\n",
                     measured / seconds, measured, static_cast<int>(size.x), static_cast<int>(size.y),

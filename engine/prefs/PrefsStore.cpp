@@ -86,8 +86,10 @@ std::string PrefsStore::serialize() const {
     for (auto& [k, v] : m_values) sorted.emplace(k, &v);
     nlohmann::json values = nlohmann::json::object();
     for (auto& [k, v] : sorted) {
-        if (v->isFloat) values[k] = {{"float", std::isfinite(v->f) ? v->f : 0.0f}};
-        else values[k] = {{"int", v->i}};
+        if (v->isFloat)
+            values[k] = {{"float", std::isfinite(v->f) ? v->f : 0.0f}};
+        else
+            values[k] = {{"int", v->i}};
     }
     nlohmann::json doc = {{"sneak-preferences", 1}, {"values", values}};
     return doc.dump(1) + "\n";
@@ -199,12 +201,18 @@ bool PrefsStore::parseEntries(std::string_view text, Map& out, std::vector<std::
         std::string problem;
         Value value;
         bool ok = false;
-        if (!v.is_object() || v.size() != 1) problem = "a value is {\"int\": n} or {\"float\": x}";
-        else if (v.contains("int")) ok = readInt(v["int"], value.i, problem);
-        else if (v.contains("float")) ok = (value.isFloat = true, readFloat(v["float"], value.f, problem));
-        else problem = "unknown value type '" + v.begin().key() + "'";
-        if (ok) values[it.key()] = value;
-        else problems.push_back("key '" + it.key() + "': " + problem);
+        if (!v.is_object() || v.size() != 1)
+            problem = "a value is {\"int\": n} or {\"float\": x}";
+        else if (v.contains("int"))
+            ok = readInt(v["int"], value.i, problem);
+        else if (v.contains("float"))
+            ok = (value.isFloat = true, readFloat(v["float"], value.f, problem));
+        else
+            problem = "unknown value type '" + v.begin().key() + "'";
+        if (ok)
+            values[it.key()] = value;
+        else
+            problems.push_back("key '" + it.key() + "': " + problem);
     }
     out = std::move(values);
     return true;
@@ -281,8 +289,8 @@ void PrefsStore::load() {
         return;
     }
     if (!readable) {
-        logError("Preferences '{}' are corrupt ({}); kept aside as '{}', starting from empty preferences", m_path, whole,
-                 aside);
+        logError("Preferences '{}' are corrupt ({}); kept aside as '{}', starting from empty preferences", m_path,
+                 whole, aside);
     } else {
         logError("Preferences '{}' are corrupt in {} of their entries; kept aside as '{}', every good value is kept",
                  m_path, problems.size(), aside);

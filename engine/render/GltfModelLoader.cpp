@@ -40,8 +40,8 @@ const uint8_t* accessorData(const tinygltf::Model& m, int index, int componentTy
         return nullptr;
     }
     const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(index)];
-    if (a.componentType != componentType || tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components ||
-        a.sparse.isSparse) {
+    if (a.componentType != componentType ||
+        tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components || a.sparse.isSparse) {
         error = "accessor " + std::to_string(index) + " has a layout the loader does not read";
         return nullptr;
     }
@@ -73,7 +73,8 @@ template <class T> T readAt(const uint8_t* data, size_t stride, size_t i, int co
     return value;
 }
 
-bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::vector<uint32_t>& out, std::string& error) {
+bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::vector<uint32_t>& out,
+                 std::string& error) {
     if (index < 0) {
         // Not indexed: the vertices are the triangle list.
         out.resize(vertexCount);
@@ -90,13 +91,16 @@ bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::v
     out.clear();
     if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
         data = accessorData<uint8_t>(m, index, type, 1, count, stride, error);
-        if (data) for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint8_t>(data, stride, i, 0));
+        if (data)
+            for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint8_t>(data, stride, i, 0));
     } else if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
         data = accessorData<uint16_t>(m, index, type, 1, count, stride, error);
-        if (data) for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint16_t>(data, stride, i, 0));
+        if (data)
+            for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint16_t>(data, stride, i, 0));
     } else if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
         data = accessorData<uint32_t>(m, index, type, 1, count, stride, error);
-        if (data) for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint32_t>(data, stride, i, 0));
+        if (data)
+            for (size_t i = 0; i < count; ++i) out.push_back(readAt<uint32_t>(data, stride, i, 0));
     } else {
         error = "index accessor " + std::to_string(index) + " is not of unsigned integers";
         return false;
@@ -170,7 +174,8 @@ public:
         m_defaultMaterial = static_cast<int>(m_out.materials.size());
         std::vector<int> roots;
         int scene = m_gltf.defaultScene >= 0 ? m_gltf.defaultScene : 0;
-        if (scene < static_cast<int>(m_gltf.scenes.size())) roots = m_gltf.scenes[static_cast<size_t>(scene)].nodes;
+        if (scene < static_cast<int>(m_gltf.scenes.size()))
+            roots = m_gltf.scenes[static_cast<size_t>(scene)].nodes;
         else
             for (size_t i = 0; i < m_gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
         for (int root : roots)
@@ -220,7 +225,8 @@ private:
         Mat4 world = parent * nodeMatrix(node);
         if (node.mesh >= 0) {
             if (node.mesh >= static_cast<int>(m_gltf.meshes.size())) {
-                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) + ", which does not exist";
+                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) +
+                        ", which does not exist";
                 return false;
             }
             for (const tinygltf::Primitive& p : m_gltf.meshes[static_cast<size_t>(node.mesh)].primitives)
@@ -242,7 +248,8 @@ private:
         std::vector<Vec2> uvs;
         if (!readVec(m_gltf, position->second, 0, positions, error)) return false;
         auto normal = p.attributes.find("NORMAL");
-        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error)) return false;
+        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error))
+            return false;
         auto uv = p.attributes.find("TEXCOORD_0");
         if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error)) return false;
         std::vector<Vec3> colours;
@@ -252,7 +259,8 @@ private:
 
         ModelPrimitive prim;
         if (!readIndices(m_gltf, p.indices, positions.size(), prim.indices, error)) return false;
-        if (p.material >= 0 && p.material < m_defaultMaterial) prim.material = p.material;
+        if (p.material >= 0 && p.material < m_defaultMaterial)
+            prim.material = p.material;
         else {
             prim.material = m_defaultMaterial;
             m_usedDefault = true;

@@ -20,8 +20,7 @@ class GltfModelLoader {
 public:
     /// Parses `bytes` (a whole .glb file); false with `error` naming what is wrong. `name` names
     /// the model in messages.
-    static bool loadGlb(const std::vector<uint8_t>& bytes, const std::string& name, ModelData& out,
-                        std::string& error);
+    static bool loadGlb(const std::vector<uint8_t>& bytes, const std::string& name, ModelData& out, std::string& error);
     /// Reads the file at `path`, then as loadGlb.
     static bool loadGlbFile(const std::string& path, const std::string& name, ModelData& out, std::string& error);
 };

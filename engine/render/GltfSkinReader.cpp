@@ -75,7 +75,8 @@ JointPose nodePose(const tinygltf::Node& node) {
     if (node.translation.size() == 3)
         p.translation = {float(node.translation[0]), float(node.translation[1]), float(node.translation[2])};
     if (node.rotation.size() == 4)
-        p.rotation = makeQuat(float(node.rotation[0]), float(node.rotation[1]), float(node.rotation[2]), float(node.rotation[3]));
+        p.rotation = makeQuat(float(node.rotation[0]), float(node.rotation[1]), float(node.rotation[2]),
+                              float(node.rotation[3]));
     if (node.scale.size() == 3) p.scale = {float(node.scale[0]), float(node.scale[1]), float(node.scale[2])};
     p.translation = mirrored(p.translation);
     p.rotation = mirrored(glm::normalize(p.rotation));
@@ -88,7 +89,8 @@ bool hasOwnTransform(const tinygltf::Node& n) {
 
 /// The triangle primitives in the order the model loader visits them: the default scene's roots,
 /// depth first; with the node each came from.
-void collectPrimitives(const tinygltf::Model& m, int node, int depth, std::vector<std::pair<int, const tinygltf::Primitive*>>& out) {
+void collectPrimitives(const tinygltf::Model& m, int node, int depth,
+                       std::vector<std::pair<int, const tinygltf::Primitive*>>& out) {
     if (node < 0 || static_cast<size_t>(node) >= m.nodes.size() || depth > 64) return;
     const tinygltf::Node& n = m.nodes[static_cast<size_t>(node)];
     if (n.mesh >= 0 && static_cast<size_t>(n.mesh) < m.meshes.size())
@@ -114,7 +116,8 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
     std::vector<int> parentOf(m.nodes.size(), -1);
     for (size_t i = 0; i < m.nodes.size(); ++i)
         for (int c : m.nodes[i].children)
-            if (c >= 0 && static_cast<size_t>(c) < m.nodes.size()) parentOf[static_cast<size_t>(c)] = static_cast<int>(i);
+            if (c >= 0 && static_cast<size_t>(c) < m.nodes.size())
+                parentOf[static_cast<size_t>(c)] = static_cast<int>(i);
     const auto jointSlot = [&](int node) {
         auto it = std::find(skin.joints.begin(), skin.joints.end(), node);
         return it == skin.joints.end() ? -1 : static_cast<int>(it - skin.joints.begin());
@@ -135,7 +138,7 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
                false;
 
     auto rig = std::make_shared<Rig>();
-    std::vector<int> order;            // skin slot of each skeleton joint
+    std::vector<int> order; // skin slot of each skeleton joint
     std::vector<int> jointOfSlot(skin.joints.size(), -1);
     while (order.size() < skin.joints.size()) {
         const size_t before = order.size();
@@ -172,10 +175,14 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
             JointChannel c;
             c.joint = jointOfSlot[static_cast<size_t>(slot)];
             int n = 3;
-            if (ch.target_path == "translation") c.path = ChannelPath::Translation;
-            else if (ch.target_path == "rotation") c.path = ChannelPath::Rotation, n = 4;
-            else if (ch.target_path == "scale") c.path = ChannelPath::Scale;
-            else continue; // morph weights: not a joint property
+            if (ch.target_path == "translation")
+                c.path = ChannelPath::Translation;
+            else if (ch.target_path == "rotation")
+                c.path = ChannelPath::Rotation, n = 4;
+            else if (ch.target_path == "scale")
+                c.path = ChannelPath::Scale;
+            else
+                continue; // morph weights: not a joint property
             const tinygltf::AnimationSampler& s = anim.samplers[static_cast<size_t>(ch.sampler)];
             c.interpolation = s.interpolation == "STEP" ? KeyInterpolation::Step : KeyInterpolation::Linear;
             std::vector<float> values;
@@ -193,7 +200,8 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
                     const Quat q = mirrored(glm::normalize(makeQuat(v[0], v[1], v[2], v[3])));
                     c.values.emplace_back(q.x, q.y, q.z, q.w);
                 } else {
-                    const Vec3 t = c.path == ChannelPath::Translation ? mirrored(Vec3(v[0], v[1], v[2])) : Vec3(v[0], v[1], v[2]);
+                    const Vec3 t =
+                        c.path == ChannelPath::Translation ? mirrored(Vec3(v[0], v[1], v[2])) : Vec3(v[0], v[1], v[2]);
                     c.values.emplace_back(t, 0.0f);
                 }
             }
@@ -230,7 +238,8 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
         if (!readAccessor(m, joints->second, 4, j, error) || !readAccessor(m, weights->second, 4, w, error))
             return error = at + "primitive " + std::to_string(pi + 1) + ": " + error, false;
         if (j.size() != count * 4 || w.size() != count * 4)
-            return error = at + "primitive " + std::to_string(pi + 1) + ": the weights do not cover every vertex", false;
+            return error = at + "primitive " + std::to_string(pi + 1) + ": the weights do not cover every vertex",
+                   false;
         PrimitiveSkin ps;
         ps.joints.resize(count);
         ps.weights.resize(count);
@@ -241,7 +250,8 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
                 if (slot >= skin.joints.size()) {
                     if (weight[k] > 0.0f)
                         return error = at + "primitive " + std::to_string(pi + 1) + ": vertex " + std::to_string(v) +
-                                       " names joint " + std::to_string(slot) + " of " + std::to_string(skin.joints.size()),
+                                       " names joint " + std::to_string(slot) + " of " +
+                                       std::to_string(skin.joints.size()),
                                false;
                     ps.joints[v][k] = 0;
                     continue;

@@ -56,7 +56,8 @@ template <class Pick> std::vector<uint16_t> GlyphSet::ranges(Pick pick) const {
         }
         uint32_t first = m_codepoints[i], last = first;
         ++i;
-        while (i < m_codepoints.size() && m_codepoints[i] == last + 1 && pick(m_codepoints[i])) last = m_codepoints[i++];
+        while (i < m_codepoints.size() && m_codepoints[i] == last + 1 && pick(m_codepoints[i]))
+            last = m_codepoints[i++];
         out.push_back(static_cast<uint16_t>(first));
         out.push_back(static_cast<uint16_t>(last));
     }

@@ -74,8 +74,10 @@ void addDisc(MeshData& m, float y, float radius, float facing, int segments) {
     }
     for (int s = 0; s < segments; ++s) {
         uint16_t a = static_cast<uint16_t>(first + s), b = static_cast<uint16_t>(first + s + 1);
-        if (facing > 0.0f) addTriangle(m, centre, a, b);
-        else addTriangle(m, centre, b, a);
+        if (facing > 0.0f)
+            addTriangle(m, centre, a, b);
+        else
+            addTriangle(m, centre, b, a);
     }
 }
 

@@ -34,7 +34,6 @@ struct SceneLook {
     float shadowDistance = 40.0f;
 };
 
-
 /// Lists the live MeshRenderers and Lights (they add themselves in onEnable and leave in
 /// onDisable) and keeps the active scene's look. Added to every engine, headless too.
 class RenderWorld : public EngineService {

@@ -228,8 +228,8 @@ GLuint Renderer::uploadTexture(const ModelData& model, int texture) {
     if (texture < 0 || texture >= static_cast<int>(model.textures.size())) return 0;
     const ModelTexture& t = model.textures[static_cast<size_t>(texture)];
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height,
-                                            &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4);
     if (!pixels) {
         logWarning("model '{}': texture {} does not decode ({}); drawn in its base colour", model.name, texture,
                    stbi_failure_reason());
@@ -313,7 +313,8 @@ Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
     RenderTarget& t = m_targets[name];
     if (t.framebuffer) return t;
     // The render scale holds for texture cameras too: the minimap shows smaller than its texture.
-    t.size = std::max(16, static_cast<int>(std::lround(static_cast<float>(m_settings.renderTextureSize) * m_settings.renderScale)));
+    t.size = std::max(
+        16, static_cast<int>(std::lround(static_cast<float>(m_settings.renderTextureSize) * m_settings.renderScale)));
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -494,8 +495,10 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         if (!frustum.touchesSphere(centre, radius)) continue;
         Stillness& s = m_stillness[i];
         Mat4 model = r.shapeToWorld();
-        if (s.renderer != &r || s.model != model) s = {&r, model, 0};
-        else if (s.frames < kStillFrames) ++s.frames;
+        if (s.renderer != &r || s.model != model)
+            s = {&r, model, 0};
+        else if (s.frames < kStillFrames)
+            ++s.frames;
         const int half = s.frames >= kStillFrames ? 0 : slots;
         if (firstModel >= 0) {
             const int count = m_modelSlots[r.model()->id].count;
@@ -570,7 +573,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
         if (firstModel >= 0) {
             const int count = m_modelSlots[r.model()->id].count;
             const int base = kShapeGroupCount + (reached ? modelSlots : 0) + firstModel - kMeshKindCount;
-            for (int p = 0; p < count; ++p) m_buckets[static_cast<size_t>(base + p)].push_back({key, static_cast<int>(i)});
+            for (int p = 0; p < count; ++p)
+                m_buckets[static_cast<size_t>(base + p)].push_back({key, static_cast<int>(i)});
         } else {
             int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
             int pattern = std::clamp(static_cast<int>(r.settings.pattern), 0, kSurfacePatternCount - 1);
@@ -728,7 +732,8 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
         const int p = set % kSurfacePatternCount;
         const bool lit = set >= kSurfacePatternCount;
         int groupsOfSet = 0;
-        for (int k = 0; k < kMeshKindCount; ++k) groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
+        for (int k = 0; k < kMeshKindCount; ++k)
+            groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
         if (groupsOfSet == 0) continue;
         // Uniforms belong to a program: set the frame's on each program this view uses.
         setFrameUniforms(m_lit[static_cast<size_t>(p)][shadowBit | (lit && v.pointLights ? 2u : 0u)]);

@@ -33,8 +33,9 @@ bool Renderer::initSkinning(const std::function<void(LitProgram&)>& locate, std:
     const std::string depthVertex = std::string(shaders::kSkinningVertex) + shaders::kDepthVertex;
     for (int variant = 0; variant < 4; ++variant) {
         LitProgram& lp = m_litSkinned[static_cast<size_t>(variant)];
-        const std::string defines = "#define SKINNED 1\n#define PATTERN 0\n#define SHADOWS " + std::to_string(variant & 1) +
-                                    "\n#define POINT_LIGHTS " + std::to_string(variant >> 1) + "\n#define TEXTURED 1\n";
+        const std::string defines = "#define SKINNED 1\n#define PATTERN 0\n#define SHADOWS " +
+                                    std::to_string(variant & 1) + "\n#define POINT_LIGHTS " +
+                                    std::to_string(variant >> 1) + "\n#define TEXTURED 1\n";
         if (!lp.shader.build("lit-skinned", litVertex.c_str(), shaders::kLitFragment, m_settings.glsl, error, defines))
             return false;
         locate(lp);
@@ -143,7 +144,8 @@ void Renderer::setJointRows(GLint location, const MeshRenderer& renderer) {
     for (size_t j = 0; j < count && j < static_cast<size_t>(shaders::kMaxSkinJoints); ++j) {
         const Mat4 m = j < joints ? (*matrices)[j] : Mat4(1.0f);
         for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 4; ++col) out[j * 12 + static_cast<size_t>(row) * 4 + static_cast<size_t>(col)] = m[col][row];
+            for (int col = 0; col < 4; ++col)
+                out[j * 12 + static_cast<size_t>(row) * 4 + static_cast<size_t>(col)] = m[col][row];
     }
     glUniform4fv(location, static_cast<GLsizei>(std::min<size_t>(count, shaders::kMaxSkinJoints) * 3), out);
 }

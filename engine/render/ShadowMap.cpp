@@ -81,7 +81,8 @@ bool ShadowMap::stillStale(const Mat4& lightViewProj, const std::vector<Instance
                            const std::vector<int>& counts) const {
     return !m_stillValid || lightViewProj != m_stillViewProj || counts != m_stillCounts ||
            casters.size() != m_stillCasters.size() ||
-           (!casters.empty() && std::memcmp(casters.data(), m_stillCasters.data(), casters.size() * sizeof(InstanceData)) != 0);
+           (!casters.empty() &&
+            std::memcmp(casters.data(), m_stillCasters.data(), casters.size() * sizeof(InstanceData)) != 0);
 }
 
 void ShadowMap::bindStill() {

@@ -36,7 +36,8 @@ public:
                     const std::vector<int>& counts) const;
     /// Binds the still casters' target, cleared.
     void bindStill();
-    void stillDrawn(const Mat4& lightViewProj, const std::vector<InstanceData>& casters, const std::vector<int>& counts);
+    void stillDrawn(const Mat4& lightViewProj, const std::vector<InstanceData>& casters,
+                    const std::vector<int>& counts);
     /// Copies the still casters' depth into the live target and binds it for the moving ones.
     void bindMoving();
     /// The texture the views sample this frame: the still one, or the live one after bindMoving.

@@ -31,9 +31,11 @@ void SkinnedMesh::onEnable() {
         m_skinned = std::move(skinned);
     }
     m_animator = gameObject().getComponentInParent<Animator>();
-    if (m_animator) m_animator->setRig(m_skinned->rig);
-    else logWarning("SkinnedMesh on '{}': no Animator on the object or above it; the figure stands in its bind pose",
-                    gameObject().path());
+    if (m_animator)
+        m_animator->setRig(m_skinned->rig);
+    else
+        logWarning("SkinnedMesh on '{}': no Animator on the object or above it; the figure stands in its bind pose",
+                   gameObject().path());
     m_renderer->skin = this;
 }
 

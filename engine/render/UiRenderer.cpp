@@ -118,8 +118,10 @@ void UiRenderer::rebuildAtlas() {
     }
     io.Fonts->Build();
     io.FontDefault = fontFor(m_settings.guiFontSize);
-    if (m_atlasBuilds > 0) ImGui_ImplOpenGL3_CreateFontsTexture();
-    else ImGui_ImplOpenGL3_CreateDeviceObjects();
+    if (m_atlasBuilds > 0)
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    else
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
     ++m_atlasBuilds;
     m_builtGeneration = m_glyphs.generation();
 }
@@ -226,7 +228,8 @@ void UiRenderer::drawText(ImDrawList& dl, const UIDrawItem& item, float size, Im
         float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, m_lineStarts[i], m_lineEnds[i]).x;
         float x = item.rect.x + (item.rect.width - w) * f.x;
         // Whole pixels keep the glyphs sharp.
-        dl.AddText(font, size, ImVec2(std::floor(x + 0.5f), std::floor(y + 0.5f)), color, m_lineStarts[i], m_lineEnds[i]);
+        dl.AddText(font, size, ImVec2(std::floor(x + 0.5f), std::floor(y + 0.5f)), color, m_lineStarts[i],
+                   m_lineEnds[i]);
     }
 }
 
@@ -286,7 +289,8 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             float v = std::clamp(item.value, 0.0f, 1.0f);
             float round = h * 0.5f;
             dl.AddRectFilled(a, b, toImColor(scaled(item.color, 0.35f), 0.8f), round);
-            if (v > 0.0f) dl.AddRectFilled(a, ImVec2(a.x + std::max(r.width * v, h), b.y), toImColor(item.color), round);
+            if (v > 0.0f)
+                dl.AddRectFilled(a, ImVec2(a.x + std::max(r.width * v, h), b.y), toImColor(item.color), round);
             break;
         }
         case UIDrawKind::Toggle: {
@@ -295,7 +299,8 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             dl.AddRectFilled(a, boxMax, IM_COL32(255, 255, 255, item.disabled ? 90 : 220), side * 0.15f);
             dl.AddRect(a, boxMax, toImColor(item.color), side * 0.15f, 0, std::max(1.5f, side * 0.08f));
             if (item.value > 0.5f) {
-                ImVec2 pts[3] = {ImVec2(a.x + side * 0.22f, a.y + side * 0.52f), ImVec2(a.x + side * 0.42f, a.y + side * 0.72f),
+                ImVec2 pts[3] = {ImVec2(a.x + side * 0.22f, a.y + side * 0.52f),
+                                 ImVec2(a.x + side * 0.42f, a.y + side * 0.72f),
                                  ImVec2(a.x + side * 0.78f, a.y + side * 0.28f)};
                 dl.AddPolyline(pts, 3, toImColor(item.color), 0, std::max(2.0f, side * 0.12f));
             }
@@ -310,7 +315,8 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             break;
         }
         case UIDrawKind::GuiLabel: {
-            drawText(dl, item, item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize, IM_COL32(255, 255, 255, 255));
+            drawText(dl, item, item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize,
+                     IM_COL32(255, 255, 255, 255));
             break;
         }
         case UIDrawKind::GuiButton: {
@@ -318,7 +324,8 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             ImVec4 face = style.Colors[item.pressed ? ImGuiCol_ButtonActive : ImGuiCol_Button];
             dl.AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(face), 4.0f);
             dl.AddRect(a, b, ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_Border]), 4.0f);
-            drawText(dl, item, item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize, IM_COL32(255, 255, 255, 255));
+            drawText(dl, item, item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize,
+                     IM_COL32(255, 255, 255, 255));
             break;
         }
         }

@@ -74,8 +74,10 @@ void installStandardServices(Engine& engine, const ServiceOptions& options) {
     registerUiTypes(engine.registry());
     engine.addService(std::make_unique<UISystem>(engine)).setPointerSource(engine.service<Input>());
 
-    if (options.prefsPath.empty()) engine.addService(std::make_unique<PrefsStore>());
-    else engine.addService(std::make_unique<PrefsStore>(options.prefsPath));
+    if (options.prefsPath.empty())
+        engine.addService(std::make_unique<PrefsStore>());
+    else
+        engine.addService(std::make_unique<PrefsStore>(options.prefsPath));
 }
 
 } // namespace sneak

@@ -38,7 +38,9 @@ bool Button::press() {
 }
 
 void Button::registerType(TypeRegistry& registry) {
-    registry.add<Button>("Button").field("interactable", static_cast<bool Button::*>(&Button::interactable)).field("onClick", &Button::onClick);
+    registry.add<Button>("Button")
+        .field("interactable", static_cast<bool Button::*>(&Button::interactable))
+        .field("onClick", &Button::onClick);
 }
 
 } // namespace sneak

@@ -38,7 +38,9 @@ void Image::appendDrawItems(std::vector<UIDrawItem>& out, const UIDrawState& sta
     // Four bars round the edge, over the face and under the label that follows on the object.
     const Rect r = item.rect;
     const float w = kSelectedFrameWidth * state.scale;
-    const Rect bars[4] = {{r.x, r.y, r.width, w}, {r.x, r.y + r.height - w, r.width, w}, {r.x, r.y, w, r.height},
+    const Rect bars[4] = {{r.x, r.y, r.width, w},
+                          {r.x, r.y + r.height - w, r.width, w},
+                          {r.x, r.y, w, r.height},
                           {r.x + r.width - w, r.y, w, r.height}};
     for (const Rect& bar : bars) {
         UIDrawItem& frame = out.emplace_back();

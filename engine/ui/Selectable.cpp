@@ -3,8 +3,10 @@
 namespace sneak {
 
 void Selectable::pointerDown(const PointerEvent&) {
-    if (interactable) ++m_holds;
-    else ++m_refusedHolds;
+    if (interactable)
+        ++m_holds;
+    else
+        ++m_refusedHolds;
 }
 
 void Selectable::pointerUp(const PointerEvent&, bool releasedOver) {

@@ -4,7 +4,6 @@
 #include "engine/core/EnumWords.h"
 #include "engine/core/Math.h"
 
-
 namespace sneak {
 
 enum class TextAlign {
@@ -32,6 +31,5 @@ template <> struct EnumWords<TextAlign> {
 
 /// Horizontal and vertical placement, each 0 (left / top), 0.5 or 1 (right / bottom).
 Vec2 textAlignFactors(TextAlign align);
-
 
 } // namespace sneak

@@ -9,8 +9,7 @@ namespace sneak {
 void UIElement::onEnable() {
     UISystem* ui = engine().service<UISystem>();
     if (!ui) {
-        logError("{} on '{}': the engine has no UISystem, so the widget is not shown", typeName(),
-                 gameObject().path());
+        logError("{} on '{}': the engine has no UISystem, so the widget is not shown", typeName(), gameObject().path());
         return;
     }
     ui->add(*this);

@@ -184,7 +184,8 @@ void UISystem::beginFrame(float) {
 
 void UISystem::routePointers() {
     std::span<const PointerState> pointers = m_source->pointers();
-    bool anyChange = std::any_of(pointers.begin(), pointers.end(), [](const PointerState& p) { return p.pressed || p.released; });
+    bool anyChange =
+        std::any_of(pointers.begin(), pointers.end(), [](const PointerState& p) { return p.pressed || p.released; });
     // Presses and releases are tested against the screen as it is now: objects shown or hidden
     // since the last UI pass count.
     if (anyChange) layout();
@@ -241,7 +242,8 @@ void UISystem::routePointers() {
     // A pointer that vanished without coming up (the window lost focus) lets go of its control.
     for (size_t i = m_captures.size(); i-- > 0;) {
         PointerId id = m_captures[i].id;
-        bool present = std::any_of(pointers.begin(), pointers.end(), [id](const PointerState& p) { return p.id == id; });
+        bool present =
+            std::any_of(pointers.begin(), pointers.end(), [id](const PointerState& p) { return p.id == id; });
         if (present) continue;
         Capture capture = m_captures[i];
         m_captures.erase(m_captures.begin() + static_cast<std::ptrdiff_t>(i));

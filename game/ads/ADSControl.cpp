@@ -59,7 +59,8 @@ void ADSControl::registerType(TypeRegistry& registry) {
         .op("ShowInterKestroAd", &ADSControl::ShowInterKestroAd)
         .validate([](ADSControl& a, Validation& v) {
             int p = static_cast<int>(a._bannerPosition);
-            if (p < 0 || p > 6) v.error("_bannerPosition", "must be 0 to 6 (top-left ... centre), got " + std::to_string(p));
+            if (p < 0 || p > 6)
+                v.error("_bannerPosition", "must be 0 to 6 (top-left ... centre), got " + std::to_string(p));
             if (a.gameObject().parent())
                 v.error("", "must sit on a root object, which is the one that survives scene loads");
         });
@@ -134,8 +135,7 @@ Sequence ADSControl::FetchSwitchPage() {
         AdsSwitchedOff = false;
         co_return;
     }
-    HttpRequest webRequest = m_http ? m_http->get(address)
-                                    : HttpRequest::failedWith("no HTTP client in this engine");
+    HttpRequest webRequest = m_http ? m_http->get(address) : HttpRequest::failedWith("no HTTP client in this engine");
     // A request can be over the moment it is made (a refused address). The answer is still read
     // no sooner than the frame's sequence step, after the first-frame check: a later copy is gone
     // by then and never reads it.
@@ -189,8 +189,10 @@ void ADSControl::ShowBanner() {
     if (AdsSwitchedOff) return;
     BannerHidden = 0;
     if (adsRemoved()) return;
-    if (m_zendra->isBannerLoaded()) ShowZendraBannerAd();
-    else LoadKestroBanner();
+    if (m_zendra->isBannerLoaded())
+        ShowZendraBannerAd();
+    else
+        LoadKestroBanner();
 }
 
 void ADSControl::HideBanner() {
@@ -289,8 +291,10 @@ void ADSControl::OnInitializationFailed(ZendraInitializationError error, const s
 }
 
 void ADSControl::OnZendraAdsAdLoaded(const std::string& placementId) {
-    if (placementId == _interstitialPlacement) _interstitialRetries = 0;
-    else if (placementId == _rewardedPlacement) _rewardedRetries = 0;
+    if (placementId == _interstitialPlacement)
+        _interstitialRetries = 0;
+    else if (placementId == _rewardedPlacement)
+        _rewardedRetries = 0;
 }
 
 void ADSControl::OnZendraAdsFailedToLoad(const std::string& placementId, ZendraLoadError error,
@@ -308,8 +312,10 @@ void ADSControl::OnZendraAdsFailedToLoad(const std::string& placementId, ZendraL
 void ADSControl::OnZendraAdsShowFailure(const std::string& placementId, ZendraShowError error,
                                         const std::string& message) {
     logInfo("Error showing Ad Unit {}: {} - {}", placementId, zendraErrorName(error), message);
-    if (placementId == _interstitialPlacement) ShowInterKestroAd();
-    else if (placementId == _rewardedPlacement) ShowAd();
+    if (placementId == _interstitialPlacement)
+        ShowInterKestroAd();
+    else if (placementId == _rewardedPlacement)
+        ShowAd();
 }
 
 void ADSControl::OnZendraAdsShowStart(const std::string& /*placementId*/) {}

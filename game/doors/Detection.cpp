@@ -38,7 +38,8 @@ void Detection::start() {
     if (m_virtualInput) m_doorButton = m_virtualInput->buttonId(kDoorButton);
     if (!m_onPhone && m_input) {
         m_openKey = m_input->keyCode(OpenKey);
-        if (m_openKey == kNoKey) logWarning("Detection '{}': OpenKey \"{}\" is not a key name", gameObject().path(), OpenKey);
+        if (m_openKey == kNoKey)
+            logWarning("Detection '{}': OpenKey \"{}\" is not a key name", gameObject().path(), OpenKey);
     }
 
     if (CrosshairTemplate.empty()) {
@@ -139,7 +140,8 @@ void registerDetection(TypeRegistry& registry) {
         .validate([](Detection& d, Validation& v) {
             if (!(d.Reach >= 0.0f)) v.error("Reach", "must be 0 or more");
             auto names = keyNames();
-            if (std::find(names.begin(), names.end(), d.OpenKey) == names.end()) v.error("OpenKey", "\"" + d.OpenKey + "\" is not a key name");
+            if (std::find(names.begin(), names.end(), d.OpenKey) == names.end())
+                v.error("OpenKey", "\"" + d.OpenKey + "\" is not a key name");
         });
 }
 

@@ -102,8 +102,8 @@ Sequence Door::Move() {
     Ref<GameObject> t(&gameObject());
 
     ClosedRotation = yaw(-InitialAngle);
-    OpenRotation = RotationSide == RotationSideType::Left ? yaw(-InitialAngle - RotationAngle)
-                                                          : yaw(RotationAngle - InitialAngle);
+    OpenRotation =
+        RotationSide == RotationSideType::Left ? yaw(-InitialAngle - RotationAngle) : yaw(RotationAngle - InitialAngle);
     if (HingeType != HingeKind::CorrectlyPositioned) {
         t = Hinge;
         InitialRotation = identityQuat();

@@ -25,7 +25,8 @@ constexpr std::array<ButtonField, prefkeys::kLanguageCount> kLanguageButtons = {
     &LevelSelect::EnglishButton, &LevelSelect::RussianButton, &LevelSelect::SpanishButton, &LevelSelect::GermanButton,
     &LevelSelect::ItalianButton, &LevelSelect::ChineseButton, &LevelSelect::JapaneseButton};
 constexpr const char* kLanguageButtonNames[prefkeys::kLanguageCount] = {
-    "EnglishButton", "RussianButton", "SpanishButton", "GermanButton", "ItalianButton", "ChineseButton", "JapaneseButton"};
+    "EnglishButton", "RussianButton", "SpanishButton", "GermanButton",
+    "ItalianButton", "ChineseButton", "JapaneseButton"};
 
 constexpr int kLevelCount = 10;
 /// Level buttons, level 1 first.
@@ -143,8 +144,9 @@ void LevelSelect::start() {
         // the player moves the slider.
         sensitivity->setMinValue(prefkeys::kMouseSensitivityMin);
         sensitivity->setMaxValue(prefkeys::kMouseSensitivityMax);
-        sensitivity->setValue(m_prefs->hasKey(prefkeys::kMouseSensitivity) ? m_prefs->getFloat(prefkeys::kMouseSensitivity)
-                                                                           : prefkeys::kMouseSensitivityDefault);
+        sensitivity->setValue(m_prefs->hasKey(prefkeys::kMouseSensitivity)
+                                  ? m_prefs->getFloat(prefkeys::kMouseSensitivity)
+                                  : prefkeys::kMouseSensitivityDefault);
         m_shownSensitivity = sensitivity->value();
     }
 
@@ -155,7 +157,8 @@ void LevelSelect::start() {
 void LevelSelect::update() {
     if (!m_prefs) return;
     if (Slider* slider = MusicSlider.get()) m_prefs->setFloat(prefkeys::kMusic, slider->value());
-    if (const Slider* sensitivity = MouseSensitivitySlider.get(); sensitivity && sensitivity->value() != m_shownSensitivity) {
+    if (const Slider* sensitivity = MouseSensitivitySlider.get();
+        sensitivity && sensitivity->value() != m_shownSensitivity) {
         m_shownSensitivity = sensitivity->value();
         m_prefs->setFloat(prefkeys::kMouseSensitivity, m_shownSensitivity);
     }
@@ -173,8 +176,10 @@ void LevelSelect::update() {
     if (m_input && m_input->getKeyDown(m_escapeKey) && !engine().app().isMobile()) {
         const GameObject* settings = SettingsPanel.get();
         const GameObject* mainMenu = MainMenuPanel.get();
-        if (settings && settings->activeSelf()) CloseSettings();
-        else if (mainMenu && !mainMenu->activeSelf()) GoToMainMenu();
+        if (settings && settings->activeSelf())
+            CloseSettings();
+        else if (mainMenu && !mainMenu->activeSelf())
+            GoToMainMenu();
     }
 }
 
@@ -254,7 +259,8 @@ void LevelSelect::SetJoystickControl() {
 void LevelSelect::CheckLanguage() {
     if (!m_prefs) return;
     const int language = m_prefs->getInt(prefkeys::kLanguage);
-    for (int i = 0; i < prefkeys::kLanguageCount; ++i) setChosen(this->*kLanguageButtons[static_cast<size_t>(i)], language == i);
+    for (int i = 0; i < prefkeys::kLanguageCount; ++i)
+        setChosen(this->*kLanguageButtons[static_cast<size_t>(i)], language == i);
 }
 
 void LevelSelect::CheckControl() {

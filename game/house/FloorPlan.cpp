@@ -106,15 +106,24 @@ void FloorPlan::build() {
     };
 
     const float floorBottom = -floorThickness;
-    layer("Floor", [](char c) { return c == '.' || c == 'D'; }, floorBottom, 0.0f, kWood);
-    layer("Floor", [](char c) { return c == ','; }, floorBottom, 0.0f, kTiles);
-    layer("Floor", [](char c) { return c == 'c'; }, floorBottom, 0.0f, kCarpet);
-    layer("Ground", [](char c) { return c == 'g' || c == '='; }, floorBottom, 0.0f, kGrass);
-    layer("Ground", [](char c) { return c == 'r'; }, floorBottom, 0.0f, kDrive);
-    layer("Wall", [](char c) { return c == '#'; }, floorBottom, wallHeight, kPlaster);
-    layer("Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
-    layer("Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
-    layer("Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
+    layer(
+        "Floor", [](char c) { return c == '.' || c == 'D'; }, floorBottom, 0.0f, kWood);
+    layer(
+        "Floor", [](char c) { return c == ','; }, floorBottom, 0.0f, kTiles);
+    layer(
+        "Floor", [](char c) { return c == 'c'; }, floorBottom, 0.0f, kCarpet);
+    layer(
+        "Ground", [](char c) { return c == 'g' || c == '='; }, floorBottom, 0.0f, kGrass);
+    layer(
+        "Ground", [](char c) { return c == 'r'; }, floorBottom, 0.0f, kDrive);
+    layer(
+        "Wall", [](char c) { return c == '#'; }, floorBottom, wallHeight, kPlaster);
+    layer(
+        "Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
+    layer(
+        "Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
+    layer(
+        "Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
     // Glass in the window openings: it fills the opening, so the body cannot climb onto the sill
     // or through it, but it lies on the layer rays skip, so eyes (his and the player's) see
     // through. The pane is drawn thin in the middle of the wall.
@@ -128,15 +137,18 @@ void FloorPlan::build() {
         glass.setLayer(layers::kIgnoreRaycast);
         // The wall runs along the longer side of the run; a single cell follows its neighbours.
         int along = r.c1 - r.c0, across = r.r1 - r.r0;
-        bool alongX = along > across ||
-                      (along == across && (isWall(at(r.r0, r.c0 - 1)) || isWall(at(r.r0, r.c1))));
+        bool alongX = along > across || (along == across && (isWall(at(r.r0, r.c0 - 1)) || isWall(at(r.r0, r.c1))));
         auto& mesh = *glass.getComponent<MeshRenderer>();
         (alongX ? mesh.settings.size.z : mesh.settings.size.x) = kPaneThickness;
         mesh.settings.castShadows = false;
     }
-    layer("Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kLintel);
-    layer("Fence", [](char c) { return c == '='; }, 0.0f, fenceHeight, kFence);
-    if (ceiling) layer("Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);
+    layer(
+        "Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kLintel);
+    layer(
+        "Fence", [](char c) { return c == '='; }, 0.0f, fenceHeight, kFence);
+    if (ceiling)
+        layer(
+            "Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);
 }
 
 void FloorPlan::check(const FloorPlan& plan, Validation& v) {

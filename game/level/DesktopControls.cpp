@@ -78,9 +78,7 @@ void DesktopControls::setTouchSetsDrawn(bool drawn) {
     m_touchSetsHidden = !drawn;
 }
 
-bool DesktopControls::inPlay() const {
-    return !m_paused && !Player->playEnded() && !shown(Player->m_TaskPanel);
-}
+bool DesktopControls::inPlay() const { return !m_paused && !Player->playEnded() && !shown(Player->m_TaskPanel); }
 
 void DesktopControls::update() {
     if (!m_desktop || !Player || !m_input) return;
@@ -94,9 +92,12 @@ void DesktopControls::update() {
 
     if (m_input->getKeyDown(m_escape)) {
         hideHint();
-        if (m_paused) Resume();
-        else if (shown(Player->m_TaskPanel)) Player->CloseTasks();
-        else if (!Player->playEnded()) TogglePause();
+        if (m_paused)
+            Resume();
+        else if (shown(Player->m_TaskPanel))
+            Player->CloseTasks();
+        else if (!Player->playEnded())
+            TogglePause();
     } else if (m_input->getKeyDown(m_tab)) {
         toggleTasks();
     } else if (m_input->getKeyDown(m_use) && inPlay()) {
@@ -118,15 +119,20 @@ void DesktopControls::hideHint() {
 
 void DesktopControls::toggleTasks() {
     if (m_paused || Player->playEnded()) return;
-    if (shown(Player->m_TaskPanel)) Player->CloseTasks();
-    else Player->OpenTasks();
+    if (shown(Player->m_TaskPanel))
+        Player->CloseTasks();
+    else
+        Player->OpenTasks();
 }
 
 void DesktopControls::pressShownButton() {
     // The order the prompts take on screen when two overlap: the door first.
-    if (shown(Player->m_DoorButtonObject)) Player->ControlDoor();
-    else if (shown(Player->m_BurnCarButton)) Player->BurnTheCar();
-    else if (shown(Player->m_CutWiresButton)) Player->CutTheWires();
+    if (shown(Player->m_DoorButtonObject))
+        Player->ControlDoor();
+    else if (shown(Player->m_BurnCarButton))
+        Player->BurnTheCar();
+    else if (shown(Player->m_CutWiresButton))
+        Player->CutTheWires();
 }
 
 void DesktopControls::TogglePause() {

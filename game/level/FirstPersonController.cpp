@@ -9,7 +9,8 @@ namespace sneak {
 
 void FirstPersonController::registerType(TypeRegistry& registry) {
     using F = FirstPersonController;
-    registry.add<F>("FirstPersonController")
+    registry
+        .add<F>("FirstPersonController")
         // Level side, in declaration order.
         .field("m_StaminaSlider", &F::m_StaminaSlider)
         .field("m_StaminaBar", &F::m_StaminaBar)

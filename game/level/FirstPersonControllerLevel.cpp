@@ -43,8 +43,8 @@ void FirstPersonController::checkSceneData(Validation& problems) const {
     else
         for (const LevelRules::TaskObject& object : LevelRules::of(level).taskObjects())
             if (!scene().find(object.name, true))
-                problems.error("", "level " + std::to_string(level) + " has no object named \"" + std::string(object.name) +
-                                       "\" (" + object.role + ", which its tasks need)");
+                problems.error("", "level " + std::to_string(level) + " has no object named \"" +
+                                       std::string(object.name) + "\" (" + object.role + ", which its tasks need)");
     for (const char* controls : {"DualTouchControls", "MobileJoystick1"})
         if (!scene().find(controls, true))
             problems.error("", std::string("the scene has no object named \"") + controls + "\" (a control set)");
@@ -111,8 +111,7 @@ void FirstPersonController::onDisable() {
     std::vector<PointerHold*> holds;
     for (GameObject* root : scene().roots()) root->getComponentsInChildren<PointerHold>(holds, true);
     for (PointerHold* hold : holds)
-        while (hold->release()) {
-        }
+        while (hold->release()) {}
 }
 
 void FirstPersonController::showControlSetOfScheme() {
@@ -195,8 +194,10 @@ void FirstPersonController::CutTheWires() {
 void FirstPersonController::ControlDoor() {
     DoorControl* door = m_CurrentDoor.get();
     if (!door || playEnded()) return;
-    if (door->IsOpen) door->CloseDoor();
-    else door->OpenDoor();
+    if (door->IsOpen)
+        door->CloseDoor();
+    else
+        door->OpenDoor();
 }
 
 void FirstPersonController::OpenTasks() {

@@ -28,9 +28,7 @@ static_assert(std::size(kLevelRules) == LevelRules::kLevelCount + 1);
 
 } // namespace
 
-const LevelRules& LevelRules::of(int level) {
-    return kLevelRules[level >= 1 && level <= kLevelCount ? level : 0];
-}
+const LevelRules& LevelRules::of(int level) { return kLevelRules[level >= 1 && level <= kLevelCount ? level : 0]; }
 
 int LevelRules::levelNumberOf(const std::string& name) {
     int level = 0;

@@ -60,7 +60,8 @@ void PlayerMotor::update(bool playEnded) {
         m_player.m_MouseLook.ApplyLook(m_player.transform(), m_PlayerCamera->transform());
     }
 
-    if (!m_JumpRequested && !playEnded) m_JumpRequested = m_crossPlatform && m_crossPlatform->getButtonDown(m_jumpButton);
+    if (!m_JumpRequested && !playEnded)
+        m_JumpRequested = m_crossPlatform && m_crossPlatform->getButtonDown(m_jumpButton);
 
     const bool grounded = m_Controller->isGrounded();
     if (!m_WasGrounded && grounded) {
@@ -110,7 +111,7 @@ void PlayerMotor::fixedUpdate(float speed, bool run, bool playEnded) {
     m_LastCollisionFlags = m_Controller->move(m_MoveVelocity * dt);
 
     m_footsteps.advance(m_Controller->velocity(), speed, m_MoveInput, dt, m_Controller->isGrounded(),
-                                 m_player.engine().random());
+                        m_player.engine().random());
     moveCameraWithBob(speed);
 }
 

@@ -55,13 +55,20 @@ void NeighborAI::start() {
     if (NeighbourAnimator) m_walkSpeedParameter = NeighbourAnimator->parameterId(kWalkSpeed);
 
     const char* missing = nullptr;
-    if (!PlayerObject) missing = "no object tagged \"Player\" in the scene";
-    else if (!PlayerController) missing = "the object tagged \"Player\" has no FirstPersonController";
-    else if (!PlayerSound) missing = "the object tagged \"Player\" has no Sound on itself or a child";
-    else if (!FootstepSource) missing = "the object has no AudioSource for the footsteps";
-    else if (!NavAgent) missing = "the object has no NavMeshAgent";
-    else if (!NeighbourAnimator) missing = "the object has no Animator";
-    else if (!m_physics) missing = "no physics service for the sight ray";
+    if (!PlayerObject)
+        missing = "no object tagged \"Player\" in the scene";
+    else if (!PlayerController)
+        missing = "the object tagged \"Player\" has no FirstPersonController";
+    else if (!PlayerSound)
+        missing = "the object tagged \"Player\" has no Sound on itself or a child";
+    else if (!FootstepSource)
+        missing = "the object has no AudioSource for the footsteps";
+    else if (!NavAgent)
+        missing = "the object has no NavMeshAgent";
+    else if (!NeighbourAnimator)
+        missing = "the object has no Animator";
+    else if (!m_physics)
+        missing = "no physics service for the sight ray";
     if (missing) {
         logError("NeighborAI on '{}': {}; the neighbour stands still", gameObject().path(), missing);
         return;
@@ -180,7 +187,8 @@ void registerNeighborAI(TypeRegistry& registry) {
             const GameObject& self = n.gameObject();
             if (!self.getComponent<NavMeshAgent>()) v.error("", "needs a NavMeshAgent on the same object");
             if (!self.getComponent<Animator>()) v.error("", "needs an Animator on the same object");
-            if (!self.getComponent<AudioSource>()) v.error("", "needs an AudioSource on the same object for the footsteps");
+            if (!self.getComponent<AudioSource>())
+                v.error("", "needs an AudioSource on the same object for the footsteps");
         });
 }
 

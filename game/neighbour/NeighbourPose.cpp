@@ -12,7 +12,8 @@ namespace sneak {
 void NeighbourPose::start() {
     m_ai.reset(getComponent<NeighborAI>());
     m_animator.reset(getComponent<Animator>());
-    if (GameObject* player = engine().findWithTag("Player")) m_player.reset(player->getComponent<FirstPersonController>());
+    if (GameObject* player = engine().findWithTag("Player"))
+        m_player.reset(player->getComponent<FirstPersonController>());
     if (m_animator) {
         m_hunting = m_animator->parameterId("Hunting");
         m_caught = m_animator->parameterId("Caught");

@@ -12,7 +12,8 @@ namespace sneak {
 
 void Sound::start() {
     MusicSource.reset(getComponent<AudioSource>());
-    if (!MusicSource) logError("Sound on '{}': the object has no AudioSource to play the music on", gameObject().path());
+    if (!MusicSource)
+        logError("Sound on '{}': the object has no AudioSource to play the music on", gameObject().path());
 
     // Until the menu has stored its first-run defaults the platform's volumes stay as they are.
     const PrefsStore* prefs = engine().service<PrefsStore>();
@@ -20,8 +21,10 @@ void Sound::start() {
 
     if (prefkeys::isMuted(*prefs)) {
         // Mute silences the whole game through the listener; the menu raises it again.
-        if (AudioSystem* audio = engine().service<AudioSystem>()) audio->setListenerVolume(0.0f);
-        else logError("Sound on '{}': no audio service to mute", gameObject().path());
+        if (AudioSystem* audio = engine().service<AudioSystem>())
+            audio->setListenerVolume(0.0f);
+        else
+            logError("Sound on '{}': no audio service to mute", gameObject().path());
         return;
     }
     if (MusicSource) MusicSource->setVolume(prefs->getFloat(prefkeys::kMusic));

@@ -25,7 +25,8 @@ void setShown(const Ref<GameObject>& object, bool shown) {
 
 void ThreatCue::start() {
     if (GameObject* him = engine().findWithTag(kNeighbourTag)) m_neighbour.reset(him->getComponent<NeighborAI>());
-    if (GameObject* player = engine().findWithTag("Player")) m_player.reset(player->getComponent<FirstPersonController>());
+    if (GameObject* player = engine().findWithTag("Player"))
+        m_player.reset(player->getComponent<FirstPersonController>());
     if (Warning) {
         std::vector<Text*> texts;
         Warning->getComponentsInChildren<Text>(texts, true);
@@ -50,8 +51,10 @@ void ThreatCue::lateUpdate() {
         for (auto& [text, alpha] : m_pulsing)
             if (text) text->color.a = alpha * pulse;
     }
-    if (alert) placeMark();
-    else setShown(Mark, false);
+    if (alert)
+        placeMark();
+    else
+        setShown(Mark, false);
 }
 
 void ThreatCue::placeMark() {
@@ -68,8 +71,8 @@ void ThreatCue::placeMark() {
         setShown(Mark, false);
         return;
     }
-    const float scale = m_canvas ? Canvas::scaleFor(size, m_canvas->referenceResolution, m_canvas->matchWidthOrHeight)
-                                 : 1.0f;
+    const float scale =
+        m_canvas ? Canvas::scaleFor(size, m_canvas->referenceResolution, m_canvas->matchWidthOrHeight) : 1.0f;
     // Screen pixels from the bottom left; the layout counts reference pixels from the top left.
     m_markLayout->anchorMin = m_markLayout->anchorMax = Vec2(0.0f, 0.0f);
     m_markLayout->pivot = Vec2(0.5f, 1.0f);

@@ -18,8 +18,8 @@ class TypeRegistry;
 /// Sits on the HUD. Finds the neighbour (the object tagged "Neighbor" with a NeighborAI) when the
 /// scene starts. While his alert runs (from the moment he sees the player, NeighborAI::alerted)
 /// `Warning` shows with its texts pulsing, and `Mark` stands on screen over his head while his
-/// head is in front of the main camera. Both go at the catch and the win. Reads his state and changes nothing of it; a level
-/// without him shows neither.
+/// head is in front of the main camera. Both go at the catch and the win. Reads his state and changes nothing of it; a
+/// level without him shows neither.
 class ThreatCue : public Behaviour {
 public:
     /// Shown during the alert; every Text under it pulses.

@@ -80,7 +80,8 @@ void MinimapMarkers::registerType(TypeRegistry& registry) {
         .field("FacingSpacing", &M::FacingSpacing)
         .validate([](M& m, Validation& v) {
             if (!m.MapCamera) v.error("MapCamera", "the marks need the minimap camera");
-            if (m.TaskNames.size() != m.TaskMarks.size()) v.error("TaskMarks", "needs one mark for each entry of TaskNames");
+            if (m.TaskNames.size() != m.TaskMarks.size())
+                v.error("TaskMarks", "needs one mark for each entry of TaskNames");
             if (!(m.FacingSpacing > 0.0f)) v.error("FacingSpacing", "must be greater than 0");
         });
 }

@@ -31,12 +31,14 @@ void demo_scene_control::ShowModel() {
     default: spawn.setPositionAndRotation(pivot.position(), pivot.rotation()); break;
     }
     const auto& list = styleList();
-    if (ModelIndex < 0 || ModelIndex >= static_cast<int>(list.size()) || list[static_cast<size_t>(ModelIndex)].empty()) {
+    if (ModelIndex < 0 || ModelIndex >= static_cast<int>(list.size()) ||
+        list[static_cast<size_t>(ModelIndex)].empty()) {
         // A short list shows nothing at its missing places.
         logInfo("Showcase: style {} has no model {}", StyleIndex + 1, ModelIndex);
         return;
     }
-    CurrentModel.reset(engine().instantiate(list[static_cast<size_t>(ModelIndex)].name, spawn.position(), spawn.rotation()));
+    CurrentModel.reset(
+        engine().instantiate(list[static_cast<size_t>(ModelIndex)].name, spawn.position(), spawn.rotation()));
 }
 
 void demo_scene_control::start() {

@@ -70,8 +70,10 @@ TEST_F(WitnessTest, HeIsKnownOnlyWhereAPlayerCouldPerceiveHim) {
         place(c.at);
         watch(w, 0.6);
         EXPECT_EQ(!w.belief().fromStart, c.known) << c.where;
-        if (c.known) EXPECT_NEAR(glm::distance(w.belief().feet, c.at), 0.0f, 1e-3f) << c.where;
-        else EXPECT_EQ(w.belief().feet, Vec3(-20, 0, -20)) << c.where << ": only his start is known";
+        if (c.known)
+            EXPECT_NEAR(glm::distance(w.belief().feet, c.at), 0.0f, 1e-3f) << c.where;
+        else
+            EXPECT_EQ(w.belief().feet, Vec3(-20, 0, -20)) << c.where << ": only his start is known";
     }
 }
 

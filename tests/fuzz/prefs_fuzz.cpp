@@ -24,15 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& [key, v] : entries)
         if (v.isFloat && !std::isfinite(v.f)) std::abort();
     if (!PrefsStore::parse(text, values, error)) {
-        if (!values.empty()) std::abort(); // a rejected file invents nothing
+        if (!values.empty()) std::abort();              // a rejected file invents nothing
         if (readable && problems.empty()) std::abort(); // rejected whole only for a named reason
         return 0;
     }
     if (!readable || !problems.empty() || entries.size() != values.size()) std::abort();
     PrefsStore store;
     for (auto& [key, v] : values) {
-        if (v.isFloat) store.setFloat(key, v.f);
-        else store.setInt(key, v.i);
+        if (v.isFloat)
+            store.setFloat(key, v.f);
+        else
+            store.setInt(key, v.i);
     }
     PrefsStore::Map again;
     if (!PrefsStore::parse(store.serialize(), again, error)) std::abort();

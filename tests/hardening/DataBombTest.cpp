@@ -169,10 +169,8 @@ TEST(AccurateMessageTest, ATemplateThatCannotBeUsedIsNotCalledMissing) {
         const char* message;
     };
     const Case cases[] = {
-        {"Folder", "is a folder, not a file"},
-        {"LoopA", "symbolic links form a loop"},
-        {"Deep", "nested more than 128 levels deep"},
-        {"Broken", "malformed JSON"},
+        {"Folder", "is a folder, not a file"},        {"LoopA", "symbolic links form a loop"},
+        {"Deep", "nested more than 128 levels deep"}, {"Broken", "malformed JSON"},
         {"Absent", "no template named 'Absent'"},
     };
     for (const Case& c : cases) {

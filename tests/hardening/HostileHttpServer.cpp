@@ -164,9 +164,7 @@ void HostileHttpServer::serve(int fd) {
         sendAll(fd, ok + "Content-Length: 100\r\n\r\noff");
         resetConnection(fd);
         return;
-    case Mode::ResetAtOnce:
-        resetConnection(fd);
-        return;
+    case Mode::ResetAtOnce: resetConnection(fd); return;
     case Mode::RedirectLoop:
         sendAll(fd, "HTTP/1.1 302 Found\r\nConnection: close\r\nContent-Length: 3\r\nLocation: " + url(path) +
                         "\r\n\r\noff");

@@ -32,8 +32,10 @@ public:
     }
     ~ScopedEnv() {
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second) ::setenv(it->first, it->second->c_str(), 1);
-            else ::unsetenv(it->first);
+            if (it->second)
+                ::setenv(it->first, it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first);
         }
     }
 
@@ -71,9 +73,14 @@ TEST(HttpAnswerTest, WhatAnAnswerSaysAboutItselfGivesAnAccuratePrintableError) {
     const Case cases[] = {
         {"a 1 MiB header", {200, "on", {"X-Big: " + std::string(1u << 20, 'a')}}, "headers longer than"},
         {"a header block over the limit in many lines",
-         {200, "on", std::vector<std::string>(2000, "X-Line: " + std::string(40, 'b'))}, "headers longer than"},
+         {200, "on", std::vector<std::string>(2000, "X-Line: " + std::string(40, 'b'))},
+         "headers longer than"},
         {"escape sequences in a redirect's Location",
-         {302, "", {"Location: http://192.0.2.1/\x1b[2J\x1b]0;owned\x07\xc2\x9b" "31m\xe2\x80\xae"}}, "refused"},
+         {302,
+          "",
+          {"Location: http://192.0.2.1/\x1b[2J\x1b]0;owned\x07\xc2\x9b"
+           "31m\xe2\x80\xae"}},
+         "refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

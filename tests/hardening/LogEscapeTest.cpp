@@ -21,12 +21,29 @@ TEST(LogEscapeTest, ControlsSeparatorsAndDirectionMarksAreWrittenAsEscapes) {
         {"backslashes stay", "a\\nb", "a\\nb"},
         {"line breaks and tabs", "a\nb\rc\td", "a\\nb\\rc\\td"},
         {"an ANSI colour and a cursor move", "\x1b[31mred\x1b[2J", "\\x1b[31mred\\x1b[2J"},
-        {"NUL, BEL and DEL", std::string("a\0b\x07" "c\x7f", 6), "a\\x00b\\x07c\\x7f"},
-        {"C1 controls: NEL and CSI", "a\xc2\x85" "b\xc2\x9b" "2J", "a\\u0085b\\u009b2J"},
-        {"line and paragraph separators", "a\xe2\x80\xa8" "b\xe2\x80\xa9", "a\\u2028b\\u2029"},
-        {"a right-to-left override", "file\xe2\x80\xae" "txt.exe", "file\\u202etxt.exe"},
+        {"NUL, BEL and DEL",
+         std::string("a\0b\x07"
+                     "c\x7f",
+                     6),
+         "a\\x00b\\x07c\\x7f"},
+        {"C1 controls: NEL and CSI",
+         "a\xc2\x85"
+         "b\xc2\x9b"
+         "2J",
+         "a\\u0085b\\u009b2J"},
+        {"line and paragraph separators",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9",
+         "a\\u2028b\\u2029"},
+        {"a right-to-left override",
+         "file\xe2\x80\xae"
+         "txt.exe",
+         "file\\u202etxt.exe"},
         {"isolates and marks", "\xe2\x81\xa6x\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c", "\\u2066x\\u2069\\u200f\\u061c"},
-        {"a raw C1 byte that is not UTF-8", "a\x9b" "2J", "a\\x9b2J"},
+        {"a raw C1 byte that is not UTF-8",
+         "a\x9b"
+         "2J",
+         "a\\x9b2J"},
         {"an overlong form of ESC", "\xc0\x9b", "\\xc0\\x9b"},
         {"a sequence cut at the end", "ok\xe2\x80", "ok\\xe2\\x80"},
         {"an encoded surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},

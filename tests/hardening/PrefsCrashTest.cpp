@@ -75,8 +75,7 @@ public:
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
         // Writes it finished before the kill are still in the pipe.
-        while (readSome()) {
-        }
+        while (readSome()) {}
     }
     /// The highest "CompletedLevels" the writer reported as written.
     int lastWritten() const { return m_lastWritten; }
@@ -122,7 +121,8 @@ TEST(PrefsStoreHardeningTest, AKillDuringWritesLeavesACompleteFileAndProgressNev
         text << in.rdbuf();
         PrefsStore::Map values;
         std::string error;
-        ASSERT_TRUE(PrefsStore::parse(text.str(), values, error)) << "kill " << k << ": " << error << "\n" << text.str();
+        ASSERT_TRUE(PrefsStore::parse(text.str(), values, error)) << "kill " << k << ": " << error << "\n"
+                                                                  << text.str();
         for (const char* key : kKeys) ASSERT_EQ(values.count(key), 1u) << "kill " << k << ": no " << key;
         int completed = values["CompletedLevels"].i;
         EXPECT_GE(completed, inFile) << "kill " << k;

@@ -34,8 +34,10 @@ struct PrefsHardeningTest : ::testing::Test {
         ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
     }
     ~PrefsHardeningTest() override {
-        if (savedTmp.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        if (savedTmp.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", savedTmp.c_str(), 1);
         std::error_code ec;
         for (auto& e : fs::recursive_directory_iterator(dir, ec)) fs::permissions(e.path(), fs::perms::owner_all, ec);
         fs::permissions(dir, fs::perms::owner_all, ec);
@@ -48,7 +50,9 @@ struct PrefsHardeningTest : ::testing::Test {
         ss << in.rdbuf();
         return ss.str();
     }
-    static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     static std::string prefsFile(const std::string& values, const std::string& extra = "") {
         return R"({"sneak-preferences": 1, )" + extra + R"("values": {)" + values + "}}";
     }
@@ -139,7 +143,8 @@ TEST_F(PrefsHardeningTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStor
     // A device node of the test's own (never a system one: a store that got this wrong would
     // replace it), where the system lets us make one.
     const std::string device = file("device.json");
-    if (::mknod(device.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0) cases.push_back({device, "is a device, not a file"});
+    if (::mknod(device.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0)
+        cases.push_back({device, "is a device, not a file"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         LogCapture log;
@@ -192,8 +197,8 @@ TEST_F(PrefsHardeningTest, AReadOnlyFileIsNotReplacedAndTheFailedSaveIsRetriedAt
         EXPECT_EQ(read(file()), original) << "a read-only file is not replaced";
         EXPECT_EQ(log.countContaining("read-only"), 1);
         EXPECT_EQ(log.count(LogLevel::Error, "Preferences could not be saved at quit: " + file() +
-                                                  " is read-only; it is not replaced; the values are kept in '" +
-                                                  file() + ".unsaved' and saved at the next start"),
+                                                 " is read-only; it is not replaced; the values are kept in '" +
+                                                 file() + ".unsaved' and saved at the next start"),
                   1);
     }
     // The player makes the file writable again: the next start has the win and saves it.

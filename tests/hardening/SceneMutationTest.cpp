@@ -4,8 +4,8 @@
 // exception out of the loader.
 //
 // The input being tried is written to "sneak_scene_mutation_<pid>.json" in the temporary folder
-// first (and removed when the test ends), so a crash can be replayed (and the file added to tests/fuzz/corpus/scene). SNEAK_MUTATIONS=N runs N
-// times as many mutations per file; SNEAK_MUTATION_FILE=name.json only that file's.
+// first (and removed when the test ends), so a crash can be replayed (and the file added to tests/fuzz/corpus/scene).
+// SNEAK_MUTATIONS=N runs N times as many mutations per file; SNEAK_MUTATION_FILE=name.json only that file's.
 
 #include "engine/core/Engine.h"
 #include "game/ads/ADSControl.h"
@@ -36,10 +36,33 @@ using nlohmann::json;
 // Values that break the expectations of a field: wrong types, out of range, non-finite after
 // conversion to float, references to nothing.
 const char* const kTokens[] = {
-    "null", "-1", "0", "1e39", "-1e39", "1e-45", "2147483648", "-2147483649", "1.5", "true", "[]", "{}",
-    "[[]]", "[1, 2]", "[0, 0, 0]", "[1e39, 0, 0]", "[-1, -1, -1]", "\"\"", "\"#missing\"", "\"#\"",
-    "\"x\"", "{\"ref\": \"#missing\"}", "{\"ref\": \"#missing\", \"component\": \"Nope\"}",
-    "\"../../../etc/passwd\"", "\"NaN\"", "[null, null, null]", "{\"type\": \"Nope\"}",
+    "null",
+    "-1",
+    "0",
+    "1e39",
+    "-1e39",
+    "1e-45",
+    "2147483648",
+    "-2147483649",
+    "1.5",
+    "true",
+    "[]",
+    "{}",
+    "[[]]",
+    "[1, 2]",
+    "[0, 0, 0]",
+    "[1e39, 0, 0]",
+    "[-1, -1, -1]",
+    "\"\"",
+    "\"#missing\"",
+    "\"#\"",
+    "\"x\"",
+    "{\"ref\": \"#missing\"}",
+    "{\"ref\": \"#missing\", \"component\": \"Nope\"}",
+    "\"../../../etc/passwd\"",
+    "\"NaN\"",
+    "[null, null, null]",
+    "{\"type\": \"Nope\"}",
 };
 
 /// Makes mutants of JSON text. Deterministic for a seed.
@@ -76,8 +99,10 @@ private:
         for (size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
             if (inString) {
-                if (c == '\\') ++i;
-                else if (c == '"') inString = false;
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
             } else if (c == '"') {
                 inString = true;
             } else if (c == ':') {
@@ -92,8 +117,10 @@ private:
         if (at >= text.size()) return at;
         if (text[at] == '"') {
             for (size_t i = at + 1; i < text.size(); ++i) {
-                if (text[i] == '\\') ++i;
-                else if (text[i] == '"') return i + 1;
+                if (text[i] == '\\')
+                    ++i;
+                else if (text[i] == '"')
+                    return i + 1;
             }
             return text.size();
         }
@@ -103,8 +130,10 @@ private:
             for (size_t i = at; i < text.size(); ++i) {
                 char c = text[i];
                 if (inString) {
-                    if (c == '\\') ++i;
-                    else if (c == '"') inString = false;
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        inString = false;
                 } else if (c == '"') {
                     inString = true;
                 } else if (c == '[' || c == '{') {
@@ -154,8 +183,10 @@ private:
         for (size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
             if (inString) {
-                if (c == '\\') ++i;
-                else if (c == '"') inString = false;
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
                 continue;
             }
             if (c == '"') {
@@ -204,8 +235,10 @@ private:
             break;
         }
         case 2:
-            if (target->is_array() && !target->empty()) target->push_back((*target)[pick(target->size())]);
-            else *target = json::array({*target, *target});
+            if (target->is_array() && !target->empty())
+                target->push_back((*target)[pick(target->size())]);
+            else
+                *target = json::array({*target, *target});
             break;
         default: {
             json copy = *nodes[pick(nodes.size())];
@@ -314,7 +347,8 @@ protected:
 
     std::unique_ptr<testing::SceneFixture> fixture;
     const fs::path navCache = fs::temp_directory_path() / ("sneak_mutation_navcache_" + std::to_string(::getpid()));
-    const fs::path lastInput = fs::temp_directory_path() / ("sneak_scene_mutation_" + std::to_string(::getpid()) + ".json");
+    const fs::path lastInput =
+        fs::temp_directory_path() / ("sneak_scene_mutation_" + std::to_string(::getpid()) + ".json");
     int loaded = 0;
     int rejected = 0;
 };
@@ -381,8 +415,8 @@ TEST_F(SceneLoaderHardeningTest, FilesNestedThousandsDeepAreRefusedWithAMessage)
     // A template file read from disk is checked the same way.
     fs::path folder = fs::temp_directory_path() / ("sneak_deep_templates_" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    std::ofstream(folder / "Deep.json") << "{\"children\": [" << repeat("{\"children\": [", depth) << repeat("]}", depth)
-                                        << "]}";
+    std::ofstream(folder / "Deep.json") << "{\"children\": [" << repeat("{\"children\": [", depth)
+                                        << repeat("]}", depth) << "]}";
     TemplateLibrary& library = fixture->engine().templates();
     library.setDirectory(folder.string());
     std::string error;

@@ -101,8 +101,10 @@ TEST_P(ADSControlHardeningTest, AHostileSwitchPageKeepsFramesShortAndAdsOn) {
         fixture->step();
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         // A frame the scheduler took the core from says nothing about the frame's own cost.
-        if (involuntarySwitches() != preemptionsBefore) ++framesPreempted;
-        else longestFrame = std::max(longestFrame, took);
+        if (involuntarySwitches() != preemptionsBefore)
+            ++framesPreempted;
+        else
+            longestFrame = std::max(longestFrame, took);
         if (ADSControl::AdsSwitchedOff) ++framesSwitchedOff;
         if (http.requestsInFlight() > 0) {
             ++framesPending;
@@ -151,7 +153,9 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(HostileServers, ADSControlHardeningTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) {
                              std::string name = param.param.what;
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
                              return name;
                          });
 

@@ -50,8 +50,10 @@ int check(const std::string& path, const std::vector<std::string>& required,
     std::sort(keys.begin(), keys.end());
     for (const std::string& k : keys) {
         const PrefsStore::Value& v = values[k];
-        if (v.isFloat) std::printf("%s=%g\n", k.c_str(), static_cast<double>(v.f));
-        else std::printf("%s=%d\n", k.c_str(), v.i);
+        if (v.isFloat)
+            std::printf("%s=%g\n", k.c_str(), static_cast<double>(v.f));
+        else
+            std::printf("%s=%d\n", k.c_str(), v.i);
     }
     int status = 0;
     for (const std::string& k : required) {

@@ -102,13 +102,20 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
         std::string v = argv[++i];
-        if (a == "--scene") cl.scene = v;
-        else if (a == "--seconds") seconds = std::atof(v.c_str());
-        else if (a == "--sample") sample = std::atof(v.c_str());
-        else if (a == "--warm-up") warmUp = std::atof(v.c_str());
-        else if (a == "--prefs") cl.prefsPath = v;
-        else if (a == "--switch-page") cl.switchPage = v;
-        else return usage();
+        if (a == "--scene")
+            cl.scene = v;
+        else if (a == "--seconds")
+            seconds = std::atof(v.c_str());
+        else if (a == "--sample")
+            sample = std::atof(v.c_str());
+        else if (a == "--warm-up")
+            warmUp = std::atof(v.c_str());
+        else if (a == "--prefs")
+            cl.prefsPath = v;
+        else if (a == "--switch-page")
+            cl.switchPage = v;
+        else
+            return usage();
     }
     if (cl.scene.empty() || !(seconds > 0) || !(sample > 0) || !(warmUp >= 0)) return usage();
     // A short run keeps its last five sixths for the measure.

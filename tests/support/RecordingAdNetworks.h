@@ -32,13 +32,11 @@ class CallRecord {
 public:
     std::vector<std::string> calls;
 
-    int count(std::string_view call) const {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
+    int count(std::string_view call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     /// Calls starting with `prefix`.
     int countStarting(std::string_view prefix) const {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                              [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
     void clear() { calls.clear(); }
 
@@ -84,8 +82,10 @@ public:
     void finishInitialization(bool ok = true) {
         initialized = ok;
         if (!initListener) return;
-        if (ok) initListener->OnInitializationComplete();
-        else initListener->OnInitializationFailed(ZendraInitializationError::InvalidArgument, "The game id is empty");
+        if (ok)
+            initListener->OnInitializationComplete();
+        else
+            initListener->OnInitializationFailed(ZendraInitializationError::InvalidArgument, "The game id is empty");
     }
     void loaded(const std::string& placementId) { loadListeners.at(placementId)->OnZendraAdsAdLoaded(placementId); }
     void failToLoad(const std::string& placementId, ZendraLoadError error = ZendraLoadError::NoFill,
@@ -145,9 +145,13 @@ public:
 
     class Banner : public KestroBannerView {
     public:
-        Banner(RecordingKestro& owner, std::string id) : m_owner(owner), m_id(std::move(id)) { ++m_owner.liveBannerViews; }
+        Banner(RecordingKestro& owner, std::string id) : m_owner(owner), m_id(std::move(id)) {
+            ++m_owner.liveBannerViews;
+        }
         ~Banner() override { --m_owner.liveBannerViews; }
-        void loadAd(const KestroAdRequest& request) override { m_owner.record("banner.loadAd " + joinKeywords(request)); }
+        void loadAd(const KestroAdRequest& request) override {
+            m_owner.record("banner.loadAd " + joinKeywords(request));
+        }
         void destroy() override { m_owner.record("banner.destroy"); }
         const std::string& adUnitId() const override { return m_id; }
 

@@ -61,14 +61,20 @@ bool parse(int argc, char** argv, Options& o) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--obj" && (v = next())) o.obj = v;
-        else if (a == "--out" && (v = next())) o.out = v;
+        if (a == "--obj" && (v = next()))
+            o.obj = v;
+        else if (a == "--out" && (v = next()))
+            o.out = v;
         else if (a == "--size" && i + 3 < argc) {
             for (float& s : o.size) s = std::strtof(argv[++i], nullptr);
-        } else if (a == "--triangles" && (v = next())) o.triangles = std::strtoul(v, nullptr, 10);
-        else if (a == "--texture" && (v = next())) o.texture = std::atoi(v);
-        else if (a == "--turn" && (v = next())) o.turn = std::strtof(v, nullptr);
-        else return false;
+        } else if (a == "--triangles" && (v = next()))
+            o.triangles = std::strtoul(v, nullptr, 10);
+        else if (a == "--texture" && (v = next()))
+            o.texture = std::atoi(v);
+        else if (a == "--turn" && (v = next()))
+            o.turn = std::strtof(v, nullptr);
+        else
+            return false;
     }
     return !o.obj.empty() && !o.out.empty() && o.size[0] > 0 && o.size[1] > 0 && o.size[2] > 0 && o.triangles >= 4 &&
            o.texture >= 4;
@@ -144,10 +150,11 @@ void simplify(Part& part, size_t targetTriangles) {
     }
     meshopt_optimizeVertexCache(part.indices.data(), part.indices.data(), part.indices.size(), part.vertices.size());
     std::vector<unsigned> remap(part.vertices.size());
-    size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), part.indices.data(), part.indices.size(),
-                                                   part.vertices.size());
+    size_t used =
+        meshopt_optimizeVertexFetchRemap(remap.data(), part.indices.data(), part.indices.size(), part.vertices.size());
     std::vector<Vertex> vertices(used);
-    meshopt_remapVertexBuffer(vertices.data(), part.vertices.data(), part.vertices.size(), sizeof(Vertex), remap.data());
+    meshopt_remapVertexBuffer(vertices.data(), part.vertices.data(), part.vertices.size(), sizeof(Vertex),
+                              remap.data());
     meshopt_remapIndexBuffer(part.indices.data(), part.indices.data(), part.indices.size(), remap.data());
     part.vertices.swap(vertices);
 }
@@ -190,9 +197,9 @@ int main(int argc, char** argv) {
     }
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* scene = importer.ReadFile(
-        o.obj, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                   aiProcess_PreTransformVertices | aiProcess_SortByPType | aiProcess_FindDegenerates);
+    const aiScene* scene = importer.ReadFile(o.obj, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                        aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
+                                                        aiProcess_SortByPType | aiProcess_FindDegenerates);
     if (!scene || !scene->mRootNode) {
         std::fprintf(stderr, "%s: %s\n", o.obj.c_str(), importer.GetErrorString());
         return 1;
@@ -279,7 +286,8 @@ int main(int argc, char** argv) {
     }
     // Each part keeps its share of the budget (at least a few triangles).
     for (auto& [index, part] : parts) {
-        size_t share = std::max<size_t>(4, o.triangles * (part.indices.size() / 3) / std::max<size_t>(1, totalTriangles));
+        size_t share =
+            std::max<size_t>(4, o.triangles * (part.indices.size() / 3) / std::max<size_t>(1, totalTriangles));
         simplify(part, share);
     }
 
@@ -331,23 +339,23 @@ int main(int argc, char** argv) {
         tinygltf::Primitive prim;
         prim.mode = TINYGLTF_MODE_TRIANGLES;
         const size_t n = part.vertices.size();
-        prim.attributes["POSITION"] = addAccessor(
-            m, addView(m, bin, pos.data(), pos.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
-            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n, pmin, pmax);
-        prim.attributes["NORMAL"] = addAccessor(
-            m, addView(m, bin, nrm.data(), nrm.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
-            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+        prim.attributes["POSITION"] =
+            addAccessor(m, addView(m, bin, pos.data(), pos.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n, pmin, pmax);
+        prim.attributes["NORMAL"] =
+            addAccessor(m, addView(m, bin, nrm.data(), nrm.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
         if (vertexColours)
-            prim.attributes["COLOR_0"] = addAccessor(
-                m, addView(m, bin, rgb.data(), rgb.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
-                TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+            prim.attributes["COLOR_0"] =
+                addAccessor(m, addView(m, bin, rgb.data(), rgb.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
+                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
         std::string mime;
         std::vector<unsigned char> encoded;
         if (!part.texturePath.empty()) encoded = encodeTexture(part.texturePath, o.texture, mime);
         if (!encoded.empty())
-            prim.attributes["TEXCOORD_0"] = addAccessor(
-                m, addView(m, bin, uv.data(), uv.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
-                TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, n);
+            prim.attributes["TEXCOORD_0"] =
+                addAccessor(m, addView(m, bin, uv.data(), uv.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
+                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, n);
         prim.indices = addAccessor(
             m, addView(m, bin, part.indices.data(), part.indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER), 0,
             TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, part.indices.size());
@@ -358,7 +366,8 @@ int main(int argc, char** argv) {
         if (!encoded.empty()) {
             auto found = textureOf.find(part.texturePath);
             int texture = 0;
-            if (found != textureOf.end()) texture = found->second;
+            if (found != textureOf.end())
+                texture = found->second;
             else {
                 tinygltf::Image image;
                 image.mimeType = mime;

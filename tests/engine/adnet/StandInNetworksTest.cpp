@@ -89,8 +89,7 @@ TEST(StandInZendraTest, FillAndShowOutcomesFollowTheConfiguration) {
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {false, AdShowOutcome::Completed,
-         {"load failed P NO_FILL", "show failed P NOT_READY"}},
+        {false, AdShowOutcome::Completed, {"load failed P NO_FILL", "show failed P NOT_READY"}},
         {true, AdShowOutcome::Failed, {"loaded P", "show failed P VIDEO_PLAYER_ERROR"}},
         {true, AdShowOutcome::Completed, {"loaded P", "start P", "complete P COMPLETED"}},
         {true, AdShowOutcome::Skipped, {"loaded P", "start P", "complete P SKIPPED"}},
@@ -188,8 +187,9 @@ TEST(StandInKestroTest, AnInterstitialLoadsLaterShowsOnceAndReportsItsClose) {
     std::unique_ptr<KestroInterstitialAd> ad;
     int closed = 0;
     std::vector<std::string> failed;
-    s.kestro().loadInterstitial("unit", KestroAdRequest{}.addKeyword("k"),
-                                [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError*) { ad = std::move(a); });
+    s.kestro().loadInterstitial(
+        "unit", KestroAdRequest{}.addKeyword("k"),
+        [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError*) { ad = std::move(a); });
     EXPECT_EQ(ad, nullptr);
     s.seconds(1.1);
     ASSERT_NE(ad, nullptr);
@@ -224,7 +224,8 @@ TEST(StandInKestroTest, DroppingAnInterstitialWhileItShowsStillClosesTheCard) {
     StandIns s(quickConfig());
     std::unique_ptr<KestroInterstitialAd> ad;
     int closed = 0;
-    s.kestro().loadInterstitial("unit", {}, [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError*) { ad = std::move(a); });
+    s.kestro().loadInterstitial(
+        "unit", {}, [&](std::unique_ptr<KestroInterstitialAd> a, const KestroAdError*) { ad = std::move(a); });
     s.seconds(1.1);
     ASSERT_NE(ad, nullptr);
     ad->OnAdFullScreenContentClosed += [&] { ++closed; };
@@ -273,10 +274,11 @@ TEST(StandInFrequencyCapTest, CappedLoadsGetNoFillUntilTheCapAllowsTheNextAd) {
     std::vector<std::string> kestro;
     std::unique_ptr<KestroInterstitialAd> kestroAd;
     auto loadKestro = [&] {
-        s.kestro().loadInterstitial("k-inter", {}, [&](std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError* e) {
-            kestro.push_back(ad ? "filled" : "no fill " + (e ? e->text() : std::string()));
-            kestroAd = std::move(ad);
-        });
+        s.kestro().loadInterstitial("k-inter", {},
+                                    [&](std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError* e) {
+                                        kestro.push_back(ad ? "filled" : "no fill " + (e ? e->text() : std::string()));
+                                        kestroAd = std::move(ad);
+                                    });
     };
     auto loadBoth = [&] {
         l.heard.clear();
@@ -431,7 +433,8 @@ TEST(AdNetConfigTest, MistakesNameTheKey) {
         {R"({"zendra": {"placements": {"P": {"show": "watched"}}}})", "zendra.placements.P.show: expected"},
         {R"({"kestro": {"adUnits": {"u": {"loadDelay": -1}}}})", "kestro.adUnits.u.loadDelay: expected seconds"},
         {R"({"kestro": {"initialization": {"delay": "soon"}}})", "kestro.initialization.delay: expected seconds"},
-        {R"({"zendra": {"initialization": {"succeeds": 1}}})", "zendra.initialization.succeeds: expected true or false"},
+        {R"({"zendra": {"initialization": {"succeeds": 1}}})",
+         "zendra.initialization.succeeds: expected true or false"},
         {R"({"ads": {}})", "top level: unknown key 'ads'"},
         {R"({"switchPage": 7})", "switchPage: expected an address"},
         {R"({"frequencyCap": {"every": -3}})", "frequencyCap.every: expected seconds"},

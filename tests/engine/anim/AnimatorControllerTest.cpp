@@ -13,7 +13,8 @@ namespace sneak {
 namespace {
 
 TEST(AnimatorControllerTest, ShippedControllersParse) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SNEAK_DATA_DIR) / "animations")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SNEAK_DATA_DIR) / "animations")) {
         std::ifstream in(entry.path());
         std::string error;
         EXPECT_TRUE(AnimatorController::parse(nlohmann::json::parse(in), entry.path().stem().string(), error))
@@ -62,7 +63,8 @@ TEST(AnimatorControllerTest, MistakesAreReportedByPlace) {
          "needs a comparison"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": "Speed > fast"}]})",
          "'fast' is not a number"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "needs a 'when' or an 'exitTime'"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
+         "needs a 'when' or an 'exitTime'"},
         {R"({"states": [{"name": "A", "speedParameter": "Open"}]})", "'speedParameter' must name a float parameter"},
         {R"({"clips": [{"name": "C", "tracks": [{"path": "X", "keys": [{"time": 0}]}]}], "states": [{"name": "A"}]})",
          "clip 'C': track 1: a key needs a 'position' or a 'rotation'"},

@@ -165,7 +165,8 @@ TEST(AnimatorLoadTest, MistakesInTheControllerFailTheSceneLoadNamingTheField) {
     const Case cases[] = {
         {R"("NoSuchController")", "no animator controller 'NoSuchController'"},
         {R"("../scenes/list")", "is not a valid controller name"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "when": "X"}]})", "'to' must name a state"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "when": "X"}]})",
+         "'to' must name a state"},
         {R"(42)", "expected a controller name or an inline controller object"},
     };
     for (const Case& c : cases) {

@@ -53,11 +53,11 @@ TEST(SkeletalClipTest, KnownClipAtKnownTimesGivesKnownSkinMatrices) {
         float time;
         Vec3 expected;
     } cases[] = {
-        {0.0f, {0, 1, 1}},                                    // bind pose: the skin matrix is the identity
-        {0.25f, {0.382683f, 1, 0.923880f}},                   // hips 22.5° (linear), spine still at its first step key
-        {0.5f, {0.707107f, 2, 0.707107f}},                    // 45°, spine stepped up to 2 at once
-        {1.0f, {1, 2, 0}},                                    // 90°, spine scaled 3× along x, which is not on the vertex
-        {2.0f, {1, 2, 0}},                                    // past the last key the end keys hold
+        {0.0f, {0, 1, 1}},                  // bind pose: the skin matrix is the identity
+        {0.25f, {0.382683f, 1, 0.923880f}}, // hips 22.5° (linear), spine still at its first step key
+        {0.5f, {0.707107f, 2, 0.707107f}},  // 45°, spine stepped up to 2 at once
+        {1.0f, {1, 2, 0}},                  // 90°, spine scaled 3× along x, which is not on the vertex
+        {2.0f, {1, 2, 0}},                  // past the last key the end keys hold
     };
     std::vector<Mat4> globals, skin;
     for (const auto& c : cases) {
@@ -78,7 +78,8 @@ TEST(SkeletalClipTest, KnownClipAtKnownTimesGivesKnownSkinMatrices) {
 TEST(SkeletalClipTest, SkeletonsAndClipsAreCheckedWithASentence) {
     std::string error;
     Skeleton big;
-    for (size_t i = 0; i <= Skeleton::kMaxJoints; ++i) big.joints.push_back({"J" + std::to_string(i), int(i) - 1, Mat4(1), {}});
+    for (size_t i = 0; i <= Skeleton::kMaxJoints; ++i)
+        big.joints.push_back({"J" + std::to_string(i), int(i) - 1, Mat4(1), {}});
     EXPECT_FALSE(big.check(error));
     EXPECT_EQ(error, "the skeleton has 65 joints; at most 64 are supported");
     big.joints.pop_back();
@@ -94,7 +95,8 @@ TEST(SkeletalClipTest, SkeletonsAndClipsAreCheckedWithASentence) {
         JointChannel channel;
         const char* expected;
     } cases[] = {
-        {channel(2, ChannelPath::Rotation, KeyInterpolation::Linear, {0}, {rotationKey(0)}), "channel 1 (rotation): animates a node"},
+        {channel(2, ChannelPath::Rotation, KeyInterpolation::Linear, {0}, {rotationKey(0)}),
+         "channel 1 (rotation): animates a node"},
         {channel(0, ChannelPath::Scale, KeyInterpolation::Linear, {0, 1}, {{1, 1, 1, 0}}), "2 key times but 1 values"},
         {channel(0, ChannelPath::Translation, KeyInterpolation::Step, {1, 1}, {{}, {}}), "key times must increase"},
     };

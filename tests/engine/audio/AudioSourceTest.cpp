@@ -200,7 +200,8 @@ TEST_F(AudioSourceTest, ListenerVolumeIsClampedReachesTheMixAndOutlastsSceneLoad
     audio().setListenerVolume(-1.0f);
     EXPECT_FLOAT_EQ(audio().device().listenerGain(), 0.0f);
 
-    ASSERT_TRUE(fx.loadJson(R"({"objects": [{"id": "ear", "name": "Ear", "components": [{"type": "AudioListener"}]}]})"));
+    ASSERT_TRUE(
+        fx.loadJson(R"({"objects": [{"id": "ear", "name": "Ear", "components": [{"type": "AudioListener"}]}]})"));
     fx.step();
     EXPECT_FLOAT_EQ(audio().listenerVolume(), 0.0f);
     auto* ear = fx.find("Ear")->getComponent<AudioListener>();
@@ -231,8 +232,8 @@ TEST_F(AudioSourceTest, BadClipNamesFailTheSceneLoadWithTheName) {
         const char* expected;
     };
     const Case cases[] = {
-        {"NoSuchClip", "no audio clip 'NoSuchClip'"},        // missing file
-        {"../scenes/list", "is not a valid clip name"},       // no way out of the audio folder
+        {"NoSuchClip", "no audio clip 'NoSuchClip'"},   // missing file
+        {"../scenes/list", "is not a valid clip name"}, // no way out of the audio folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -257,7 +258,8 @@ TEST(AudioSystemTest, WindowedRunsTryTheSoundCardAndLogWhichOutputTheyGotOnce) {
     AudioSystem audio(engine, AudioSystemSettings{false});
     // CI has no sound card and gets the loopback device; a developer's machine may have one.
     const int device = log.countContaining("Audio: playing on the sound device");
-    const int loopback = log.count("Audio: no sound device could be opened; rendering the loopback device by game time");
+    const int loopback =
+        log.count("Audio: no sound device could be opened; rendering the loopback device by game time");
     EXPECT_EQ(device + loopback, 1);
     EXPECT_EQ(audio.output(), device ? AudioOutput::Device : AudioOutput::Loopback);
 }

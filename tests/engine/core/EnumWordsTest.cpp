@@ -13,8 +13,8 @@ enum class Side { Left = 0, Right = 1, Middle = 4 };
 } // namespace
 
 template <> struct sneak::EnumWords<Side> {
-    static constexpr EnumWord<Side> table[] = {{Side::Left, "Left"}, {Side::Right, "Right"}, {Side::Middle, "Middle"},
-                                               {Side::Middle, "Centre"}};
+    static constexpr EnumWord<Side> table[] = {
+        {Side::Left, "Left"}, {Side::Right, "Right"}, {Side::Middle, "Middle"}, {Side::Middle, "Centre"}};
 };
 
 namespace {
@@ -29,7 +29,8 @@ struct EnumWordsTest : ::testing::Test {
     EnumWordsTest() { engine.registry().add<SideProbe>("SideProbe").field("side", &SideProbe::side); }
     LoadResult load(const std::string& value) {
         return engine.loadSceneFromJson(R"({"objects": [{"id": "a", "name": "A", "components": [
-            {"type": "SideProbe", "side": )" + value + "}]}]}",
+            {"type": "SideProbe", "side": )" +
+                                            value + "}]}]}",
                                         "Fixture");
     }
 };

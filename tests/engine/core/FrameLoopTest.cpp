@@ -67,14 +67,13 @@ TEST_F(FrameLoopTest, CallbacksRunInTheFrameOrderAcrossTwoFrames) {
     // Frames of exactly one fixed step each.
     engine.step(0.02f);
     engine.step(0.02f);
-    std::vector<std::string> expected = {
-        "service.beginFrame", "r.awake", "r.onEnable", "r.start", "r.fixedUpdate", "service.fixedStep",
-        "r.update", "service.afterUpdate", "r.lateUpdate", "service.afterLateUpdate", "r.onGui",
-        "service.guiPass", "service.endFrame",
-        // Second frame: the sequence started in start() resumes after update.
-        "service.beginFrame", "r.fixedUpdate", "service.fixedStep", "r.update", "service.afterUpdate",
-        "r.sequence", "r.lateUpdate", "service.afterLateUpdate", "r.onGui", "service.guiPass",
-        "service.endFrame"};
+    std::vector<std::string> expected = {"service.beginFrame", "r.awake", "r.onEnable", "r.start", "r.fixedUpdate",
+                                         "service.fixedStep", "r.update", "service.afterUpdate", "r.lateUpdate",
+                                         "service.afterLateUpdate", "r.onGui", "service.guiPass", "service.endFrame",
+                                         // Second frame: the sequence started in start() resumes after update.
+                                         "service.beginFrame", "r.fixedUpdate", "service.fixedStep", "r.update",
+                                         "service.afterUpdate", "r.sequence", "r.lateUpdate", "service.afterLateUpdate",
+                                         "r.onGui", "service.guiPass", "service.endFrame"};
     EXPECT_EQ(record, expected);
 }
 

@@ -12,13 +12,9 @@ void expectVec(Vec3 a, Vec3 b, float eps = 1e-5f) {
 }
 } // namespace
 
-TEST(MathTest, PositiveYawTurnsForwardTowardsRight) {
-    expectVec(fromEuler(0, 90, 0) * vec3::forward, {1, 0, 0});
-}
+TEST(MathTest, PositiveYawTurnsForwardTowardsRight) { expectVec(fromEuler(0, 90, 0) * vec3::forward, {1, 0, 0}); }
 
-TEST(MathTest, PositivePitchTiltsForwardDown) {
-    expectVec(fromEuler(90, 0, 0) * vec3::forward, {0, -1, 0});
-}
+TEST(MathTest, PositivePitchTiltsForwardDown) { expectVec(fromEuler(90, 0, 0) * vec3::forward, {0, -1, 0}); }
 
 TEST(MathTest, RollIsAppliedFirstThenPitchThenYaw) {
     Quat q = fromEuler(30, 40, 50);
@@ -30,12 +26,10 @@ TEST(MathTest, EulerAnglesRoundTripIntoTheRange0To360) {
     struct Case {
         Vec3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -90, 0}, {350, 270, 0}},  // negative angles come back in [0, 360)
-        {{45, 400, 0}, {45, 40, 0}},     // a full turn is dropped
-        {{0, 180, 0}, {0, 180, 0}},
-        {{80, 10, 200}, {80, 10, 200}},
+        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}},
+        {{-10, -90, 0}, {350, 270, 0}}, // negative angles come back in [0, 360)
+        {{45, 400, 0}, {45, 40, 0}},    // a full turn is dropped
+        {{0, 180, 0}, {0, 180, 0}},     {{80, 10, 200}, {80, 10, 200}},
     };
     for (auto& c : cases) {
         Vec3 e = toEuler(fromEuler(c.in));

@@ -17,10 +17,10 @@ TEST(SceneListTest, ReadsNamesByPosition) {
 
 TEST(SceneListTest, RejectsMalformedLists) {
     const char* bad[] = {
-        "{",                                  // malformed JSON
-        R"({"scenes": "Splash"})",            // not a list
-        R"({"scenes": ["A", "A"]})",          // a name twice
-        R"({"scenes": ["A", 3]})",            // not a name
+        "{",                         // malformed JSON
+        R"({"scenes": "Splash"})",   // not a list
+        R"({"scenes": ["A", "A"]})", // a name twice
+        R"({"scenes": ["A", 3]})",   // not a name
     };
     for (const char* text : bad) {
         SceneList list;

@@ -46,8 +46,9 @@ void registerProbe(TypeRegistry& r) {
         .field("m_Points", &Probe::m_Points)
         .field("m_Prompt", &Probe::m_Prompt)
         .field("m_OnPress", &Probe::m_OnPress)
-        .nested("m_Look", &Probe::m_Look,
-                [](StructBuilder<Look>& b) { b.field("sensitivity", &Look::sensitivity).field("smooth", &Look::smooth); })
+        .nested(
+            "m_Look", &Probe::m_Look,
+            [](StructBuilder<Look>& b) { b.field("sensitivity", &Look::sensitivity).field("smooth", &Look::smooth); })
         .op("Open", &Probe::Open)
         .validate([](Probe& p, Validation& v) {
             if (p.m_Speed <= 0) v.error("m_Speed", "must be greater than 0");
@@ -133,7 +134,8 @@ TEST_F(SceneLoaderTest, BadDataFailsWithOneSentenceNamingThePlace) {
         // an unknown operation in a binding
         {R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe",
              "m_OnPress": {"ref": "#a", "component": "Probe", "op": "Fly"}}]}]})",
-         "Fixture: object 'A' (id 'a'), component 'Probe', field 'm_OnPress': component type 'Probe' has no public operation 'Fly'"},
+         "Fixture: object 'A' (id 'a'), component 'Probe', field 'm_OnPress': component type 'Probe' has no public "
+         "operation 'Fly'"},
         // a template that does not exist
         {R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "m_Prompt": "Nope"}]}]})",
          "Fixture: object 'A' (id 'a'), component 'Probe', field 'm_Prompt': no template named 'Nope'"},

@@ -42,9 +42,7 @@ public:
 
 struct SequenceTest : ::testing::Test {
     Engine engine;
-    Waiter& make(const char* name = "w") {
-        return engine.activeScene().createObject(name).addComponent<Waiter>();
-    }
+    Waiter& make(const char* name = "w") { return engine.activeScene().createObject(name).addComponent<Waiter>(); }
     void frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) engine.step(dt);
     }

@@ -24,13 +24,11 @@ struct SettingsShapeTest : ::testing::Test {
         engine.registry()
             .add<Shape>("Shape")
             .field("count", &Shape::count, Limit::atLeast(0).atMost(9))
-            .nested("settings", &Shape::settings, [](StructBuilder<Look>& b) {
-                b.field("size", &Look::size).field("colour", &Look::colour);
-            });
+            .nested("settings", &Shape::settings,
+                    [](StructBuilder<Look>& b) { b.field("size", &Look::size).field("colour", &Look::colour); });
     }
     LoadResult load(const std::string& component) {
-        return engine.loadSceneFromJson(R"({"objects": [{"id": "a", "name": "A", "components": [)" + component +
-                                            "]}]}",
+        return engine.loadSceneFromJson(R"({"objects": [{"id": "a", "name": "A", "components": [)" + component + "]}]}",
                                         "Fixture");
     }
     const Shape& shape() { return *engine.activeScene().find("A")->getComponent<Shape>(); }
@@ -63,8 +61,8 @@ TEST_F(SettingsShapeTest, ANumberOutsideItsLimitFailsTheLoadWithTheLimitsSentenc
     for (const Row& row : rows) {
         LoadResult r = load(std::string(R"({"type": "Shape", "count": )") + row.count + "}");
         ASSERT_FALSE(r.ok()) << row.count;
-        EXPECT_EQ(r.message(), std::string("Fixture: object 'A' (id 'a'), component 'Shape', field 'count': ") +
-                                   row.message);
+        EXPECT_EQ(r.message(),
+                  std::string("Fixture: object 'A' (id 'a'), component 'Shape', field 'count': ") + row.message);
     }
     EXPECT_TRUE(load(R"({"type": "Shape", "count": 9})").ok());
 }

@@ -20,16 +20,16 @@ TEST_F(InputTest, KeyAxesMoveAtSensitivityFallAtGravityAndSnapThroughZero) {
         const char* press;   // key pressed before the frames, or nullptr
         const char* release; // key released before the frames, or nullptr
         int frames;
-        float expected;      // "Horizontal" after them (frames of 1/60 s)
+        float expected; // "Horizontal" after them (frames of 1/60 s)
     };
     const Step steps[] = {
-        {"d", nullptr, 1, 0.05f},      // 3 per second: one frame moves 0.05
-        {nullptr, nullptr, 9, 0.5f},   // ten frames held: half way
-        {nullptr, nullptr, 20, 1.0f},  // capped at 1
-        {nullptr, "d", 10, 0.5f},      // released: falls back at gravity 3 per second
-        {"a", nullptr, 1, -0.05f},     // reversal snaps to 0 first, then moves on
-        {"right", nullptr, 1, 0.0f},   // both directions held: falls back towards 0
-        {nullptr, "a", 1, 0.05f},      // arrow key alone drives it positive again
+        {"d", nullptr, 1, 0.05f},     // 3 per second: one frame moves 0.05
+        {nullptr, nullptr, 9, 0.5f},  // ten frames held: half way
+        {nullptr, nullptr, 20, 1.0f}, // capped at 1
+        {nullptr, "d", 10, 0.5f},     // released: falls back at gravity 3 per second
+        {"a", nullptr, 1, -0.05f},    // reversal snaps to 0 first, then moves on
+        {"right", nullptr, 1, 0.0f},  // both directions held: falls back towards 0
+        {nullptr, "a", 1, 0.05f},     // arrow key alone drives it positive again
     };
     for (const Step& s : steps) {
         if (s.press) input().keyDown(s.press);

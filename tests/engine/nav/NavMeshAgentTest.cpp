@@ -103,15 +103,16 @@ public:
 class Chaser : public Behaviour {
 public:
     void update() override {
-        if (GameObject* p = scene().find("Player")) getComponent<NavMeshAgent>()->setDestination(p->transform().position());
+        if (GameObject* p = scene().find("Player"))
+            getComponent<NavMeshAgent>()->setDestination(p->transform().position());
     }
 };
 
 TEST_F(NavMeshAgentTest, TenMinutesOfAChaseStayOnTheFloorWithoutNaN) {
     // The room closed by four outer walls.
-    const std::string walls = box("north", 0, 1.5f, 10.2f, 20.8f, 3, 0.4f) + ", " + box("south", 0, 1.5f, -10.2f, 20.8f, 3, 0.4f) +
-                              ", " + box("east", 10.2f, 1.5f, 0, 0.4f, 3, 20.8f) + ", " +
-                              box("west", -10.2f, 1.5f, 0, 0.4f, 3, 20.8f);
+    const std::string walls =
+        box("north", 0, 1.5f, 10.2f, 20.8f, 3, 0.4f) + ", " + box("south", 0, 1.5f, -10.2f, 20.8f, 3, 0.4f) + ", " +
+        box("east", 10.2f, 1.5f, 0, 0.4f, 3, 20.8f) + ", " + box("west", -10.2f, 1.5f, 0, 0.4f, 3, 20.8f);
     // The agent stops farther off than the two radii together, so it cannot pin the player in a
     // corner (which would make the run depend on the order colliders are handed out).
     ASSERT_TRUE(f.loadJson(roomWithWall(agent(0, -6, R"(, "speed": 3.5, "stoppingDistance": 1.5)") + ", " + walls)));

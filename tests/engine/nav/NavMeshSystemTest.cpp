@@ -97,7 +97,8 @@ TEST(NavMeshSystemTest, BadNavigationSettingsFailTheLoadNamingTheSetting) {
          "Bad: settings 'navigation', field 'agentRadius': must be greater than 0 and at most 100 (got -1)"},
         // A misspelt key used to load with no mesh, and the neighbour stood still.
         {R"("navigation": {"agentRadus": 0.3})", "Bad: settings 'navigation', field 'agentRadus': unknown setting"},
-        {R"("navigation": {"minRegionSize": 2.5})", "Bad: settings 'navigation', field 'minRegionSize': expected an integer"},
+        {R"("navigation": {"minRegionSize": 2.5})",
+         "Bad: settings 'navigation', field 'minRegionSize': expected an integer"},
         {R"("navigation": [])", "Bad: settings 'navigation': must be an object of settings"},
         {R"("navigaton": {})", "Bad: settings 'navigaton': unknown settings section"},
     };

@@ -21,7 +21,7 @@ TEST(HttpClientTest, AnswersCarryTheStatusAndTheBodyErrorStatusesIncluded) {
         bool chunked;
     };
     const Case cases[] = {
-        {200, "off", false},           // plain answer with a Content-Length
+        {200, "off", false},               // plain answer with a Content-Length
         {200, "line one\nline two", true}, // chunked answer, no Content-Length
         {404, "<h1>missing</h1>", false},  // an error status is still an answer
         {200, "", false},                  // empty body
@@ -41,10 +41,10 @@ TEST(HttpClientTest, OnlyHttpsOrPlainHttpToThisMachineIsFetched) {
     const std::pair<const char*, bool> cases[] = {
         {"https://example.org/switch.txt", true},
         {"http://127.0.0.1:8080/", true},
-        {"http://127.45.6.7/", true},     // the whole 127/8 block is loopback
+        {"http://127.45.6.7/", true}, // the whole 127/8 block is loopback
         {"http://[::1]:9000/x", true},
         {"http://LocalHost/", true},
-        {"http://example.org/", false},   // plain http to another host
+        {"http://example.org/", false}, // plain http to another host
         {"http://127.0.0.1.example.org/", false},
         {"http://[::2]/", false},
         {"http://10.0.0.1/", false},
@@ -85,11 +85,10 @@ TEST(HttpClientTest, BodiesLongerThanTheLimitAreCutOffAndFail) {
         bool fails;
     };
     const Case cases[] = {
-        {limit, false, false},     // exactly the limit passes
-        {limit, true, false},
-        {limit + 1, false, true},  // Content-Length over the limit
-        {limit + 1, true, true},   // no Content-Length: the write callback cuts it off
-        {1 << 20, true, true},     // 1 MiB
+        {limit, false, false},                             // exactly the limit passes
+        {limit, true, false},    {limit + 1, false, true}, // Content-Length over the limit
+        {limit + 1, true, true},                           // no Content-Length: the write callback cuts it off
+        {1 << 20, true, true},                             // 1 MiB
     };
     for (const Case& c : cases) {
         LocalHttpServer server(LocalHttpServer::Reply{200, std::string(c.size, 'a'), {}, c.chunked, false});

@@ -111,8 +111,10 @@ TEST_F(CharacterControllerTest, WalksUpSlopesWithinTheSlopeLimitOnly) {
         d.velocity = {0, 0, 2};
         fx.stepSeconds(3.0);
         const float y = p.transform().position().y;
-        if (c.climbed) EXPECT_GT(y, 2.0f) << c.degrees << " degrees";
-        else EXPECT_LT(y, 1.0f + 0.3f + 0.1f) << c.degrees << " degrees";
+        if (c.climbed)
+            EXPECT_GT(y, 2.0f) << c.degrees << " degrees";
+        else
+            EXPECT_LT(y, 1.0f + 0.3f + 0.1f) << c.degrees << " degrees";
     }
 }
 
@@ -134,8 +136,8 @@ TEST_F(CharacterControllerTest, HitReportsArriveDuringTheMoveWithThePreviousFlag
     EXPECT_EQ(seen[0], CollisionFlags::Below);
     EXPECT_EQ(seen[1], CollisionFlags::Below | CollisionFlags::Sides);
     // Every move on the floor touches it, and reports it once.
-    EXPECT_EQ(log.count("hit Floor"), log.count("hit Crate") + static_cast<int>(log.events.size()) -
-                                          2 * log.count("hit Crate"));
+    EXPECT_EQ(log.count("hit Floor"),
+              log.count("hit Crate") + static_cast<int>(log.events.size()) - 2 * log.count("hit Crate"));
 }
 
 TEST_F(CharacterControllerTest, APenetratingColliderPushesTheCapsuleOut) {

@@ -25,8 +25,8 @@ TEST(PhysicsTypesTest, BadColliderSettingsFailTheLoadNamingTheField) {
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        std::string text = std::string(R"({"objects": [{"id": "thing", "name": "Thing", "components": [)") +
-                           c.component + "]}]}";
+        std::string text =
+            std::string(R"({"objects": [{"id": "thing", "name": "Thing", "components": [)") + c.component + "]}]}";
         LoadResult r = f.engine().loadSceneFromJson(text, "Bad");
         ASSERT_FALSE(r.ok()) << c.component;
         EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();

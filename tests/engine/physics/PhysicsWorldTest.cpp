@@ -73,8 +73,10 @@ TEST_F(PhysicsWorldTest, RaysSkipIgnoredLayersAndTriggersUnlessTheSceneSaysOther
     EXPECT_EQ(hit->transform, &wall.transform());
     // An explicit mask with every layer meets the ignored box; a query may ask for triggers.
     EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1}, 10.0f, kAllLayers)->transform, &ignored.transform());
-    EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1}, 10.0f, kDefaultRaycastMask, QueryTriggers::Collide)
-                  ->collider->gameObject().name(),
+    EXPECT_EQ(physics()
+                  .raycast({0, 0, 0}, {0, 0, 1}, 10.0f, kDefaultRaycastMask, QueryTriggers::Collide)
+                  ->collider->gameObject()
+                  .name(),
               "Volume");
 
     // The scene-wide setting makes every query meet triggers.

@@ -76,8 +76,10 @@ TEST_F(RigidbodyTest, AnImpulseOffCentreSpinsTheBodyUnlessItsRotationIsFrozen) {
         rb.addForceAtPosition({0, 0, 1}, {0.5f, 5, 0}, ForceMode::Impulse);
         fx.stepSeconds(0.2);
         EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-3f);
-        if (frozen) EXPECT_NEAR(angleBetween(o.transform().rotation(), identityQuat()), 0.0f, 1e-3f);
-        else EXPECT_GT(angleBetween(o.transform().rotation(), identityQuat()), 5.0f);
+        if (frozen)
+            EXPECT_NEAR(angleBetween(o.transform().rotation(), identityQuat()), 0.0f, 1e-3f);
+        else
+            EXPECT_GT(angleBetween(o.transform().rotation(), identityQuat()), 5.0f);
     }
 }
 

@@ -52,9 +52,12 @@ Placed capsule(btVector3 centre, btScalar radius, btScalar halfSegment, int axis
     p.world.radius = radius;
     p.world.halfSegment = halfSegment;
     p.world.axis = axis;
-    if (axis == 0) p.bullet = std::make_unique<btCapsuleShapeX>(radius, 2 * halfSegment);
-    else if (axis == 1) p.bullet = std::make_unique<btCapsuleShape>(radius, 2 * halfSegment);
-    else p.bullet = std::make_unique<btCapsuleShapeZ>(radius, 2 * halfSegment);
+    if (axis == 0)
+        p.bullet = std::make_unique<btCapsuleShapeX>(radius, 2 * halfSegment);
+    else if (axis == 1)
+        p.bullet = std::make_unique<btCapsuleShape>(radius, 2 * halfSegment);
+    else
+        p.bullet = std::make_unique<btCapsuleShapeZ>(radius, 2 * halfSegment);
     return p;
 }
 
@@ -89,21 +92,23 @@ TEST(ShapeOverlapTest, AnswersTheGeometryOfEachPairOfShapes) {
          false},
         {"a sphere into a box's face", box({0, 0, 0}, unit), sphere({0.75f, 0.3f, 0}, 0.3f), true},
         {"a sphere inside a box", box({0, 0, 0}, unit), sphere({0.1f, 0, 0}, 0.1f), true},
-        {"a capsule lying past a box's edge", box({0, 0, 0}, unit, aboutZ), capsule({0, kS2 + 0.3f + gap, 0}, 0.3f, 2, 2),
-         false},
+        {"a capsule lying past a box's edge", box({0, 0, 0}, unit, aboutZ),
+         capsule({0, kS2 + 0.3f + gap, 0}, 0.3f, 2, 2), false},
         {"a capsule lying on a box's edge", box({0, 0, 0}, unit, aboutZ), capsule({0, kS2 + 0.3f - gap, 0}, 0.3f, 2, 2),
          true},
         {"a capsule through a box, its ends outside", box({0, 0, 0}, unit), capsule({0, 0, 0}, 0.05f, 3, 0), true},
-        {"a capsule end over a box's top", box({0, 0, 0}, unit), capsule({0.3f, 0.5f + 0.4f + 0.3f + gap, 0}, 0.3f, 0.4f, 1),
+        {"a capsule end over a box's top", box({0, 0, 0}, unit),
+         capsule({0.3f, 0.5f + 0.4f + 0.3f + gap, 0}, 0.3f, 0.4f, 1), false},
+        {"capsules crossed, 1 cm apart", capsule({0, 0, 0}, 0.3f, 1, 0), capsule({0, 0.6f + gap, 0}, 0.3f, 1, 2),
          false},
-        {"capsules crossed, 1 cm apart", capsule({0, 0, 0}, 0.3f, 1, 0), capsule({0, 0.6f + gap, 0}, 0.3f, 1, 2), false},
-        {"capsules crossed, 1 cm into each other", capsule({0, 0, 0}, 0.3f, 1, 0), capsule({0, 0.6f - gap, 0}, 0.3f, 1, 2),
-         true},
+        {"capsules crossed, 1 cm into each other", capsule({0, 0, 0}, 0.3f, 1, 0),
+         capsule({0, 0.6f - gap, 0}, 0.3f, 1, 2), true},
         {"capsules side by side", capsule({0, 0, 0}, 0.35f, 0.6f, 1), capsule({0.69f, 0.5f, 0}, 0.35f, 0.6f, 1), true},
         {"capsules end to end", capsule({0, 0, 0}, 0.35f, 0.6f, 1), capsule({0, 1.9f + gap, 0}, 0.35f, 0.6f, 1), false},
         {"spheres apart", sphere({0, 0, 0}, 0.5f), sphere({1 + gap, 0, 0}, 0.5f), false},
         {"spheres into each other", sphere({0, 0, 0}, 0.5f), sphere({1 - gap, 0, 0}, 0.5f), true},
-        {"a sphere by a capsule's cap", capsule({0, 0, 0}, 0.3f, 0.6f, 1), sphere({0, 0.6f + 0.5f + gap, 0}, 0.2f), false},
+        {"a sphere by a capsule's cap", capsule({0, 0, 0}, 0.3f, 0.6f, 1), sphere({0, 0.6f + 0.5f + gap, 0}, 0.2f),
+         false},
     };
     for (const Case& c : cases) EXPECT_EQ(overlap(c.a, c.b), c.overlaps) << c.what;
 }
@@ -125,8 +130,8 @@ struct Dice {
 Placed randomShape(Dice& dice, int kind) {
     const btVector3 centre(dice.in(-1, 1), dice.in(-1, 1), dice.in(-1, 1));
     // Every third shape keeps its rotation about the up axis only, as most level boxes do.
-    const btQuaternion rotation = dice.next() < 0.33f ? btQuaternion(btVector3(0, 1, 0), dice.in(0, SIMD_2_PI))
-                                                      : dice.rotation();
+    const btQuaternion rotation =
+        dice.next() < 0.33f ? btQuaternion(btVector3(0, 1, 0), dice.in(0, SIMD_2_PI)) : dice.rotation();
     switch (kind) {
     case 0: return box(centre, btVector3(dice.in(0.05f, 1), dice.in(0.05f, 1), dice.in(0.05f, 1)), rotation);
     case 1: return sphere(centre, dice.in(0.05f, 0.8f));

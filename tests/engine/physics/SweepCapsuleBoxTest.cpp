@@ -49,22 +49,38 @@ TEST(SweepCapsuleBoxTest, TouchesFacesEdgesAndCornersWhereTheGeometrySays) {
         // Falling onto a floor: the bottom of the round end meets the top.
         {"floor", box({0, -0.5f, 0}, {20, 0.5f, 20}), {0, 2, 0}, {0, -1, 0}, 3, true, 1.1f, {0, 1, 0}},
         // Passing 0.2 m from a wall's vertical edge: the rounded side meets the edge.
-        {"vertical edge", box({0, 1, 0}, {0.5f, 1, 0.5f}), {-3, 1, 0.7f}, {1, 0, 0}, 5, true,
-         3 - 0.5f - std::sqrt(0.05f), btVector3(-std::sqrt(0.05f), 0, 0.2f) / 0.3f},
+        {"vertical edge",
+         box({0, 1, 0}, {0.5f, 1, 0.5f}),
+         {-3, 1, 0.7f},
+         {1, 0, 0},
+         5,
+         true,
+         3 - 0.5f - std::sqrt(0.05f),
+         btVector3(-std::sqrt(0.05f), 0, 0.2f) / 0.3f},
         // Passing 0.31 m from it: nothing.
         {"edge missed", box({0, 1, 0}, {0.5f, 1, 0.5f}), {-3, 1, 0.81f}, {1, 0, 0}, 5, false, 0, {0, 0, 0}},
         // Down a diagonal onto a corner: the lower round end meets it.
-        {"corner", box({0, 0, 0}, {0.5f, 0.5f, 0.5f}), btVector3(0.5f, 0.5f, 0.5f) + diagonal * 2 + btVector3(0, 0.6f, 0),
-         -diagonal, 3, true, 1.7f, diagonal},
+        {"corner", box({0, 0, 0}, {0.5f, 0.5f, 0.5f}),
+         btVector3(0.5f, 0.5f, 0.5f) + diagonal * 2 + btVector3(0, 0.6f, 0), -diagonal, 3, true, 1.7f, diagonal},
         // Coming in by a corner, nearly along the top edge that runs along z: it touches that edge
         // (round end against edge) well past the corner.
-        {"edge past a corner", box({0, 0, 0}, {0.5f, 0.5f, 0.5f}), {0.75f, 1.35f, 1.5f},
-         btVector3(-0.02f, -0.02f, -1).normalized(), 3, true,
+        {"edge past a corner",
+         box({0, 0, 0}, {0.5f, 0.5f, 0.5f}),
+         {0.75f, 1.35f, 1.5f},
+         btVector3(-0.02f, -0.02f, -1).normalized(),
+         3,
+         true,
          (0.25f - 0.3f / std::sqrt(btScalar(2))) / 0.02f * btVector3(0.02f, 0.02f, 1).length(),
          btVector3(1, 1, 0).normalized()},
         // A box turned a quarter about the vertical: its long side faces the capsule.
-        {"turned box", box({0, 1, 0}, {0.5f, 1, 3}, btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI)), {0, 1, -5},
-         {0, 0, 1}, 5, true, 4.2f, {0, 0, -1}},
+        {"turned box",
+         box({0, 1, 0}, {0.5f, 1, 3}, btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI)),
+         {0, 1, -5},
+         {0, 0, 1},
+         5,
+         true,
+         4.2f,
+         {0, 0, -1}},
         // Too short to get there.
         {"out of reach", box({3, 1, 0}, {0.5f, 1, 5}), {0, 1, 0}, {1, 0, 0}, 2, false, 0, {0, 0, 0}},
         // Moving away from a wall it does not touch.
@@ -99,9 +115,9 @@ TEST(SweepCapsuleBoxTest, RandomSweepsStopAtTheFirstContactThatSamplingFinds) {
     for (int i = 0; i < 300; ++i) {
         btQuaternion q(btVector3(0, 1, 0), u(rng) * SIMD_PI);
         if (i % 4 == 0) q = q * btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI);
-        const WorldShape b = box({u(rng), u(rng), u(rng)},
-                                 {0.1f + 1.4f * std::fabs(u(rng)), 0.1f + 1.4f * std::fabs(u(rng)), 0.1f + 1.4f * std::fabs(u(rng))},
-                                 q);
+        const WorldShape b =
+            box({u(rng), u(rng), u(rng)},
+                {0.1f + 1.4f * std::fabs(u(rng)), 0.1f + 1.4f * std::fabs(u(rng)), 0.1f + 1.4f * std::fabs(u(rng))}, q);
         const btVector3 from(3 * u(rng), 3 * u(rng), 3 * u(rng));
         btVector3 dir(u(rng), i % 2 ? 0 : u(rng), u(rng));
         if (dir.length() < 0.1f || gap(b, from) < 0.01f) continue;

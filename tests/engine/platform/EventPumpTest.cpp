@@ -93,7 +93,8 @@ TEST_F(EventPumpTest, MousePositionsAndMotionBecomeDrawablePixelsFromTheTopLeft)
     pump.handle(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));
     pump.handle(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 20));
     pump.handle(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 10, 20));
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"move 200,100 by 6,-4", "button 0 down 20,40", "button 1 up 20,40"}));
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"move 200,100 by 6,-4", "button 0 down 20,40", "button 1 up 20,40"}));
 }
 
 TEST_F(EventPumpTest, SdlsMouseCopiesOfTouchesAreDropped) {
@@ -108,7 +109,7 @@ TEST_F(EventPumpTest, SeveralFingersKeepTheirIdsAndLandInPixels) {
     pump.handle(fingerEvent(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
     pump.handle(fingerEvent(SDL_FINGERUP, 9, 0.75f, 0.25f));
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"finger 7 down 320,360", "finger 9 down 960,180",
-                                                     "finger 7 move 640,360", "finger 9 up 960,180"}));
+                                                    "finger 7 move 640,360", "finger 9 up 960,180"}));
 }
 
 TEST_F(EventPumpTest, KeysCarryTheirScancodeAndRepeatsAreMarked) {
@@ -116,7 +117,8 @@ TEST_F(EventPumpTest, KeysCarryTheirScancodeAndRepeatsAreMarked) {
     pump.handle(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1));
     pump.handle(keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
     std::string esc = std::to_string(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"key " + esc + " down", "key " + esc + " down repeat", "key " + esc + " up"}));
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"key " + esc + " down", "key " + esc + " down repeat", "key " + esc + " up"}));
 }
 
 TEST_F(EventPumpTest, LosingFocusReleasesEverything) {

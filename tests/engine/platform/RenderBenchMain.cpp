@@ -20,9 +20,12 @@ int main(int argc, char** argv) {
     options.printFps = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--scene") options.scene = value;
-        else if (flag == "--frames") options.frames = std::atoi(value.c_str());
-        else if (flag == "--screenshot") options.screenshot = value;
+        if (flag == "--scene")
+            options.scene = value;
+        else if (flag == "--frames")
+            options.frames = std::atoi(value.c_str());
+        else if (flag == "--screenshot")
+            options.screenshot = value;
         else {
             std::fprintf(stderr, "usage: sneak_render_bench [--scene NAME] [--frames N] [--screenshot FILE]\n");
             return 2;

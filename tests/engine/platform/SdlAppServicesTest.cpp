@@ -16,8 +16,9 @@ TEST(SdlAppServicesTest, OnlyWebAddressesReachTheSystem) {
         return 0;
     });
     LogCapture log;
-    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com", "market://details?id=x",
-                             "", "https://", "http:///path", "https://exa mple.com", "notepad.exe"};
+    const char* refused[] = {
+        "file:///etc/passwd", "javascript:alert(1)",  "ftp://example.com", "market://details?id=x", "", "https://",
+        "http:///path",       "https://exa mple.com", "notepad.exe"};
     for (const char* url : refused) EXPECT_FALSE(app.openUrl(url)) << url;
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(log.count("Refused to open 'file:///etc/passwd': only http and https addresses are opened"), 1);

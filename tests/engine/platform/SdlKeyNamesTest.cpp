@@ -25,10 +25,18 @@ TEST(SdlKeyNamesTest, KeysGetTheNamesScenesUse) {
         SDL_Scancode code;
         const char* name;
     } cases[] = {
-        {SDL_SCANCODE_A, "a"},           {SDL_SCANCODE_Z, "z"},        {SDL_SCANCODE_1, "1"},
-        {SDL_SCANCODE_0, "0"},           {SDL_SCANCODE_ESCAPE, "escape"}, {SDL_SCANCODE_SPACE, "space"},
-        {SDL_SCANCODE_LSHIFT, "left shift"}, {SDL_SCANCODE_KP_5, "[5]"}, {SDL_SCANCODE_KP_ENTER, "enter"},
-        {SDL_SCANCODE_RETURN, "return"}, {SDL_SCANCODE_F11, "f11"},   {SDL_SCANCODE_UP, "up"},
+        {SDL_SCANCODE_A, "a"},
+        {SDL_SCANCODE_Z, "z"},
+        {SDL_SCANCODE_1, "1"},
+        {SDL_SCANCODE_0, "0"},
+        {SDL_SCANCODE_ESCAPE, "escape"},
+        {SDL_SCANCODE_SPACE, "space"},
+        {SDL_SCANCODE_LSHIFT, "left shift"},
+        {SDL_SCANCODE_KP_5, "[5]"},
+        {SDL_SCANCODE_KP_ENTER, "enter"},
+        {SDL_SCANCODE_RETURN, "return"},
+        {SDL_SCANCODE_F11, "f11"},
+        {SDL_SCANCODE_UP, "up"},
     };
     for (const Case& c : cases) EXPECT_EQ(inputKeyName(c.code), c.name);
     EXPECT_EQ(inputKeyName(SDL_SCANCODE_UNKNOWN), "");

@@ -31,7 +31,8 @@ namespace sneak {
 namespace {
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("sneak-window-test-" + std::to_string(::getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("sneak-window-test-" + std::to_string(::getpid()) + "-" + name))
+        .string();
 }
 
 std::unique_ptr<Engine> makeTestEngine(const std::string& prefsPath) {
@@ -198,10 +199,12 @@ void writeQuadModel(const std::string& path) {
     const uint16_t triIndices[] = {0, 1, 2, 0};
     std::vector<unsigned char> png;
     const unsigned char pixels[] = {255, 0, 0, 0, 255, 0};
-    stbi_write_png_to_func([](void* c, void* d, int n) {
-        auto* out = static_cast<std::vector<unsigned char>*>(c);
-        out->insert(out->end(), static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
-    }, &png, 2, 1, 3, pixels, 6);
+    stbi_write_png_to_func(
+        [](void* c, void* d, int n) {
+            auto* out = static_cast<std::vector<unsigned char>*>(c);
+            out->insert(out->end(), static_cast<unsigned char*>(d), static_cast<unsigned char*>(d) + n);
+        },
+        &png, 2, 1, 3, pixels, 6);
     tinygltf::Buffer buffer;
     auto add = [&](const void* data, size_t bytes) {
         while (buffer.data.size() % 4) buffer.data.push_back(0);
@@ -225,9 +228,11 @@ void writeQuadModel(const std::string& path) {
     };
     tinygltf::Primitive q, t;
     q.attributes["POSITION"] = accessor(add(quad, sizeof(quad)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 4);
-    q.attributes["NORMAL"] = accessor(add(normals, sizeof(normals)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 4);
+    q.attributes["NORMAL"] =
+        accessor(add(normals, sizeof(normals)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 4);
     q.attributes["TEXCOORD_0"] = accessor(add(uvs, sizeof(uvs)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 4);
-    q.indices = accessor(add(quadIndices, sizeof(quadIndices)), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 6);
+    q.indices = accessor(add(quadIndices, sizeof(quadIndices)), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                         TINYGLTF_TYPE_SCALAR, 6);
     q.material = 0;
     t.attributes["POSITION"] = accessor(add(tri, sizeof(tri)), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 3);
     t.indices = accessor(add(triIndices, 6), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 3);

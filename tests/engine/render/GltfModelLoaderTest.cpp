@@ -130,7 +130,8 @@ TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecod
     ASSERT_NE(r->model(), nullptr);
     EXPECT_GT(r->model()->triangleCount(), 100u);
     // Textures stay as the file holds them (JPEG/PNG bytes).
-    for (const ModelTexture& t : r->model()->textures) EXPECT_TRUE(t.mimeType == "image/jpeg" || t.mimeType == "image/png");
+    for (const ModelTexture& t : r->model()->textures)
+        EXPECT_TRUE(t.mimeType == "image/jpeg" || t.mimeType == "image/png");
     Vec3 lo, hi;
     r->localBounds(lo, hi);
     const Vec3 modelSize = r->model()->boundsSize();

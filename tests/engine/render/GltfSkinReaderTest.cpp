@@ -39,9 +39,9 @@ public:
         tinygltf::Skin skin;
         skin.joints = {1, 0};
         // Spine's inverse bind moves down one unit; the hips' is the identity.
-        skin.inverseBindMatrices = add({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1,
-                                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-                                       TINYGLTF_TYPE_MAT4);
+        skin.inverseBindMatrices =
+            add({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                TINYGLTF_TYPE_MAT4);
         gltf.skins.push_back(skin);
 
         tinygltf::Animation turn;
@@ -139,9 +139,13 @@ TEST(GltfSkinReaderTest, MistakesAreSentencesNamingTheModel) {
         {"model 'figure': primitive 1 has no JOINTS_0 and WEIGHTS_0",
          [](SkinnedFile& f) { f.gltf.meshes[0].primitives[0].attributes.erase("WEIGHTS_0"); }},
         {"the skinned mesh's node 'Body' or one above it has a transform of its own",
-         [](SkinnedFile& f) { f.gltf.nodes[2].translation = {0, 0, 1}; }},
+         [](SkinnedFile& f) {
+             f.gltf.nodes[2].translation = {0, 0, 1};
+         }},
         {"model 'figure': clip 'Turn': 2 key times but 1 values",
-         [](SkinnedFile& f) { f.gltf.animations[0].samplers[0].output = f.add({0, 0, 0, 1}, TINYGLTF_TYPE_VEC4); }},
+         [](SkinnedFile& f) {
+             f.gltf.animations[0].samplers[0].output = f.add({0, 0, 0, 1}, TINYGLTF_TYPE_VEC4);
+         }},
     };
     for (const auto& c : cases) {
         SkinnedFile file;
@@ -166,8 +170,8 @@ TEST(GltfSkinReaderTest, TheNeighbourFigureWalksForwardsWithItsArmsDown) {
     ModelData model;
     SkinnedModel skinned;
     std::string error;
-    ASSERT_TRUE(GltfModelLoader::loadGlbFile(std::string(SNEAK_DATA_DIR) + "/models/neighbour.glb", "neighbour", model,
-                                             error))
+    ASSERT_TRUE(
+        GltfModelLoader::loadGlbFile(std::string(SNEAK_DATA_DIR) + "/models/neighbour.glb", "neighbour", model, error))
         << error;
     ASSERT_TRUE(GltfSkinReader::read(*model.gltf, model, skinned, error)) << error;
     const Rig& rig = *skinned.rig;
@@ -202,7 +206,8 @@ TEST(GltfSkinReaderTest, TheNeighbourFigureWalksForwardsWithItsArmsDown) {
         const float length = rig.clips[static_cast<size_t>(rig.findClip(s.clip))].length;
         const float t = s.phase * length, dt = 0.01f * length;
         const float footSpeed = (at(s.clip, t - dt, "LowerFoot.L").z - at(s.clip, t + dt, "LowerFoot.L").z) / (2 * dt);
-        EXPECT_NEAR(footSpeed / s.pace, 1.0f, 0.15f) << s.clip << ": the planted foot moves back at " << footSpeed << " m/s";
+        EXPECT_NEAR(footSpeed / s.pace, 1.0f, 0.15f)
+            << s.clip << ": the planted foot moves back at " << footSpeed << " m/s";
     }
     // The figure stands on its pivot, about a man's height, left hand on the left (−x).
     EXPECT_NEAR(at("Idle", 0.0f, "Head").y, 1.55f, 0.25f);

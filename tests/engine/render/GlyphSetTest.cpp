@@ -15,11 +15,17 @@ TEST(GlyphSetTest, DecodesUtf8AndReplacesBadBytes) {
         {"\xD0\x9F\xD1\x80", {0x41F, 0x440}, "Cyrillic, two bytes"},
         {"\xE4\xBD\xA0\xE5\xA5\xBD", {0x4F60, 0x597D}, "Chinese, three bytes"},
         {"\xF0\x9F\x98\x80", {0x1F600}, "four bytes"},
-        {"\xFF" "a", {0xFFFD, 'a'}, "a byte that starts nothing"},
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'},
+         "a byte that starts nothing"},
         {"\xE4\xBD", {0xFFFD, 0xFFFD}, "cut short at the end"},
         {"\xC0\xAF", {0xFFFD}, "overlong form of '/'"},
         {"\xED\xA0\x80", {0xFFFD}, "a surrogate"},
-        {"\xE4" "ab", {0xFFFD, 'a', 'b'}, "a lead byte followed by ASCII"},
+        {"\xE4"
+         "ab",
+         {0xFFFD, 'a', 'b'},
+         "a lead byte followed by ASCII"},
     };
     for (const Case& c : cases) {
         std::string_view text(c.text);
@@ -60,7 +66,7 @@ TEST(GlyphSetTest, ControlsAndCharactersPastTheBasicPlaneAreLeftOut) {
 TEST(GlyphSetTest, RangesJoinRunsAndEndWithZero) {
     GlyphSet g;
     g.addText("\xD0\x90\xD0\x91\xD0\x92"); // А Б В: one run
-    g.addText("\xE4\xBD\xA0");          // 你
+    g.addText("\xE4\xBD\xA0");             // 你
     std::vector<uint16_t> cyr = g.ranges([](uint32_t c) { return c >= 0x400 && c < 0x500; });
     EXPECT_EQ(cyr, (std::vector<uint16_t>{0x410, 0x412, 0}));
     std::vector<uint16_t> all = g.ranges();

@@ -14,7 +14,7 @@ TEST(GlyphSourcesTest, TextComponentsAnywhereInATreeAreCollected) {
                                                              {"type": "Label", "text": "Ω"}]}]}]})");
     GlyphSet g;
     collectTextComponents(scene, g);
-    EXPECT_TRUE(g.contains(0x416)); // Ж
+    EXPECT_TRUE(g.contains(0x416));  // Ж
     EXPECT_TRUE(g.contains(0x732B)); // 猫
     // Only Text components count.
     EXPECT_FALSE(g.contains(0x3A9));
@@ -24,7 +24,7 @@ TEST(GlyphSourcesTest, EveryStringValueOfAListCounts) {
     auto table = nlohmann::json::parse(R"({"play": ["Играть", "プレイ"], "count": 3})");
     GlyphSet g;
     collectAllStrings(table, g);
-    EXPECT_TRUE(g.contains(0x418)); // И
+    EXPECT_TRUE(g.contains(0x418));  // И
     EXPECT_TRUE(g.contains(0x30D7)); // プ
 }
 

@@ -40,7 +40,8 @@ TEST(MeshRendererTest, BadSettingsFailTheLoadNamingTheField) {
         const char* component;
         const char* expectedPart;
     } cases[] = {
-        {R"({"type": "MeshRenderer", "settings": {"mesh": "cube"}})", "unknown value 'cube' (expected one of box, plane, sphere, capsule, cylinder)"},
+        {R"({"type": "MeshRenderer", "settings": {"mesh": "cube"}})",
+         "unknown value 'cube' (expected one of box, plane, sphere, capsule, cylinder)"},
         {R"({"type": "MeshRenderer", "settings": {"pattern": 9}})", "value 9 is out of range"},
         {R"({"type": "MeshRenderer", "settings": {"size": [1, 0, 1]}})", "settings.size"},
         {R"({"type": "MeshRenderer", "settings": {"patternScale": 0}})", "settings.patternScale"},
@@ -49,7 +50,8 @@ TEST(MeshRendererTest, BadSettingsFailTheLoadNamingTheField) {
     };
     for (const Case& c : cases) {
         SceneFixture f;
-        std::string scene = std::string(R"({"objects": [{"id": "x", "name": "Lamp", "components": [)") + c.component + "]}]}";
+        std::string scene =
+            std::string(R"({"objects": [{"id": "x", "name": "Lamp", "components": [)") + c.component + "]}]}";
         LoadResult r = f.engine().loadSceneFromJson(scene, "Bad");
         ASSERT_FALSE(r.ok()) << c.component;
         EXPECT_NE(r.message().find(c.expectedPart), std::string::npos) << r.message();

@@ -34,8 +34,10 @@ TEST(RenderWorldTest, ABadLookFailsTheLoadNamingTheSceneAndKey) {
         {R"({"fogStart": "far"})", "Looks: settings 'render', field 'fogStart': expected a number, got a string"},
         {R"({"fogStart": -1})", "Looks: settings 'render', field 'fogStart': must be 0 or more (got -1)"},
         {R"({"ambient": [1, 2]})", "Looks: settings 'render', field 'ambient': expected"},
-        {R"({"ambient": [1, -2, 0]})", "Looks: settings 'render', field 'ambientSky': colour components must be 0 or more"},
-        {R"({"fogStart": 50, "fogEnd": 10})", "Looks: settings 'render', field 'fogEnd': must be greater than fogStart"},
+        {R"({"ambient": [1, -2, 0]})",
+         "Looks: settings 'render', field 'ambientSky': colour components must be 0 or more"},
+        {R"({"fogStart": 50, "fogEnd": 10})",
+         "Looks: settings 'render', field 'fogEnd': must be greater than fogStart"},
         {R"({"shadows": true})", "Looks: settings 'render', field 'shadows': unknown setting of render"},
         {R"([1, 2])", "Looks: settings 'render': must be an object of settings"},
     };

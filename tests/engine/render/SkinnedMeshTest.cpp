@@ -30,9 +30,9 @@ TEST(SkinnedMeshTest, TheNeighbourFigurePlaysHisStatesByPaceHuntAndCatch) {
         bool caught;
         const char* state;
     } steps[] = {
-        {0.0f, false, false, "Idle"},      {2.0f, false, false, "Move"},  {4.0f, true, false, "Move"},
+        {0.0f, false, false, "Idle"},      {2.0f, false, false, "Move"}, {4.0f, true, false, "Move"},
         {0.0f, true, false, "LookAround"}, {0.0f, false, false, "Idle"}, {0.0f, true, false, "LookAround"},
-        {2.0f, true, false, "Move"},       {0.0f, false, true, "Grab"},   {3.0f, true, true, "Grab"},
+        {2.0f, true, false, "Move"},       {0.0f, false, true, "Grab"},  {3.0f, true, true, "Grab"},
     };
     for (const auto& s : steps) {
         animator->setFloat("WalkSpeed", s.walkSpeed);

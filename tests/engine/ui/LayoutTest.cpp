@@ -28,16 +28,22 @@ TEST_F(RectLayoutTest, PlacesRectanglesByAnchorsPivotAndTheCanvasScale) {
     const Case cases[] = {
         {"centred, reference screen", {1280, 720}, R"("size": [200, 100])", {540, 310, 200, 100}},
         {"centred, double-size screen", {2560, 1440}, R"("size": [200, 100])", {1080, 620, 400, 200}},
-        {"stretched with a 10 px margin", {1280, 720},
-         R"("anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-20, -20])", {10, 10, 1260, 700}},
-        {"bottom-right corner", {1280, 720},
+        {"stretched with a 10 px margin",
+         {1280, 720},
+         R"("anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-20, -20])",
+         {10, 10, 1260, 700}},
+        {"bottom-right corner",
+         {1280, 720},
          R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40], "size": [120, 120])",
          {1120, 560, 120, 120}},
         // Wide screen: scale is the geometric mean of 2 and 1; the corner keeps its distance in
         // reference pixels, the right half stays the right half.
-        {"right half of a wide screen", {2560, 720},
-         R"("anchorMin": [0.5, 0], "anchorMax": [1, 1], "size": [0, 0])", {1280, 0, 1280, 720}},
-        {"top-left corner of a wide screen", {2560, 720},
+        {"right half of a wide screen",
+         {2560, 720},
+         R"("anchorMin": [0.5, 0], "anchorMax": [1, 1], "size": [0, 0])",
+         {1280, 0, 1280, 720}},
+        {"top-left corner of a wide screen",
+         {2560, 720},
          R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [10, 10], "size": [100, 50])",
          {14.1421f, 14.1421f, 141.421f, 70.7107f}},
     };

@@ -24,7 +24,11 @@ struct Counter : Component {
 class UiTest : public ::testing::Test {
 protected:
     static void registerCounter(Engine& e) {
-        e.registry().add<Counter>("Counter").op("Count", &Counter::Count).op("Down", &Counter::Down).op("Up", &Counter::Up);
+        e.registry()
+            .add<Counter>("Counter")
+            .op("Count", &Counter::Count)
+            .op("Down", &Counter::Down)
+            .op("Up", &Counter::Up);
     }
 
     Input& input() { return *f.engine().service<Input>(); }

@@ -15,9 +15,9 @@
 namespace sneak {
 namespace {
 
+using test::LocalHttpServer;
 using testing::RecordingAdNetworks;
 using testing::SceneFixture;
-using test::LocalHttpServer;
 
 const std::string kInter = "Android_Interstitial";
 const std::string kRewarded = "Android_Rewarded";
@@ -87,9 +87,9 @@ TEST_F(ADSControlTest, FirstFrameInitialisesBothNetworksLoadsEveryPlacementAndAs
     ADSControl& m = startManager();
     EXPECT_EQ(ADSControl::Instance, &m);
     EXPECT_EQ(&m.gameObject().scene(), &engine().persistentScene());
-    EXPECT_EQ(ads.zendra.calls, (std::vector<std::string>{"initialize 4871243 live", "load Android_Interstitial",
-                                                          "load Android_Rewarded", "loadBanner Banner_Android",
-                                                          "setBannerPosition 3"}));
+    EXPECT_EQ(ads.zendra.calls,
+              (std::vector<std::string>{"initialize 4871243 live", "load Android_Interstitial", "load Android_Rewarded",
+                                        "loadBanner Banner_Android", "setBannerPosition 3"}));
     // The Zendra banner has not loaded yet, so ShowBanner falls back to a Kestro banner view.
     EXPECT_EQ(ads.kestro.calls,
               (std::vector<std::string>{"setRaiseAdEventsOnMainThread true", "initialize",
@@ -104,7 +104,8 @@ TEST_F(ADSControlTest, FirstFrameInitialisesBothNetworksLoadsEveryPlacementAndAs
     ads.zendra.finishInitialization(true);
     EXPECT_EQ(log().count(LogLevel::Info, "Zendra Ads initialization complete."), 1);
     ads.zendra.finishInitialization(false);
-    EXPECT_EQ(log().count(LogLevel::Info, "Zendra Ads Initialization Failed: INVALID_ARGUMENT - The game id is empty"), 1);
+    EXPECT_EQ(log().count(LogLevel::Info, "Zendra Ads Initialization Failed: INVALID_ARGUMENT - The game id is empty"),
+              1);
 }
 
 TEST_F(ADSControlTest, AManagerInALaterSceneRemovesItselfAndTheFirstStaysInUse) {
@@ -148,9 +149,10 @@ TEST(ADSControlWithoutNetworksTest, AManagerInAnEngineWithoutAdNetworksRemovesIt
     engine.activeScene().createObject("Ads").addComponent<ADSControl>();
     engine.step(1.0f / 60.0f);
     engine.step(1.0f / 60.0f);
-    EXPECT_EQ(cap.count(LogLevel::Error,
-                        "ADSControl on 'Ads' has no ad networks (the AdNetworks service is missing); it removes itself"),
-              1);
+    EXPECT_EQ(
+        cap.count(LogLevel::Error,
+                  "ADSControl on 'Ads' has no ad networks (the AdNetworks service is missing); it removes itself"),
+        1);
     EXPECT_EQ(ADSControl::Instance, nullptr);
     GameObject* object = engine.activeScene().find("Ads");
     ASSERT_NE(object, nullptr);
@@ -208,16 +210,18 @@ TEST_F(ADSControlTest, AnInterstitialZendraCannotShowFallsBackToKestro) {
     ads.kestro.clear();
     ads.kestro.closeInterstitial();
     EXPECT_EQ(log().count("Interstitial Ad full screen content closed."), 1);
-    EXPECT_EQ(ads.kestro.calls, (std::vector<std::string>{
-                                    "interstitial.destroy",
-                                    "loadInterstitial kestro-interstitial-sneak-android [zendra-kestro-sample]"}));
+    EXPECT_EQ(ads.kestro.calls,
+              (std::vector<std::string>{"interstitial.destroy",
+                                        "loadInterstitial kestro-interstitial-sneak-android [zendra-kestro-sample]"}));
 
     // A failed Kestro load is logged and not retried; a failure to open loads again.
     ads.kestro.clear();
     ads.kestro.interstitialFailsToLoad();
-    EXPECT_EQ(log().count(LogLevel::Error,
-                          "interstitial ad failed to load an ad with error : Code: 3, Domain: com.kestro.ads, Message: No fill."),
-              1);
+    EXPECT_EQ(
+        log().count(
+            LogLevel::Error,
+            "interstitial ad failed to load an ad with error : Code: 3, Domain: com.kestro.ads, Message: No fill."),
+        1);
     fixture->stepSeconds(5);
     EXPECT_TRUE(ads.kestro.calls.empty());
 
@@ -337,12 +341,12 @@ TEST_F(ADSControlTest, TheSwitchPageTurnsAdsOffOnlyForExactlyOff) {
     };
     const Case cases[] = {
         {{200, "off"}, false, true, "off", false},
-        {{500, "off"}, false, true, "off", false},           // an error status is still an answer
+        {{500, "off"}, false, true, "off", false}, // an error status is still an answer
         {{200, "Off"}, true, false, "Off", false},
-        {{200, "off\n"}, true, false, "off\\n", false},      // logged escaped
+        {{200, "off\n"}, true, false, "off\\n", false}, // logged escaped
         {{200, " off"}, true, false, " off", false},
         {{200, "on"}, true, false, "on", false},
-        {{200, ""}, true, true, "", true},                   // empty: unchanged
+        {{200, ""}, true, true, "", true}, // empty: unchanged
         {{200, ""}, false, false, "", true},
         {{200, "<!DOCTYPE html><p>off</p>"}, true, true, "<!DOCTYPE html><p>off</p>", true},
         {{404, "<!doctype html>"}, false, false, "<!doctype html>", true},

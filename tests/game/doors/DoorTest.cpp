@@ -33,8 +33,8 @@ Quat yaw(float degrees) { return fromEuler(0.0f, degrees, 0.0f); }
     for (int i = 0; i < 4; ++i)
         if (std::abs(actual[i] - expected[i]) > tolerance)
             return ::testing::AssertionFailure() << "rotation (" << actual.x << ", " << actual.y << ", " << actual.z
-                                                 << ", " << actual.w << ") is not (" << expected.x << ", "
-                                                 << expected.y << ", " << expected.z << ", " << expected.w << ")";
+                                                 << ", " << actual.w << ") is not (" << expected.x << ", " << expected.y
+                                                 << ", " << expected.z << ", " << expected.w << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -141,7 +141,8 @@ TEST_F(DoorTest, HingeSitsAtTheEndOfTheDoorsWiderHorizontalSide) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Door& door = makeDoor(row.position, yaw(row.yawDegrees), row.scale, [&](Door& d) { d.HingePosition = row.side; });
+        Door& door =
+            makeDoor(row.position, yaw(row.yawDegrees), row.scale, [&](Door& d) { d.HingePosition = row.side; });
         fx.step();
         ASSERT_NE(door.hinge(), nullptr);
         EXPECT_TRUE(samePoint(door.hinge()->transform().position(), row.hinge, 1e-4f));

@@ -90,14 +90,10 @@ TEST_F(LevelSelectTest, StoredProgressUnlocksTheLevelAfterTheLastOneWon) {
         int unlocked;
     };
     const Case cases[] = {
-        {-3, 1}, // a broken value still leaves level 1
-        {0, 1},  // nothing won yet
-        {1, 2},
-        {3, 4},
-        {8, 9},
-        {9, 10}, // winning level 9 opens the last one
-        {10, 10},
-        {25, 10},
+        {-3, 1},                             // a broken value still leaves level 1
+        {0, 1},                              // nothing won yet
+        {1, 2},   {3, 4},   {8, 9}, {9, 10}, // winning level 9 opens the last one
+        {10, 10}, {25, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.completed);
@@ -117,7 +113,9 @@ TEST_F(LevelSelectTest, EachLevelButtonAsksForItsOwnLevelScene) {
     engine().sceneList() = SceneList({"Splash", "LevelSelect"});
     for (int k = 1; k <= 10; ++k) {
         press("Level" + std::to_string(k) + "Button");
-        EXPECT_EQ(fx->log().count("Scene '" + std::to_string(k) + "' couldn't be loaded because it is not in the scene list"), 1)
+        EXPECT_EQ(
+            fx->log().count("Scene '" + std::to_string(k) + "' couldn't be loaded because it is not in the scene list"),
+            1)
             << k;
     }
     EXPECT_EQ(fx->log().countContaining("couldn't be loaded"), 10);
@@ -357,8 +355,10 @@ TEST_F(LevelSelectTest, AMenuSceneWithABadSettingFailsToLoadNamingIt) {
         for (auto& object : scene["objects"])
             for (auto& component : object["components"])
                 if (component["type"] == "LevelSelect") {
-                    if (c.value.is_null()) component.erase(c.field);
-                    else component[c.field] = c.value;
+                    if (c.value.is_null())
+                        component.erase(c.field);
+                    else
+                        component[c.field] = c.value;
                 }
         LoadResult r = engine().loadSceneFromJson(scene.dump(), "LevelSelect");
         ASSERT_FALSE(r.ok());
@@ -425,7 +425,8 @@ TEST_F(LevelSelectTest, TheChosenLanguageAndSchemeAreMarkedChosenNotJustDisabled
     prefs().setInt(prefkeys::kLanguage, prefkeys::Italian);
     prefs().setInt(prefkeys::kControlType, 1);
     LevelSelect& m = enterMenu();
-    for (int i = 0; i < prefkeys::kLanguageCount; ++i) EXPECT_EQ(m.languageButton(i)->isSelected(), i == prefkeys::Italian) << i;
+    for (int i = 0; i < prefkeys::kLanguageCount; ++i)
+        EXPECT_EQ(m.languageButton(i)->isSelected(), i == prefkeys::Italian) << i;
     EXPECT_TRUE(m.JoystickControlButton->isSelected());
     EXPECT_FALSE(m.SwipeControlButton->isSelected());
     press("SettingsButton");

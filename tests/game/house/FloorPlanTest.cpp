@@ -17,7 +17,8 @@ struct FloorPlanTest : ::testing::Test {
     SceneFixture fx{[](Engine& e) { registerGameTypes(e.registry()); }};
     FloorPlan* load(const std::string& rows) {
         if (!fx.loadJson(R"({"objects": [{"id": "house", "name": "House",
-            "components": [{"type": "FloorPlan", "rows": )" + rows + "}]}]}"))
+            "components": [{"type": "FloorPlan", "rows": )" +
+                         rows + "}]}]}"))
             return nullptr;
         fx.step();
         return fx.find("House")->getComponent<FloorPlan>();

@@ -17,7 +17,8 @@ struct RoofTest : ::testing::Test {
     SceneFixture fx{[](Engine& e) { registerGameTypes(e.registry()); }};
     GameObject* load(const std::string& settings) {
         if (!fx.loadJson(R"({"objects": [{"id": "roof", "name": "House", "transform": {"position": [10, 3, 5]},
-            "components": [{"type": "Roof", )" + settings + "}]}]}"))
+            "components": [{"type": "Roof", )" +
+                         settings + "}]}]}"))
             return nullptr;
         fx.step();
         return fx.find("House");
@@ -66,8 +67,7 @@ TEST_F(RoofTest, GablesStepInWithTheSlopeAndTheRoofHasNoColliders) {
         EXPECT_NEAR(steps.front()->settings.size.z, 6.0f, 1e-4f) << "full width at the wall tops";
         const MeshRenderer& top = *steps.back();
         EXPECT_NEAR(top.settings.offset.y + top.settings.size.y * 0.5f, rise, 1e-4f) << "the top step reaches the rise";
-        for (size_t i = 1; i < steps.size(); ++i)
-            EXPECT_LT(steps[i]->settings.size.z, steps[i - 1]->settings.size.z);
+        for (size_t i = 1; i < steps.size(); ++i) EXPECT_LT(steps[i]->settings.size.z, steps[i - 1]->settings.size.z);
     }
     EXPECT_EQ(house->getComponent<Roof>()->pieceCount(), 2 + 2 * 5);
     for (auto& o : fx.scene().objects()) EXPECT_EQ(o->getComponent<Collider>(), nullptr) << o->name();

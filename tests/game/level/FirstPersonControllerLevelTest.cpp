@@ -97,12 +97,12 @@ TEST_F(FirstPersonControllerTest, TaskMarksShowWhatIsDone) {
         bool car, wires, item;
     } cases[] = {
         {2, {}, false, false, false},
-        {2, {"Gas_Can"}, false, false, true},    // in level 2 the gas can shows the item mark...
-        {2, {"MoneyLoot"}, false, false, true},  // ...and so does the money
-        {1, {}, false, true, false},             // level 1 needs no wires and no money
+        {2, {"Gas_Can"}, false, false, true},   // in level 2 the gas can shows the item mark...
+        {2, {"MoneyLoot"}, false, false, true}, // ...and so does the money
+        {1, {}, false, true, false},            // level 1 needs no wires and no money
         {1, {"Gas_Can"}, false, true, true},
-        {6, {"Scissors"}, true, false, true},    // level 6: the scissors are the item
-        {6, {"MoneyLoot"}, true, false, false},  // and the money is not
+        {6, {"Scissors"}, true, false, true},   // level 6: the scissors are the item
+        {6, {"MoneyLoot"}, true, false, false}, // and the money is not
         {4, {}, true, true, false},
         {4, {"MoneyLoot"}, true, true, true},
         {9, {"MoneyLoot", "Scissors"}, false, true, false},
@@ -404,8 +404,10 @@ TEST_F(FirstPersonControllerTest, AfterTheCatchOrTheWinThePlayerNoLongerWalksLoo
         ASSERT_TRUE(fx->loadLevel(4));
         fx->walkTo(69.0f); // the front door's volume
         ASSERT_TRUE(fx->shown("DoorButton"));
-        if (caught) player().GameOver();
-        else player().WinGame();
+        if (caught)
+            player().GameOver();
+        else
+            player().WinGame();
         EXPECT_FALSE(fx->shown("DoorButton"));
 
         Vec3 at = player().transform().position();
@@ -512,7 +514,8 @@ TEST_F(FirstPersonControllerTest, ALevelWithoutAnObjectItsTasksNeedFailsToLoadNa
         /// Empty: the level does not need the object and loads.
         const char* message;
     } cases[] = {
-        {"Gas_Can", 1, "level 1 has no object named \"Gas_Can\" (the gas can that burns the car, which its tasks need)"},
+        {"Gas_Can", 1,
+         "level 1 has no object named \"Gas_Can\" (the gas can that burns the car, which its tasks need)"},
         {"Car", 7, "level 7 has no object named \"Car\""},
         {"Wires", 6, "level 6 has no object named \"Wires\""},
         {"Scissors", 2, "level 2 has no object named \"Scissors\""},

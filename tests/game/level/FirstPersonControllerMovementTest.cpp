@@ -90,9 +90,12 @@ TEST_F(FirstPersonControllerTest, LeavingTheLevelWithTheRunButtonHeldLetsGoOfItQ
         SCOPED_TRACE(way);
         ASSERT_TRUE(fx->loadJson(scene.dump(), 3));
         ASSERT_TRUE(fx->object("RunButton").getComponent<PointerHold>()->press());
-        if (way == 0) player().RestartGame();
-        else if (way == 1) player().GoToMenu();
-        else player().LoadNextLevel();
+        if (way == 0)
+            player().RestartGame();
+        else if (way == 1)
+            player().GoToMenu();
+        else
+            player().LoadNextLevel();
         fx->step(2);
         EXPECT_EQ(fx->log().countContaining("targets a component that no longer exists"), 0);
     }

@@ -28,9 +28,10 @@ protected:
     /// Starts an ad manager the way the game does: in a scene before the levels, which it
     /// outlives.
     void startAdManager() {
-        ASSERT_TRUE(fx->engine().loadSceneFromJson(R"({"objects": [{"name": "Ads", "components": [{"type": "ADSControl"}]}]})",
-                                                   "Boot")
-                        .ok());
+        ASSERT_TRUE(
+            fx->engine()
+                .loadSceneFromJson(R"({"objects": [{"name": "Ads", "components": [{"type": "ADSControl"}]}]})", "Boot")
+                .ok());
         fx->step();
         ASSERT_NE(ADSControl::Instance, nullptr);
         ads.zendra.clear();

@@ -33,8 +33,8 @@ void writeFile(const fs::path& path, const std::string& text) {
 /// A data folder for one fixture: every folder of the game's data linked in, scenes of its own.
 std::string makeDataDirectory() {
     static int serial = 0;
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   ("sneak-level-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::path dir =
+        fs::path(::testing::TempDir()) / ("sneak-level-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     for (const auto& entry : fs::directory_iterator(SNEAK_DATA_DIR))

@@ -32,7 +32,9 @@ struct Edit {
         ai(scene)["Waypoints"] = list;
     }
     static void box(json& scene, const std::string& id, Vec3 position, Vec3 size) {
-        scene["objects"].push_back({{"id", id}, {"name", id}, {"transform", {{"position", vec(position)}}},
+        scene["objects"].push_back({{"id", id},
+                                    {"name", id},
+                                    {"transform", {{"position", vec(position)}}},
                                     {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
     }
     /// Shuts the player in the north-west corner behind two full-height walls: every ray to
@@ -189,10 +191,10 @@ TEST(NeighborAITest, APlayerBehindHimIsOutOfSight) {
         bool sighted;
     };
     const Case cases[] = {
-        {0.0f, true},     // facing the player
-        {150.0f, true},   // turned well away, still inside the cone
-        {165.0f, false},  // past 160°
-        {180.0f, false},  // straight behind
+        {0.0f, true},    // facing the player
+        {150.0f, true},  // turned well away, still inside the cone
+        {165.0f, false}, // past 160°
+        {180.0f, false}, // straight behind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yaw);

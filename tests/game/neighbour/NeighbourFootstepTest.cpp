@@ -18,7 +18,9 @@ namespace {
 json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 void box(json& scene, const std::string& id, Vec3 position, Vec3 size) {
-    scene["objects"].push_back({{"id", id}, {"name", id}, {"transform", {{"position", vec(position)}}},
+    scene["objects"].push_back({{"id", id},
+                                {"name", id},
+                                {"transform", {{"position", vec(position)}}},
                                 {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
 }
 

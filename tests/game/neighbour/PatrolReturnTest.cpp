@@ -16,12 +16,14 @@ namespace {
 json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 void box(json& scene, const std::string& id, Vec3 position, Vec3 size) {
-    scene["objects"].push_back({{"id", id}, {"name", id}, {"transform", {{"position", vec(position)}}},
+    scene["objects"].push_back({{"id", id},
+                                {"name", id},
+                                {"transform", {{"position", vec(position)}}},
                                 {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
 }
 
-const Vec3 kBooth(-9.3f, 0.45f, 9.3f);  // behind two full-height walls in the north-west corner
-const Vec3 kPen(-3.0f, 0.45f, -7.0f);   // 4 m ahead of his first waypoint, behind a knee-high fence
+const Vec3 kBooth(-9.3f, 0.45f, 9.3f); // behind two full-height walls in the north-west corner
+const Vec3 kPen(-3.0f, 0.45f, -7.0f);  // 4 m ahead of his first waypoint, behind a knee-high fence
 
 } // namespace
 

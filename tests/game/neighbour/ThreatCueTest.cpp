@@ -26,15 +26,20 @@ struct CueRoom {
               json& p = NeighbourRoom::object(s, "player");
               p["transform"]["position"] = {player.x, player.y, player.z};
               p["transform"]["rotation"] = {0.0f, playerYaw, 0.0f};
-              NeighbourRoom::object(s, "neighbour")["transform"] = {{"position", {neighbour.x, neighbour.y, neighbour.z}}};
+              NeighbourRoom::object(s,
+                                    "neighbour")["transform"] = {{"position", {neighbour.x, neighbour.y, neighbour.z}}};
               if (wall)
-                  s["objects"].push_back({{"name", "Wall"}, {"transform", {{"position", {0.0f, 1.5f, (player.z + neighbour.z) / 2}}}},
-                                          {"components", json::array({{{"type", "BoxCollider"}, {"size", {20.0f, 3.0f, 0.2f}}}})}});
+                  s["objects"].push_back(
+                      {{"name", "Wall"},
+                       {"transform", {{"position", {0.0f, 1.5f, (player.z + neighbour.z) / 2}}}},
+                       {"components", json::array({{{"type", "BoxCollider"}, {"size", {20.0f, 3.0f, 0.2f}}}})}});
               json& hud = NeighbourRoom::object(s, "hud");
               hud["components"].push_back({{"type", "ThreatCue"}, {"Warning", "#warning"}, {"Mark", "#mark"}});
-              hud["children"].push_back({{"id", "warning"}, {"name", "Warning"},
+              hud["children"].push_back({{"id", "warning"},
+                                         {"name", "Warning"},
                                          {"components", json::array({{{"type", "Text"}, {"text", "!"}}})}});
-              hud["children"].push_back({{"id", "mark"}, {"name", "Mark"},
+              hud["children"].push_back({{"id", "mark"},
+                                         {"name", "Mark"},
                                          {"components", json::array({{{"type", "RectLayout"}}, {{"type", "Image"}}})}});
           }) {
         if (!room.loaded()) return;

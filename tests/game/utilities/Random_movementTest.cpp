@@ -14,7 +14,8 @@ struct Random_movementTest : ::testing::Test {
 } // namespace
 
 TEST_F(Random_movementTest, MovesAFiftiethOfAUnitPerPhysicsStepAlongItsHeading) {
-    ASSERT_TRUE(fx.loadJson(R"({"objects": [{"id": "m", "name": "Mover", "components": [{"type": "Random_movement"}]}]})"));
+    ASSERT_TRUE(
+        fx.loadJson(R"({"objects": [{"id": "m", "name": "Mover", "components": [{"type": "Random_movement"}]}]})"));
     fx.frameTime = 0.02f; // one physics step per frame
     fx.step();
     auto* mover = fx.find("Mover")->getComponent<Random_movement>();

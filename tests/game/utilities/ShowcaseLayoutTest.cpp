@@ -31,7 +31,8 @@ struct ShowcaseLayoutTest : ::testing::Test {
           {"id": "spawn", "name": "Spawn"},
           {"id": "cam", "name": "Camera", "transform": {"position": [0, 2, 0]},
            "components": [{"type": "demo_scene_control", "SpawnPoint": "#spawn", "Pivot": "#pivot",
-             "Style1Models": [)" + list + "], \"Style2Models\": [" + list + "], \"Style3Models\": [" + list +
+             "Style1Models": [)" + list +
+                                  "], \"Style2Models\": [" + list + "], \"Style3Models\": [" + list +
                                   "], \"Style4Models\": [" + list + "]}]}]}";
         if (fx.loadJson(scene)) {
             fx.step();
@@ -52,7 +53,7 @@ TEST_F(ShowcaseLayoutTest, EveryModelIndexHasItsOffsetAndTurn) {
     const Place aside{Vec3(1, 1, 0), fromEuler(0, -90, 0)};
     const Place raised{Vec3(0, 1, 0), pivotTurn};
     const Place raisedStraight{Vec3(0, 1, 0), fromEuler(0, 0, 0)};
-    const Place places[12] = {atPivot, atPivot, atPivot,  atPivot,  aside,          aside,
+    const Place places[12] = {atPivot, atPivot, atPivot, atPivot, aside,          aside,
                               raised,  raised,  atPivot, atPivot, raisedStraight, raisedStraight};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE("model " + std::to_string(i));

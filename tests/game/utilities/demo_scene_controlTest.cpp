@@ -30,8 +30,9 @@ struct demo_scene_controlTest : ::testing::Test {
           {"id": "spawn", "name": "Spawn"},
           {"id": "cam", "name": "Camera", "transform": {"position": [0, 2, 0]},
            "components": [{"type": "demo_scene_control", "SpawnPoint": "#spawn", "Pivot": "#pivot",
-             "Style1Models": [)" + lists[0] + "], \"Style2Models\": [" + lists[1] + "], \"Style3Models\": [" +
-                            lists[2] + "], \"Style4Models\": [" + lists[3] + "]}]}]}";
+             "Style1Models": [)" +
+                            lists[0] + "], \"Style2Models\": [" + lists[1] + "], \"Style3Models\": [" + lists[2] +
+                            "], \"Style4Models\": [" + lists[3] + "]}]}]}";
         if (fx.loadJson(scene)) {
             fx.step();
             ctl = fx.find("Camera")->getComponent<demo_scene_control>();

@@ -9,5 +9,5 @@
 #define ALC_FORMAT_TYPE_SOFT 0x1991
 #define ALC_STEREO_SOFT 0x1501
 #define ALC_SHORT_SOFT 0x1402
-typedef ALCdevice*(*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
-typedef void(*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+typedef ALCdevice* (*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
