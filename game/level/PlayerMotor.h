@@ -13,7 +13,7 @@
 namespace sneak {
 
 class Camera;
-class ControllerColliderHit;
+struct ControllerColliderHit;
 class FirstPersonController;
 class PhysicsWorld;
 
