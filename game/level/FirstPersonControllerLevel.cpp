@@ -13,6 +13,7 @@
 #include "game/ads/ADSControl.h"
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
+#include "game/doors/DoorReach.h"
 #include "game/frontend/PrefKeys.h"
 
 #include <charconv>
@@ -184,6 +185,11 @@ void FirstPersonController::showControlSetOfScheme() {
 
 void FirstPersonController::start() {
     if (m_IntroObject) engine().destroy(m_IntroObject.get(), kIntroLifetime);
+    // The animated door in reach offers the button as a door volume does.
+    if (auto* reach = getComponent<DoorReach>())
+        reach->onChange([self = Ref<FirstPersonController>(this)](DoorControl* door) {
+            if (self) door ? self->offerDoor(door) : self->withdrawDoor();
+        });
     startMovement();
 }
 
@@ -194,18 +200,7 @@ void FirstPersonController::onTriggerEnter(Collider& other) {
     // After the catch or the win nothing more is offered where the player stands.
     if (playEnded()) return;
 
-    if (object.compareTag("Door")) {
-        m_CurrentDoor = object.getComponent<DoorControl>();
-        setShown(m_DoorButtonObject, true);
-        // One handler for the whole stay: overlapping door volumes would otherwise add one each,
-        // and a single press would open and shut the door at once.
-        if (m_DoorButton && !m_doorHandlerAdded) {
-            m_DoorButton->addListener([self = Ref<FirstPersonController>(this)] {
-                if (self) self->ControlDoor();
-            });
-            m_doorHandlerAdded = true;
-        }
-    }
+    if (object.compareTag("Door")) offerDoor(object.getComponent<DoorControl>());
     if (name == "Gas_Can") {
         engine().destroy(&object, kPickUpDestroyDelay);
         setShown(m_GasCanIcon, true);
@@ -230,12 +225,7 @@ void FirstPersonController::onTriggerExit(Collider& other) {
     GameObject& object = other.gameObject();
     const std::string& name = object.name();
 
-    if (object.compareTag("Door")) {
-        m_CurrentDoor = nullptr;
-        setShown(m_DoorButtonObject, false);
-        if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
-        m_doorHandlerAdded = false;
-    }
+    if (object.compareTag("Door")) withdrawDoor();
     if (name == "Car") {
         setShown(m_BurnCarButton, false);
         setShown(m_NeedGasCanHint, false);
@@ -244,6 +234,27 @@ void FirstPersonController::onTriggerExit(Collider& other) {
         setShown(m_CutWiresButton, false);
         setShown(m_NeedScissorsHint, false);
     }
+}
+
+void FirstPersonController::offerDoor(DoorControl* door) {
+    if (playEnded()) return;
+    m_CurrentDoor = door;
+    setShown(m_DoorButtonObject, true);
+    // One handler for the whole stay: overlapping door volumes would otherwise add one each,
+    // and a single press would open and shut the door at once.
+    if (m_DoorButton && !m_doorHandlerAdded) {
+        m_DoorButton->addListener([self = Ref<FirstPersonController>(this)] {
+            if (self) self->ControlDoor();
+        });
+        m_doorHandlerAdded = true;
+    }
+}
+
+void FirstPersonController::withdrawDoor() {
+    m_CurrentDoor = nullptr;
+    setShown(m_DoorButtonObject, false);
+    if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
+    m_doorHandlerAdded = false;
 }
 
 void FirstPersonController::reachHome() {
