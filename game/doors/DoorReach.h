@@ -2,6 +2,7 @@
 // Which animated door the player can work from where he stands.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 
 #include <functional>
 #include <vector>
@@ -9,12 +10,14 @@
 namespace sneak {
 
 class DoorControl;
+class PhysicsWorld;
 class TypeRegistry;
 
 /// Sits on the player. Every frame it picks the animated door (a DoorControl) in his reach: the
-/// nearest doorway within `Reach` on his storey that lies ahead of him, or, standing in a
-/// doorway, that one whichever way he looks. Two doors near each other never share the pick, so
-/// the door button always works the door he is at. Whoever listens hears of every change, once.
+/// nearest doorway within `Reach` on his storey that lies ahead of him with nothing solid between
+/// him and its mouth, or, standing in a doorway, that one whichever way he looks. Two doors near
+/// each other never share the pick, so the door button always works the door he is at. Whoever
+/// listens hears of every change, once.
 ///
 /// The doors are the DoorControls of the active scene when it starts; a door's place is its
 /// object's origin, on the floor at the middle of the doorway.
@@ -40,6 +43,10 @@ public:
     DoorControl* pick() const;
 
 private:
+    /// Nothing solid lies between him and the mouth of the door's doorway on his side.
+    bool inSight(const DoorControl& door, Vec3 at, Vec3 middle) const;
+
+    PhysicsWorld* m_physics = nullptr;
     std::vector<Ref<DoorControl>> m_doors;
     Ref<DoorControl> m_door;
     std::function<void(DoorControl*)> m_listener;
