@@ -13,6 +13,7 @@
 #include "game/doors/Detection.h"
 #include "game/doors/Door.h"
 #include "game/doors/DoorControl.h"
+#include "game/doors/DoorReach.h"
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
@@ -41,6 +42,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDoor(registry);
     registerDoorControl(registry);
     registerAutoOpenDoor(registry);
+    registerDoorReach(registry);
     registerDetection(registry);
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);

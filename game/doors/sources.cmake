@@ -2,4 +2,5 @@ list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AutoOpenDoor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Detection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Door.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DoorControl.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DoorControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DoorReach.cpp)

@@ -158,6 +158,10 @@ public:
     void CutTheWires();
     /// Door button: opens the current door, or closes it when it is open.
     void ControlDoor();
+    /// Shows the door button for `door` (walking into its volume, or coming within its reach).
+    void offerDoor(DoorControl* door);
+    /// Takes the door button away again.
+    void withdrawDoor();
     /// Tasks button: shows the task panel with its marks and stops game time.
     void OpenTasks();
     /// Close button of the task panel: game time runs again.

@@ -16,6 +16,7 @@
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
 #include "game/level/LevelRules.h"
+#include "game/doors/DoorReach.h"
 
 #include <string>
 #include <vector>
@@ -126,6 +127,11 @@ void FirstPersonController::start() {
     // On a desktop the left shift key runs too; a phone has no keyboard, so it is never held there.
     if (m_input) m_runKey = m_input->keyCode("left shift");
     m_motor.start();
+    // The animated door in reach offers the button as a door volume does.
+    if (auto* reach = getComponent<DoorReach>())
+        reach->onChange([self = Ref<FirstPersonController>(this)](DoorControl* door) {
+            if (self) door ? self->offerDoor(door) : self->withdrawDoor();
+        });
 }
 
 void FirstPersonController::onTriggerEnter(Collider& other) {
@@ -135,18 +141,7 @@ void FirstPersonController::onTriggerEnter(Collider& other) {
     // After the catch or the win nothing more is offered where the player stands.
     if (playEnded()) return;
 
-    if (object.compareTag("Door")) {
-        m_CurrentDoor = object.getComponent<DoorControl>();
-        m_hud.showDoorButton(true);
-        // One handler for the whole stay: overlapping door volumes would otherwise add one each,
-        // and a single press would open and shut the door at once.
-        if (m_DoorButton && !m_doorHandlerAdded) {
-            m_DoorButton->addListener([self = Ref<FirstPersonController>(this)] {
-                if (self) self->ControlDoor();
-            });
-            m_doorHandlerAdded = true;
-        }
-    }
+    if (object.compareTag("Door")) offerDoor(object.getComponent<DoorControl>());
     PickUps::Item item;
     if (PickUps::itemNamed(name, item)) {
         m_pickUps.take(item, object, engine());
@@ -161,14 +156,30 @@ void FirstPersonController::onTriggerExit(Collider& other) {
     GameObject& object = other.gameObject();
     const std::string& name = object.name();
 
-    if (object.compareTag("Door")) {
-        m_CurrentDoor = nullptr;
-        m_hud.showDoorButton(false);
-        if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
-        m_doorHandlerAdded = false;
-    }
+    if (object.compareTag("Door")) withdrawDoor();
     if (name == "Car") m_hud.hideCarPrompt();
     if (name == "Wires") m_hud.hideWiresPrompt();
+}
+
+void FirstPersonController::offerDoor(DoorControl* door) {
+    if (playEnded()) return;
+    m_CurrentDoor = door;
+    m_hud.showDoorButton(true);
+    // One handler for the whole stay: overlapping door volumes would otherwise add one each,
+    // and a single press would open and shut the door at once.
+    if (m_DoorButton && !m_doorHandlerAdded) {
+        m_DoorButton->addListener([self = Ref<FirstPersonController>(this)] {
+            if (self) self->ControlDoor();
+        });
+        m_doorHandlerAdded = true;
+    }
+}
+
+void FirstPersonController::withdrawDoor() {
+    m_CurrentDoor = nullptr;
+    m_hud.showDoorButton(false);
+    if (m_DoorButton) m_DoorButton->removeAllRuntimeListeners();
+    m_doorHandlerAdded = false;
 }
 
 void FirstPersonController::reachHome() {
