@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "tests/game/doors/DoorTypes.h"
 #include "tests/support/SceneFixture.h"
 
@@ -192,4 +193,27 @@ TEST(AnimatedDoorSideTest, TheShippedDoorSwingsAwayFromThePlayerWhoeverOpensItAn
         fx.stepSeconds(1.0);
         EXPECT_NEAR((panel.position().z - 2.0f) * away, 0.45f, 0.02f);
     }
+}
+
+TEST(AnimatedDoorSideTest, TheOpenPanelLiesFlatOnTheSideOfItsDoorwayAndTheShutOneFillsIt) {
+    // A doorway is one cell of the house, 1 m wide, with the door at its middle.
+    constexpr float kJamb = 0.5f;
+    SceneFixture fx{sneak::testing::registerDoorTypes};
+    ASSERT_TRUE(fx.loadJson(R"({"objects": [
+      {"template": "AnimatedDoor", "name": "HallDoor"},
+      {"name": "Walker", "tag": "Player", "transform": {"position": [0, 1, -3]}}]})"));
+    fx.step();
+    GameObject& panel = *fx.find("Panel");
+    auto* box = dynamic_cast<BoxCollider*>(panel.getComponent<Collider>());
+    ASSERT_NE(box, nullptr);
+    const float width = box->size().x, thickness = box->size().z;
+    // Shut, it spans the doorway but for a gap of a few centimetres at either side.
+    const float shutFrom = panel.transform().position().x - width / 2, shutTo = shutFrom + width;
+    EXPECT_NEAR(shutFrom, -kJamb, 0.045f);
+    EXPECT_NEAR(shutTo, kJamb, 0.045f);
+    // Open, its back lies on the hinge side's jamb: it takes no more of the way than its thickness.
+    fx.find("HallDoor")->getComponent<DoorControl>()->OpenDoor();
+    fx.stepSeconds(1.1);
+    const float back = panel.transform().position().x - thickness / 2;
+    EXPECT_NEAR(back, -kJamb, 0.005f);
 }

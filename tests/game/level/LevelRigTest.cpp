@@ -10,9 +10,12 @@
 namespace sneak::testing {
 namespace {
 
-// A floor, a door 3 m ahead of where the player stands (the rig looks along +z), and the rig.
+// A floor, a door 3 m ahead of where the player stands (the rig looks along +z), the rig, and
+// (far away) the money and home level 4's tasks need.
 const char* kRigScene = R"({"objects": [
   {"name": "Floor", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "MoneyLoot", "transform": {"position": [15, 0, 15]}},
+  {"name": "Home", "transform": {"position": [-15, 0, -15]}},
   {"template": "AnimatedDoor", "name": "HallDoor", "transform": {"position": [0, 0, 3]}},
   {"template": "LevelRig", "transform": {"position": [0, 0.4, 0]}}
 ]})";
