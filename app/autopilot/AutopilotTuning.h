@@ -1,12 +1,14 @@
 #pragma once
-// The autopilot's numbers and small helpers, shared by its source files (Autopilot.cpp: the run
-// and its decisions; AutopilotWays.cpp: ways and doors; AutopilotHiding.cpp: hiding).
+// The autopilot's numbers and small helpers, shared by its parts (Autopilot: the run and which task
+// next; RoutePlanner: ways; DoorPassage: doors; Hiding: waiting out of the neighbour's sight).
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace sneak::autopilot::tuning {
 
@@ -56,6 +58,88 @@ inline constexpr float kHingedStandOff = 1.4f;
 inline constexpr double kStraightInTime = 2.0;
 /// No progress for this long while walking is being stuck. [Units: s]
 inline constexpr double kStuckTime = 1.5;
+
+// --- ways (RoutePlanner) ------------------------------------------------------------------------
+/// A target this far from the one planned for is a new one: plan again. [Units: m]
+inline constexpr float kTargetMoved = 0.5f;
+/// A way reaches a place when its end is this close to it. [Units: m]
+inline constexpr float kGoalReached = 0.5f;
+/// A point sampled on the mesh counts as the point wanted this close (flat or along a way). [Units: m]
+inline constexpr float kMeshPointReached = 0.3f;
+/// Search box (half sizes) for the mesh under and around a target. [Units: m]
+inline const Vec3 kGoalSearch{0.7f, 1.0f, 0.7f};
+/// Places to walk into a target from closer than this to each other are one. [Units: m]
+inline constexpr float kGoalsApart = 0.2f;
+/// Rings round a target on which places to walk into it from are sought. [Units: m]
+inline constexpr std::array<float, 4> kGoalRings{0.9f, 1.5f, 2.2f, 3.0f};
+/// Places on each ring (an eighth of a turn apart).
+inline constexpr int kGoalsPerRing = 8;
+/// An eighth of a turn. [Units: rad]
+inline constexpr float kEighthTurn = 0.785398f;
+/// The nearest places to walk into a target from that ways are sought to.
+inline constexpr std::size_t kGoalsTried = 8;
+/// Search box (half sizes) for the mesh on either side of a hinged door. [Units: m]
+inline const Vec3 kCrossingSearch{0.6f, 1.0f, 0.6f};
+/// A way's length measured as clear may fall this short of its whole length (rounding). [Units: m]
+inline constexpr float kLengthSlack = 0.01f;
+/// Time spent at a pick-up before walking the way back. [Units: s]
+inline constexpr float kPickUpTime = 0.5f;
+/// Extra time the way out of a refuge must stay open: the door is pushed open first. [Units: s]
+inline constexpr float kRefugeExitMargin = 2.0f;
+/// The earliest the player is through a hinged door once at it. [Units: s]
+inline constexpr float kHingedEarliest = 1.0f;
+/// Spacing of the places of a way checked against his sight. [Units: m]
+inline constexpr float kSightStep = 0.75f;
+/// He may see a place of the way this much earlier than reckoned (he speeds up). [Units: s]
+inline constexpr float kSightEarly = 0.75f;
+/// ... and this much later (he cuts corners, pauses shorter). [Units: s]
+inline constexpr float kSightLate = 1.5f;
+
+// --- walking and doors (DoorPassage, Autopilot) -------------------------------------------------
+/// A corner counts as reached only on its storey: feet this far above or below it are not. [Units: m]
+inline constexpr float kCornerStoreyGap = 1.2f;
+/// Height of a door's centre over its floor. [Units: m]
+inline constexpr float kDoorCentreHeight = 1.05f;
+/// Search box (half sizes) for the mesh at a hinged door's stand-off places. [Units: m]
+inline const Vec3 kDoorSideSearch{0.5f, 0.6f, 0.5f};
+/// A way crosses a doorway when it crosses the door's plane this close to its centre. [Units: m]
+inline constexpr float kDoorwayHalfWidth = 1.0f;
+/// Closer than this to an animated door's plane the player is already going through it. [Units: m]
+inline constexpr float kDoorNearestStop = 0.3f;
+/// Farther than the stand-off plus this from the door's plane it is not yet in the way. [Units: m]
+inline constexpr float kDoorFarthestStop = 0.25f;
+/// Lined up: this close to the place to stand (or to the door's middle line). [Units: m]
+inline constexpr float kLinedUp = 0.15f;
+/// Farther than the stand-off plus this from the door's plane the player walks up first. [Units: m]
+inline constexpr float kDoorStandSlack = 0.1f;
+/// Least time between two taps of the door button (a tap takes a moment to open it). [Units: s]
+inline constexpr double kDoorPressInterval = 1.5;
+/// The player walks through an animated doorway to this far beyond its plane. [Units: m]
+inline constexpr float kDoorExitBeyond = 1.0f;
+/// Longest walk through an animated doorway before the way takes over again. [Units: s]
+inline constexpr double kDoorPassTime = 2.5;
+/// The ray that finds a hinged door shut starts this far before its plane (and ends as far beyond). [Units: m]
+inline constexpr float kDoorwayRayStart = 0.9f;
+/// The crosshair rests on the door when the player faces it this closely. [Units: degrees]
+inline constexpr float kDoorAimed = 4.0f;
+/// Least time between two presses of the door key (a swing takes a moment to start). [Units: s]
+inline constexpr double kDoorKeyInterval = 0.5;
+/// The player is still before a hinged door's plane when this far from it on the near side. [Units: m]
+inline constexpr float kStillBeforeDoor = 0.2f;
+/// A pick-up is reached when the feet are this close to it. [Units: m]
+inline constexpr float kStraightInReached = 0.2f;
+/// On a careful walk the player runs while the next corner is farther than this. [Units: m]
+inline constexpr float kRunBeyond = 2.0f;
+
+// --- hiding (Hiding) ----------------------------------------------------------------------------
+/// Once hiding, the way must be open this much longer before the player comes out. [Units: s]
+inline constexpr float kComeOutMargin = 2.0f;
+/// Hiding places are sought on the mesh this high over a floor plan's cells. [Units: m]
+inline constexpr float kSpotProbeHeight = 0.3f;
+/// Search box (half sizes) for a hiding place over a floor plan cell. [Units: m]
+inline const Vec3 kSpotSearch{0.8f, 0.6f, 0.8f};
+/// A hiding place is on the floor plan's storey when this close to its height. [Units: m]
+inline constexpr float kSpotStoreyGap = 0.35f;
 
 /// The fair player's aim error: its kick each frame, and the share of it that settles back each
 /// frame (about 4° wander either way). [Units: degrees]

@@ -1,12 +1,13 @@
-// The autopilot's hiding: where to wait while the neighbour's round crosses the way, the rooms
-// behind hinged doors it shuts itself into, and running when he is after the player.
+#include "app/autopilot/Hiding.h"
 
-#include "app/autopilot/Autopilot.h"
-
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "game/doors/Door.h"
+#include "game/house/FloorPlan.h"
 #include "app/autopilot/AutopilotTuning.h"
+#include "app/autopilot/Lookout.h"
+#include "app/autopilot/RoutePlanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,51 +16,94 @@ namespace sneak::autopilot {
 
 using namespace tuning;
 
-void Autopilot::stayHidden(double now) {
-    if (!m_lookout.attached()) return standStill();
-    hide(now, nullptr);
+void Hiding::reset(Scene& scene, NavMeshSystem& nav, Vec3 start) {
+    m_nav = &nav;
+    m_hiding = false;
+    m_hideSpot.reset();
+    m_refuge.reset();
+    m_fleeSpot.reset();
+    // Places to hide in, spread over every storey of the level: those the player can walk to (not
+    // the tops of tables and cars, nor rooms behind hinged doors).
+    m_spots.clear();
+    std::vector<Vec3> way;
+    for (const auto& object : scene.objects()) {
+        auto* plan = object && object->isAlive() ? object->getComponent<FloorPlan>() : nullptr;
+        if (!plan || plan->rows.empty()) continue;
+        Vec3 origin = object->transform().position();
+        float width = 0.0f;
+        for (const auto& row : plan->rows) width = std::max(width, static_cast<float>(row.size()) * plan->cell);
+        float depth = static_cast<float>(plan->rows.size()) * plan->cell;
+        for (float x = kSpotSpacing * 0.5f; x < width; x += kSpotSpacing)
+            for (float z = kSpotSpacing * 0.5f; z < depth; z += kSpotSpacing) {
+                auto q = nav.sampleNearest(origin + Vec3(x, kSpotProbeHeight, z), kSpotSearch);
+                if (!q || std::abs(q->y - origin.y) > kSpotStoreyGap) continue;
+                if (nav.findPath(start, *q, way) != NavPathStatus::Complete || way.empty() ||
+                    glm::distance(way.back(), *q) > kMeshPointReached)
+                    continue;
+                bool near = false;
+                for (const Vec3& o : m_spots) near |= glm::distance(o, *q) < kSpotSpacing * 0.5f;
+                if (!near) m_spots.push_back(*q);
+            }
+    }
 }
 
-void Autopilot::useRefuge(double now) {
-    HingedDoor& h = m_hingedDoors[*m_refuge];
-    Vec3 me = feet();
+bool Hiding::shouldWait(Vec3 me, double now) {
+    if (now >= m_nextCheck) {
+        m_nextCheck = now + kCheckInterval;
+        bool wasHiding = m_hiding;
+        // Once hiding, it takes a clearly open way to come out again.
+        if (!wasHiding || now - m_hidingSince > kLeastHide)
+            m_hiding = !m_route.wayAheadIsOpen(me, wasHiding ? kComeOutMargin : 0.0f, m_refuge.has_value());
+        if (m_hiding && !wasHiding) m_hidingSince = now;
+        if (!m_hiding) {
+            m_hideSpot.reset();
+            m_refuge.reset();
+        }
+    }
+    return m_hiding;
+}
+
+void Hiding::useRefuge(double now) {
+    const HingedDoor& h = m_doors.hinged()[*m_refuge];
+    Vec3 me = m_body.feet();
     if (!h.door || !h.object) {
         m_refuge.reset();
         m_hideSpot.reset();
-        return standStill();
+        return m_body.standStill();
     }
     switch (m_refugeStage) {
     case RefugeStage::Going:
         if (flatDistance(me, h.outside) > kCornerReached) {
             if (m_hideCorners.empty()) m_hideCorners.push_back(h.outside);
-            walk(m_hideCorners, false, now);
+            m_doors.walk(m_hideCorners, false, now);
             return;
         }
         m_refugeStage = RefugeStage::Entering;
         [[fallthrough]];
     case RefugeStage::Entering:
-        if (h.door->Running) return standStill(h.centre - me);
-        if (doorwayShut(h) && flatDistance(me, h.inside) > flatDistance(me, h.outside))
-            return pushDoor(h, h.outside, now);
-        if (flatDistance(me, h.inside) > kCornerReached) return move(h.inside - me, false);
+        if (h.door->Running) return m_body.standStill(h.centre - me);
+        if (m_doors.doorwayShut(h) && flatDistance(me, h.inside) > flatDistance(me, h.outside))
+            return m_doors.pushDoor(h, h.outside, now);
+        if (flatDistance(me, h.inside) > kCornerReached) return m_body.move(h.inside - me, false);
         m_refugeStage = RefugeStage::Closing;
         [[fallthrough]];
     case RefugeStage::Closing:
-        if (h.door->Running) return standStill(h.centre - me);
-        if (!doorwayShut(h)) return pushDoor(h, h.inside, now);
+        if (h.door->Running) return m_body.standStill(h.centre - me);
+        if (!m_doors.doorwayShut(h)) return m_doors.pushDoor(h, h.inside, now);
         m_refugeStage = RefugeStage::Inside;
         [[fallthrough]];
-    case RefugeStage::Inside: return standStill(h.centre - me);
+    case RefugeStage::Inside: return m_body.standStill(h.centre - me);
     }
 }
 
-bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
-    Vec3 me = feet();
+bool Hiding::hide(double now, const std::vector<Vec3>* way) {
+    Vec3 me = m_body.feet();
     bool choose = !m_hideSpot;
     if (m_refuge && m_refugeStage != RefugeStage::Going) {
         // Inside, with the door shut, it stays the place to be until he could look in at a window.
-        const HingedDoor& h = m_hingedDoors[*m_refuge];
-        bool stillGood = m_refugeStage != RefugeStage::Inside || !m_lookout.seenWithin(pivotAt(me), 0.0f, kHideHorizon);
+        const HingedDoor& h = m_doors.hinged()[*m_refuge];
+        bool stillGood =
+            m_refugeStage != RefugeStage::Inside || !m_lookout.seenWithin(m_body.pivotAt(me), 0.0f, kHideHorizon);
         if (stillGood || !h.door) {
             useRefuge(now);
             return m_refugeStage == RefugeStage::Inside;
@@ -85,7 +129,7 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
         std::vector<Vec3> path, bestPath, fallbackPath;
         auto consider = [&](Vec3 spot, const std::vector<Vec3>& to, float bonus) {
             float length = to.empty() ? 0.0f : pathLength(to) + flatDistance(me, to.front());
-            int doors = closedDoorsOn(me, to);
+            int doors = m_doors.closedDoorsOn(me, to);
             auto left = hideTimeAt(me, spot, to);
             if (!left) return;
             float safeFor = *left;
@@ -109,7 +153,7 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
         if (m_hideSpot) consider(*m_hideSpot, m_hideCorners, 6.0f);
         if (way) {
             // Along the way, as far as it is out of his sight.
-            float clear = clearLength(me, *way, kWayCheck);
+            float clear = m_route.clearLength(me, *way, kWayCheck);
             Vec3 a = me;
             float walked = 0.0f;
             std::vector<Vec3> prefix;
@@ -151,7 +195,7 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
             if (d > kHideReach) continue;
             // Walking there takes at least the straight line: this bounds how good it can be.
             float arrival = d / kWalkSpeed;
-            auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+            auto seen = m_lookout.seenWithin(m_body.pivotAt(spot), arrival, arrival + kHideLongest);
             float safeFor = seen ? *seen - arrival : kHideLongest;
             if (safeFor < kHideHorizon) continue;
             float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
@@ -175,19 +219,19 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
         }
         // Refuges: out of his sight for good once the door is shut behind.
         std::optional<size_t> refuge;
-        for (size_t i = 0; i < m_hingedDoors.size(); ++i) {
-            const HingedDoor& h = m_hingedDoors[i];
+        for (size_t i = 0; i < m_doors.hinged().size(); ++i) {
+            const HingedDoor& h = m_doors.hinged()[i];
             if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach || std::abs(h.outside.y - me.y) > 3.5f)
                 continue;
             if (m_nav->findPath(me, h.outside, path) != NavPathStatus::Complete || path.empty() ||
                 glm::distance(path.back(), h.outside) > 0.4f)
                 continue;
             float length = pathLength(path) + flatDistance(me, path.front());
-            if (clearLength(me, path, kWayCheck) < std::min(length, kWayCheck) - 0.01f) continue;
-            float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(me, path));
+            if (m_route.clearLength(me, path, kWayCheck) < std::min(length, kWayCheck) - 0.01f) continue;
+            float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(m_doors.closedDoorsOn(me, path));
             // While the door stands open he must not look in, nor later through a window.
-            if (m_lookout.seenWithin(pivotAt(h.outside), arrival, arrival + kRefugeTime)) continue;
-            auto seenInside = m_lookout.seenWithin(pivotAt(h.inside), arrival, arrival + kHideLongest);
+            if (m_lookout.seenWithin(m_body.pivotAt(h.outside), arrival, arrival + kRefugeTime)) continue;
+            auto seenInside = m_lookout.seenWithin(m_body.pivotAt(h.inside), arrival, arrival + kHideLongest);
             float safeFor = seenInside ? *seenInside - arrival : kRefugeWorth;
             if (safeFor < kHideHorizon + kRefugeTime) continue;
             float progress = way ? flatDistance(me, goal) - flatDistance(h.outside, goal) : 0.0f;
@@ -212,23 +256,24 @@ bool Autopilot::hide(double now, const std::vector<Vec3>* way) {
     if (!m_hideSpot) return flee(now);
     dropReached(m_hideCorners, me);
     if (m_hideCorners.empty() || flatDistance(me, *m_hideSpot) < kCornerReached) {
-        standStill();
+        m_body.standStill();
         return true;
     }
-    walk(m_hideCorners, false, now);
+    m_doors.walk(m_hideCorners, false, now);
     return false;
 }
 
-std::optional<float> Autopilot::hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const {
+std::optional<float> Hiding::hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const {
     float length = way.empty() ? flatDistance(from, spot) : pathLength(way) + flatDistance(from, way.front());
-    if (!way.empty() && clearLength(from, way, kWayCheck) < std::min(length, kWayCheck) - 0.01f) return std::nullopt;
-    float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(closedDoorsOn(from, way));
-    auto seen = m_lookout.seenWithin(pivotAt(spot), arrival, arrival + kHideLongest);
+    if (!way.empty() && m_route.clearLength(from, way, kWayCheck) < std::min(length, kWayCheck) - 0.01f)
+        return std::nullopt;
+    float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(m_doors.closedDoorsOn(from, way));
+    auto seen = m_lookout.seenWithin(m_body.pivotAt(spot), arrival, arrival + kHideLongest);
     return seen ? *seen - arrival : kHideLongest;
 }
 
-bool Autopilot::flee(double now) {
-    Vec3 me = feet();
+bool Hiding::flee(double now) {
+    Vec3 me = m_body.feet();
     Vec3 him = m_lookout.neighbourFeet();
     if (!m_fleeSpot || now - m_fleeChosenAt > 0.5 || flatDistance(me, *m_fleeSpot) < kCornerReached) {
         m_fleeChosenAt = now;
@@ -247,8 +292,8 @@ bool Autopilot::flee(double now) {
                 for (const Vec3& c : way) pastHim |= flatDistance(c, him) < std::min(2.5f, flatDistance(me, him));
                 if (pastHim) continue;
                 float score = flatDistance(*spot, him) - 0.4f * pathLength(way) -
-                              4.0f * static_cast<float>(closedDoorsOn(me, way)) +
-                              (m_lookout.sees(him, pivotAt(*spot)) ? 0.0f : 6.0f);
+                              4.0f * static_cast<float>(m_doors.closedDoorsOn(me, way)) +
+                              (m_lookout.sees(him, m_body.pivotAt(*spot)) ? 0.0f : 6.0f);
                 if (score > bestScore) {
                     bestScore = score;
                     m_fleeSpot = *spot;
@@ -258,10 +303,10 @@ bool Autopilot::flee(double now) {
         }
     }
     if (!m_fleeSpot) {
-        move(flat(me - him), true);
+        m_body.move(flat(me - him), true);
         return false;
     }
-    walk(m_fleeCorners, true, now);
+    m_doors.walk(m_fleeCorners, true, now);
     return false;
 }
 
