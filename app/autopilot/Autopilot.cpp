@@ -361,7 +361,7 @@ void Autopilot::standStill(std::optional<Vec3> face) {
 
 bool Autopilot::stuck(double now) {
     Vec3 me = feet();
-    if (glm::distance(me, m_progressAt) > 0.3f) {
+    if (glm::distance(me, m_progressAt) > kProgressStep) {
         m_progressAt = me;
         m_progressSince = now;
         return false;
@@ -370,8 +370,8 @@ bool Autopilot::stuck(double now) {
     // Walked into something (a door swinging, the neighbour's path, a corner): step aside, then
     // plan the way again.
     static const Vec3 kSides[] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
-    m_unstickDir = kSides[static_cast<size_t>(now * 3.0) % 4];
-    m_unstickUntil = now + 0.4;
+    m_unstickDir = kSides[static_cast<size_t>(now * kSideChangesPerSecond) % 4];
+    m_unstickUntil = now + kStepAsideTime;
     m_progressSince = now;
     m_route.forget();
     return true;

@@ -19,6 +19,11 @@
 //   idle  walks to the waypoint of his round nearest to its start (the round's places, not where
 //         he is on it) and stands there until he comes by and catches it.
 //
+// Its parts, each with one job: the Autopilot picks the next task and drives the player (Body.h)
+// through PlayerDriver.h; RoutePlanner.h plans the ways, DoorPassage.h gets through doors,
+// Hiding.h waits out of his sight; Lookout.h works out where he goes and what he sees, from his
+// private state (win) or from the Witness's belief (fair); every number is in AutopilotTuning.h.
+//
 // The run ends at the outcome; report() gives the one line it ends with:
 //   "won level N at T s", "caught in level N at T s" or "timeout in level N at T s".
 

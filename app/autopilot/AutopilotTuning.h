@@ -12,7 +12,7 @@
 
 namespace sneak::autopilot::tuning {
 
-/// The level is left to settle (controllers land, doors make their hinges) before the first step.
+/// The level settles (controllers land, doors make their hinges) before the first step. [Units: s]
 inline constexpr double kSettleTime = 0.5;
 /// How far ahead in time the neighbour's round is worked out. [Units: s]
 inline constexpr float kPredictHorizon = 40.0f;
@@ -26,8 +26,7 @@ inline constexpr float kRefugeTime = 3.0f;
 inline constexpr float kWayCheck = 25.0f;
 /// Walking speed the checks count with. [Units: m/s]
 inline constexpr float kWalkSpeed = 3.0f;
-/// A place to wait in must stay out of his sight at least this long once the player is there:
-/// time enough to get to another one (a door on the way included) when he comes on. [Units: s]
+/// A place to wait in stays out of his sight this long: time to get to another when he comes. [Units: s]
 inline constexpr float kHideHorizon = 6.0f;
 /// Places that stay out of his sight longer are better, up to this. [Units: s]
 inline constexpr float kHideLongest = 30.0f;
@@ -47,8 +46,7 @@ inline constexpr float kDoorDelay = 1.6f;
 inline constexpr float kReplanInterval = 0.5f;
 /// A corner of the way counts as reached this close. [Units: m]
 inline constexpr float kCornerReached = 0.3f;
-/// Distance from an animated door's plane at which the player stops to press the door button; the
-/// panel (0.9 m) swings clear of him there. [Units: m]
+/// The player presses the door button this far from its plane, clear of the 0.9 m panel. [Units: m]
 inline constexpr float kDoorStandOff = 1.35f;
 /// The open animation of an animated door. [Units: s]
 inline constexpr double kDoorOpenTime = 1.1;
@@ -58,6 +56,12 @@ inline constexpr float kHingedStandOff = 1.4f;
 inline constexpr double kStraightInTime = 2.0;
 /// No progress for this long while walking is being stuck. [Units: s]
 inline constexpr double kStuckTime = 1.5;
+/// Walking makes progress when the feet get this far from where they were. [Units: m]
+inline constexpr float kProgressStep = 0.3f;
+/// When stuck, the player steps aside this long before the way is planned again. [Units: s]
+inline constexpr double kStepAsideTime = 0.4;
+/// The side stepped to turns this often a second (so that two stucks in a row differ). [Units: 1/s]
+inline constexpr double kSideChangesPerSecond = 3.0;
 
 // --- ways (RoutePlanner) ------------------------------------------------------------------------
 /// A target this far from the one planned for is a new one: plan again. [Units: m]
@@ -118,7 +122,7 @@ inline constexpr double kDoorPressInterval = 1.5;
 inline constexpr float kDoorExitBeyond = 1.0f;
 /// Longest walk through an animated doorway before the way takes over again. [Units: s]
 inline constexpr double kDoorPassTime = 2.5;
-/// The ray that finds a hinged door shut starts this far before its plane (and ends as far beyond). [Units: m]
+/// The ray finding a hinged door shut starts this far before its plane, ends as far beyond. [Units: m]
 inline constexpr float kDoorwayRayStart = 0.9f;
 /// The crosshair rests on the door when the player faces it this closely. [Units: degrees]
 inline constexpr float kDoorAimed = 4.0f;
@@ -140,10 +144,62 @@ inline constexpr float kSpotProbeHeight = 0.3f;
 inline const Vec3 kSpotSearch{0.8f, 0.6f, 0.8f};
 /// A hiding place is on the floor plan's storey when this close to its height. [Units: m]
 inline constexpr float kSpotStoreyGap = 0.35f;
+/// A hiding place is reached when a way ends this close to it. [Units: m]
+inline constexpr float kHideReached = 0.4f;
+/// The place chosen is kept while it stays out of his sight this share of kHideHorizon.
+inline constexpr float kHideKeptShare = 0.7f;
+/// A better hiding place is sought this often even while the one chosen is good. [Units: s]
+inline constexpr double kHideRethink = 1.5;
+/// A hiding place's score: seconds out of his sight count this much... [Units: 1/s]
+inline constexpr float kSafeWeight = 3.0f;
+/// ... metres walked to it count against it this much... [Units: 1/m]
+inline constexpr float kLengthWeight = 0.7f;
+/// ... each shut animated door on the way to it this much (it opens slowly, in his hearing)...
+inline constexpr float kDoorWeight = 3.0f;
+/// ... and each metre it brings the player nearer the goal for it this much. [Units: 1/m]
+inline constexpr float kProgressWeight = 0.8f;
+/// Standing still scores this much over the places around (no step is cheaper than any).
+inline constexpr float kStayBonus = 0.5f;
+/// The place chosen before scores this much more: it is left only for a clearly better one.
+inline constexpr float kKeepBonus = 6.0f;
+/// Spacing of the hiding places tried along the way the player wants to go. [Units: m]
+inline constexpr float kAlongWaySpacing = 1.5f;
+/// Rings round the player on which hiding places close by are tried. [Units: m]
+inline constexpr std::array<float, 2> kNearRings{1.5f, 3.0f};
+/// Search box (half sizes) for the mesh at a hiding place close by. [Units: m]
+inline const Vec3 kNearSearch{0.8f, 1.0f, 0.8f};
+/// A place close by is on the player's storey this close to his height. [Units: m]
+inline constexpr float kSameStorey = 1.0f;
+/// A place close by may take this much more walking than twice its ring's radius. [Units: m]
+inline constexpr float kNearDetour = 2.0f;
+/// Metres of straight line a storey's height costs (stairs are a long way round).
+inline constexpr float kStairsFactor = 4.0f;
+/// Hiding places tried closer than this to one tried already are much the same. [Units: m]
+inline constexpr float kTriesApart = 3.0f;
+/// Refuges are sought up to this far above or below the player (one storey). [Units: m]
+inline constexpr float kRefugeStoreyGap = 3.5f;
+/// Running from him, the place run to is chosen again this often. [Units: s]
+inline constexpr double kFleeRethink = 0.5;
+/// Rings round the player on which places to run to are tried. [Units: m]
+inline constexpr std::array<float, 4> kFleeRings{4.0f, 7.0f, 10.0f, 14.0f};
+/// Directions tried on each ring.
+inline constexpr int kFleeDirections = 16;
+/// A whole turn. [Units: rad]
+inline constexpr float kFullTurn = 6.2831853f;
+/// Search box (half sizes) for the mesh at a place to run to. [Units: m]
+inline const Vec3 kFleeSearch{1.0f, 1.5f, 1.0f};
+/// A way to run never passes closer to him than this (or than the player is now). [Units: m]
+inline constexpr float kFleePastHim = 2.5f;
+/// A place to run to: metres walked to it count against it this much... [Units: 1/m]
+inline constexpr float kFleeLengthWeight = 0.4f;
+/// ... each shut animated door on the way this much...
+inline constexpr float kFleeDoorWeight = 4.0f;
+/// ... and being out of his sight there counts this much for it (its distance from him counts 1/m).
+inline constexpr float kFleeUnseenBonus = 6.0f;
 
-/// The fair player's aim error: its kick each frame, and the share of it that settles back each
-/// frame (about 4° wander either way). [Units: degrees]
+/// The fair player's aim error: its random kick each frame (about 4° wander either way). [Units: degrees]
 inline constexpr float kAimNoise = 1.2f;
+/// The share of the fair player's aim error that settles back each frame.
 inline constexpr float kAimSettle = 0.08f;
 
 inline Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }

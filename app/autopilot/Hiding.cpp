@@ -116,7 +116,7 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
         m_hideCheckAt = now + kCheckInterval;
         // The place chosen stays while it keeps out of his sight; now and then a better one is sought.
         auto left = hideTimeAt(me, *m_hideSpot, m_hideCorners);
-        choose = !left || *left < kHideHorizon * 0.7f || now - m_hideChosenAt > 1.5;
+        choose = !left || *left < kHideHorizon * kHideKeptShare || now - m_hideChosenAt > kHideRethink;
     }
     if (choose) {
         m_hideChosenAt = now;
@@ -141,16 +141,17 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
             if (safeFor < kHideHorizon) return;
             // Long out of his sight first: a place he reaches soon is a trap, however near.
             float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
-            float score = 3.0f * safeFor - 0.7f * length - 3.0f * static_cast<float>(doors) + 0.8f * progress + bonus;
+            float score = kSafeWeight * safeFor - kLengthWeight * length - kDoorWeight * static_cast<float>(doors) +
+                          kProgressWeight * progress + bonus;
             if (score > bestScore) {
                 bestScore = score;
                 best = spot;
                 bestPath = to;
             }
         };
-        consider(me, {}, 0.5f);
+        consider(me, {}, kStayBonus);
         // The place chosen before stays unless another is clearly better.
-        if (m_hideSpot) consider(*m_hideSpot, m_hideCorners, 6.0f);
+        if (m_hideSpot) consider(*m_hideSpot, m_hideCorners, kKeepBonus);
         if (way) {
             // Along the way, as far as it is out of his sight.
             float clear = m_route.clearLength(me, *way, kWayCheck);
@@ -159,7 +160,8 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
             std::vector<Vec3> prefix;
             for (const Vec3& b : *way) {
                 float len = glm::distance(a, b);
-                for (float along = 1.5f; along <= len && walked + along <= clear; along += 1.5f) {
+                for (float along = kAlongWaySpacing; along <= len && walked + along <= clear;
+                     along += kAlongWaySpacing) {
                     Vec3 p = a + (b - a) * (along / len);
                     std::vector<Vec3> to = prefix;
                     to.push_back(p);
@@ -172,14 +174,14 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
             }
         }
         // Close by, and the places spread over the whole level, the likeliest first.
-        for (float radius : {1.5f, 3.0f}) {
-            for (int k = 0; k < 8; ++k) {
-                float angle = static_cast<float>(k) * 0.785398f + radius;
-                auto spot = m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius,
-                                                 Vec3(0.8f, 1.0f, 0.8f));
-                if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
+        for (float radius : kNearRings) {
+            for (int k = 0; k < kGoalsPerRing; ++k) {
+                float angle = static_cast<float>(k) * kEighthTurn + radius;
+                auto spot =
+                    m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius, kNearSearch);
+                if (!spot || std::abs(spot->y - me.y) > kSameStorey) continue;
                 if (m_nav->findPath(me, *spot, path) != NavPathStatus::Complete || path.empty() ||
-                    glm::distance(path.back(), *spot) > 0.4f || pathLength(path) > radius * 2.0f + 2.0f)
+                    glm::distance(path.back(), *spot) > kHideReached || pathLength(path) > radius * 2.0f + kNearDetour)
                     continue;
                 consider(*spot, path, 0.0f);
             }
@@ -191,7 +193,7 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
         std::vector<Likely> likely;
         for (const Vec3& spot : m_spots) {
             // Another storey is a flight of stairs away.
-            float d = flatDistance(me, spot) + 4.0f * std::abs(spot.y - me.y);
+            float d = flatDistance(me, spot) + kStairsFactor * std::abs(spot.y - me.y);
             if (d > kHideReach) continue;
             // Walking there takes at least the straight line: this bounds how good it can be.
             float arrival = d / kWalkSpeed;
@@ -199,7 +201,7 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
             float safeFor = seen ? *seen - arrival : kHideLongest;
             if (safeFor < kHideHorizon) continue;
             float progress = way ? flatDistance(me, goal) - flatDistance(spot, goal) : 0.0f;
-            likely.push_back({spot, 3.0f * safeFor - 0.7f * d + 0.8f * progress});
+            likely.push_back({spot, kSafeWeight * safeFor - kLengthWeight * d + kProgressWeight * progress});
         }
         std::sort(likely.begin(), likely.end(), [](const Likely& a, const Likely& b) { return a.bound > b.bound; });
         int tried = 0;
@@ -208,12 +210,12 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
             if (l.bound <= bestScore || tried >= kHideTries) break;
             // Places right by one tried already are much the same: try other parts of the level.
             bool same = false;
-            for (const Vec3& t : tries) same |= glm::distance(t, l.spot) < 3.0f;
+            for (const Vec3& t : tries) same |= glm::distance(t, l.spot) < kTriesApart;
             if (same) continue;
             ++tried;
             tries.push_back(l.spot);
             if (m_nav->findPath(me, l.spot, path) != NavPathStatus::Complete || path.empty() ||
-                glm::distance(path.back(), l.spot) > 0.4f)
+                glm::distance(path.back(), l.spot) > kHideReached)
                 continue;
             consider(l.spot, path, 0.0f);
         }
@@ -221,13 +223,14 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
         std::optional<size_t> refuge;
         for (size_t i = 0; i < m_doors.hinged().size(); ++i) {
             const HingedDoor& h = m_doors.hinged()[i];
-            if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach || std::abs(h.outside.y - me.y) > 3.5f)
+            if (!h.refuge || !h.door || flatDistance(me, h.outside) > kHideReach ||
+                std::abs(h.outside.y - me.y) > kRefugeStoreyGap)
                 continue;
             if (m_nav->findPath(me, h.outside, path) != NavPathStatus::Complete || path.empty() ||
-                glm::distance(path.back(), h.outside) > 0.4f)
+                glm::distance(path.back(), h.outside) > kHideReached)
                 continue;
             float length = pathLength(path) + flatDistance(me, path.front());
-            if (m_route.clearLength(me, path, kWayCheck) < std::min(length, kWayCheck) - 0.01f) continue;
+            if (m_route.clearLength(me, path, kWayCheck) < std::min(length, kWayCheck) - kLengthSlack) continue;
             float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(m_doors.closedDoorsOn(me, path));
             // While the door stands open he must not look in, nor later through a window.
             if (m_lookout.seenWithin(m_body.pivotAt(h.outside), arrival, arrival + kRefugeTime)) continue;
@@ -235,7 +238,7 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
             float safeFor = seenInside ? *seenInside - arrival : kRefugeWorth;
             if (safeFor < kHideHorizon + kRefugeTime) continue;
             float progress = way ? flatDistance(me, goal) - flatDistance(h.outside, goal) : 0.0f;
-            float score = 3.0f * safeFor - 0.7f * length - kRefugeTime + 0.8f * progress;
+            float score = kSafeWeight * safeFor - kLengthWeight * length - kRefugeTime + kProgressWeight * progress;
             if (score > bestScore) {
                 bestScore = score;
                 refuge = i;
@@ -265,7 +268,7 @@ bool Hiding::hide(double now, const std::vector<Vec3>* way) {
 
 std::optional<float> Hiding::hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const {
     float length = way.empty() ? flatDistance(from, spot) : pathLength(way) + flatDistance(from, way.front());
-    if (!way.empty() && m_route.clearLength(from, way, kWayCheck) < std::min(length, kWayCheck) - 0.01f)
+    if (!way.empty() && m_route.clearLength(from, way, kWayCheck) < std::min(length, kWayCheck) - kLengthSlack)
         return std::nullopt;
     float arrival = length / kWalkSpeed + kDoorDelay * static_cast<float>(m_doors.closedDoorsOn(from, way));
     auto seen = m_lookout.seenWithin(m_body.pivotAt(spot), arrival, arrival + kHideLongest);
@@ -275,25 +278,26 @@ std::optional<float> Hiding::hideTimeAt(Vec3 from, Vec3 spot, const std::vector<
 bool Hiding::flee(double now) {
     Vec3 me = m_body.feet();
     Vec3 him = m_lookout.neighbourFeet();
-    if (!m_fleeSpot || now - m_fleeChosenAt > 0.5 || flatDistance(me, *m_fleeSpot) < kCornerReached) {
+    if (!m_fleeSpot || now - m_fleeChosenAt > kFleeRethink || flatDistance(me, *m_fleeSpot) < kCornerReached) {
         m_fleeChosenAt = now;
         m_fleeSpot.reset();
         float bestScore = -1e9f;
         std::vector<Vec3> way;
-        for (float radius : {4.0f, 7.0f, 10.0f, 14.0f}) {
-            for (int k = 0; k < 16; ++k) {
-                float angle = static_cast<float>(k) * 6.2831853f / 16.0f;
-                auto spot = m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius,
-                                                 Vec3(1.0f, 1.5f, 1.0f));
-                if (!spot || std::abs(spot->y - me.y) > 1.0f) continue;
+        for (float radius : kFleeRings) {
+            for (int k = 0; k < kFleeDirections; ++k) {
+                float angle = static_cast<float>(k) * kFullTurn / static_cast<float>(kFleeDirections);
+                auto spot =
+                    m_nav->sampleNearest(me + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius, kFleeSearch);
+                if (!spot || std::abs(spot->y - me.y) > kSameStorey) continue;
                 if (m_nav->findPath(me, *spot, way) != NavPathStatus::Complete || way.empty()) continue;
                 // Not past him: every corner of the way stays farther from him than from us.
                 bool pastHim = false;
-                for (const Vec3& c : way) pastHim |= flatDistance(c, him) < std::min(2.5f, flatDistance(me, him));
+                for (const Vec3& c : way)
+                    pastHim |= flatDistance(c, him) < std::min(kFleePastHim, flatDistance(me, him));
                 if (pastHim) continue;
-                float score = flatDistance(*spot, him) - 0.4f * pathLength(way) -
-                              4.0f * static_cast<float>(m_doors.closedDoorsOn(me, way)) +
-                              (m_lookout.sees(him, m_body.pivotAt(*spot)) ? 0.0f : 6.0f);
+                float score = flatDistance(*spot, him) - kFleeLengthWeight * pathLength(way) -
+                              kFleeDoorWeight * static_cast<float>(m_doors.closedDoorsOn(me, way)) +
+                              (m_lookout.sees(him, m_body.pivotAt(*spot)) ? 0.0f : kFleeUnseenBonus);
                 if (score > bestScore) {
                     bestScore = score;
                     m_fleeSpot = *spot;
