@@ -50,17 +50,8 @@ Autopilot::~Autopilot() = default;
 void Autopilot::sceneReady(Scene& scene) {
     // A scene starts the run afresh.
     m_ready = false;
-    m_animatedDoors.clear();
-    m_hingedDoors.clear();
+    m_doors.clear();
     m_step = 0;
-    m_haveTarget = false;
-    m_corners.clear();
-    m_crossing.reset();
-    m_passing.reset();
-    m_hiding = false;
-    m_hideSpot.reset();
-    m_refuge.reset();
-    m_fleeSpot.reset();
     m_idlePlace.reset();
     m_player = nullptr;
     m_playerObject = nullptr;
@@ -79,7 +70,7 @@ void Autopilot::sceneReady(Scene& scene) {
         if (auto* ai = object->getComponent<NeighborAI>()) m_neighbour = ai;
         if (auto* control = object->getComponent<DoorControl>()) {
             const Transform& t = object->transform();
-            m_animatedDoors.push_back({control, t.position(), glm::normalize(flat(t.forward())), -1.0});
+            m_doors.addAnimated({control, t.position(), glm::normalize(flat(t.forward())), -1.0});
             DoorView view;
             view.control = control;
             view.rotation = t.rotation();
@@ -98,7 +89,7 @@ void Autopilot::sceneReady(Scene& scene) {
         }
         if (auto* door = object->getComponent<Door>()) {
             const Transform& t = object->transform();
-            m_hingedDoors.push_back({door, object.get(), t.position(), glm::normalize(flat(t.forward()))});
+            m_doors.addHinged({door, object.get(), t.position(), glm::normalize(flat(t.forward()))});
         }
     }
     if (!m_player || !m_nav || !m_physics || !m_nav->hasMesh()) {
@@ -107,7 +98,7 @@ void Autopilot::sceneReady(Scene& scene) {
         return;
     }
     FirstPersonController& player = *m_player;
-    m_doorButton = player.m_DoorButtonObject;
+    m_doors.attach(*m_physics, player.m_DoorButtonObject);
 
     auto* prefs = m_engine.service<PrefsStore>();
     bool joystick = prefs && prefkeys::isJoystickScheme(*prefs);
@@ -140,51 +131,10 @@ void Autopilot::sceneReady(Scene& scene) {
     Vec3 pivot = m_playerObject->transform().position();
     if (auto under = m_nav->sampleNearest(pivot)) m_pivotLift = std::clamp(pivot.y - under->y, 0.0f, 1.0f);
 
-    // Places to hide in, spread over every storey of the level: those the player can walk to (not
-    // the tops of tables and cars, nor rooms behind hinged doors).
-    m_spots.clear();
     const Vec3 start = pivot - vec3::up * m_pivotLift;
-    m_mainPoint = start;
-    std::vector<Vec3> way;
-    for (const auto& object : scene.objects()) {
-        auto* plan = object && object->isAlive() ? object->getComponent<FloorPlan>() : nullptr;
-        if (!plan || plan->rows.empty()) continue;
-        Vec3 origin = object->transform().position();
-        float width = 0.0f;
-        for (const auto& row : plan->rows) width = std::max(width, static_cast<float>(row.size()) * plan->cell);
-        float depth = static_cast<float>(plan->rows.size()) * plan->cell;
-        for (float x = kSpotSpacing * 0.5f; x < width; x += kSpotSpacing)
-            for (float z = kSpotSpacing * 0.5f; z < depth; z += kSpotSpacing) {
-                auto q = m_nav->sampleNearest(origin + Vec3(x, 0.3f, z), Vec3(0.8f, 0.6f, 0.8f));
-                if (!q || std::abs(q->y - origin.y) > 0.35f) continue;
-                if (m_nav->findPath(start, *q, way) != NavPathStatus::Complete || way.empty() ||
-                    glm::distance(way.back(), *q) > 0.3f)
-                    continue;
-                bool near = false;
-                for (const Vec3& o : m_spots) near |= glm::distance(o, *q) < kSpotSpacing * 0.5f;
-                if (!near) m_spots.push_back(*q);
-            }
-    }
-
-    // Hinged doors with one side off the mesh the player walks: rooms the neighbour never enters.
-    for (HingedDoor& h : m_hingedDoors) {
-        Vec3 floor = h.centre - vec3::up * 1.05f;
-        auto a = m_nav->sampleNearest(floor + h.normal * kHingedStandOff, Vec3(0.5f, 0.6f, 0.5f));
-        auto b = m_nav->sampleNearest(floor - h.normal * kHingedStandOff, Vec3(0.5f, 0.6f, 0.5f));
-        if (!a || !b) continue;
-        auto reaches = [&](Vec3 to) {
-            return m_nav->findPath(start, to, way) == NavPathStatus::Complete && !way.empty() &&
-                   glm::distance(way.back(), to) < 0.3f;
-        };
-        bool ra = reaches(*a), rb = reaches(*b);
-        if (ra == rb) continue;
-        h.refuge = true;
-        // On the door's middle line, clear of the swung panel.
-        h.outside = (ra ? floor + h.normal * kHingedStandOff : floor - h.normal * kHingedStandOff);
-        h.inside = (ra ? floor - h.normal * kHingedStandOff : floor + h.normal * kHingedStandOff);
-        h.outside.y = (ra ? a : b)->y;
-        h.inside.y = (ra ? b : a)->y;
-    }
+    m_hiding.reset(scene, *m_nav, start);
+    m_doors.findRefuges(*m_nav, start);
+    m_route.reset(*m_nav, start);
     m_steps = m_mode != Mode::Idle ? walkthroughFor(m_level) : std::vector<Step>{};
     if (m_mode != Mode::Idle && m_steps.empty())
         logError("Autopilot: scene '{}' is not a level (1 to 10): no way to win it is known", scene.name());
@@ -206,13 +156,7 @@ void Autopilot::endFrame() {
 
     m_driver.beginFrame();
     if (now < kSettleTime) return standStill();
-    for (AnimatedDoor& d : m_animatedDoors) {
-        bool open = d.control && d.control->IsOpen;
-        if (!open)
-            d.openSince = -1.0;
-        else if (d.openSince < 0.0)
-            d.openSince = now;
-    }
+    m_doors.watchOpenings(now);
     bool moving = m_wantedToMove;
     m_wantedToMove = false;
     if (moving)
@@ -288,7 +232,7 @@ void Autopilot::decideWin(double now) {
             continue;
         }
         ++m_step;
-        m_haveTarget = false;
+        m_route.forget();
         logInfo("Autopilot: step {} of {} done at {:.1f} s", m_step, m_steps.size(), now);
     }
     if (m_step >= m_steps.size()) return standStill();
@@ -331,6 +275,53 @@ void Autopilot::decideIdle(double now) {
 
 // --- walking ------------------------------------------------------------------------------------
 
+bool Autopilot::goTo(Vec3 target, bool straightIn, bool careful, double now) {
+    Vec3 me = feet();
+    m_route.setRoundTrip(straightIn);
+    bool crossingUnderWay = m_route.crossingUnderWay();
+    m_route.planIfDue(target, now);
+
+    if (careful && m_lookout.attached() && m_lookout.chasing()) {
+        m_hiding.flee(now);
+        return false;
+    }
+    std::vector<Vec3>& corners = m_route.corners();
+    std::optional<Crossing>& crossing = m_route.crossing();
+    dropReached(corners, me);
+    bool atGoal = corners.empty() && !crossing;
+    // Whether to go on or to hide, decided a few times a second; not once through a door.
+    if (careful && m_lookout.attached() && !atGoal && !crossingUnderWay && m_hiding.shouldWait(me, now)) {
+        m_hiding.hide(now, &corners);
+        return false;
+    }
+    if (corners.empty()) {
+        if (crossing) {
+            if (!m_doors.cross(*crossing, now)) {
+                crossing.reset();
+                m_route.forget();
+            }
+            return false;
+        }
+        if (straightIn && flatDistance(me, target) > kStraightInReached) {
+            if (m_straightInSince < 0.0) m_straightInSince = now;
+            if (now - m_straightInSince < kStraightInTime) {
+                move(target - me, false);
+                return false;
+            }
+        }
+        standStill();
+        return true;
+    }
+    m_straightInSince = -1.0;
+    m_doors.walk(corners, careful && flatDistance(me, corners.front()) > kRunBeyond, now);
+    return false;
+}
+
+void Autopilot::stayHidden(double now) {
+    if (!m_lookout.attached()) return standStill();
+    m_hiding.hide(now, nullptr);
+}
+
 // --- the player ---------------------------------------------------------------------------------
 
 Vec3 Autopilot::feet() const {
@@ -370,7 +361,7 @@ void Autopilot::standStill(std::optional<Vec3> face) {
 
 bool Autopilot::stuck(double now) {
     Vec3 me = feet();
-    if (glm::distance(me, m_progressAt) > 0.3f) {
+    if (glm::distance(me, m_progressAt) > kProgressStep) {
         m_progressAt = me;
         m_progressSince = now;
         return false;
@@ -379,10 +370,10 @@ bool Autopilot::stuck(double now) {
     // Walked into something (a door swinging, the neighbour's path, a corner): step aside, then
     // plan the way again.
     static const Vec3 kSides[] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
-    m_unstickDir = kSides[static_cast<size_t>(now * 3.0) % 4];
-    m_unstickUntil = now + 0.4;
+    m_unstickDir = kSides[static_cast<size_t>(now * kSideChangesPerSecond) % 4];
+    m_unstickUntil = now + kStepAsideTime;
     m_progressSince = now;
-    m_haveTarget = false;
+    m_route.forget();
     return true;
 }
 

@@ -19,14 +19,23 @@
 //   idle  walks to the waypoint of his round nearest to its start (the round's places, not where
 //         he is on it) and stands there until he comes by and catches it.
 //
+// Its parts, each with one job: the Autopilot picks the next task and drives the player (Body.h)
+// through PlayerDriver.h; RoutePlanner.h plans the ways, DoorPassage.h gets through doors,
+// Hiding.h waits out of his sight; Lookout.h works out where he goes and what he sees, from his
+// private state (win) or from the Witness's belief (fair); every number is in AutopilotTuning.h.
+//
 // The run ends at the outcome; report() gives the one line it ends with:
 //   "won level N at T s", "caught in level N at T s" or "timeout in level N at T s".
 
 #include "engine/core/EngineService.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "app/autopilot/Body.h"
+#include "app/autopilot/DoorPassage.h"
+#include "app/autopilot/Hiding.h"
 #include "app/autopilot/Lookout.h"
 #include "app/autopilot/PlayerDriver.h"
+#include "app/autopilot/RoutePlanner.h"
 #include "app/autopilot/Walkthrough.h"
 #include "app/autopilot/Witness.h"
 
@@ -61,7 +70,7 @@ inline Mode modeNamed(std::string_view word) {
 /// How a run ended.
 enum class Outcome { None, Won, Caught, Timeout };
 
-class Autopilot : public EngineService {
+class Autopilot : public EngineService, private Body {
 public:
     Autopilot(Engine& engine, Mode mode, uint32_t seed = 1);
     ~Autopilot() override;
@@ -82,49 +91,6 @@ public:
     int exitCode() const;
 
 private:
-    struct AnimatedDoor {
-        Ref<DoorControl> control;
-        Vec3 centre;
-        /// The door's +z: the way through it.
-        Vec3 normal;
-        /// Game time at which it was last seen opening, or < 0 while shut.
-        double openSince = -1.0;
-    };
-    struct HingedDoor {
-        Ref<Door> door;
-        Ref<GameObject> object;
-        Vec3 centre;
-        Vec3 normal;
-        /// The door closes off a room the neighbour cannot get into (the navigation mesh does not
-        /// cross hinged doors): a refuge, entered from `outside` to `inside`.
-        bool refuge = false;
-        Vec3 outside{0.0f};
-        Vec3 inside{0.0f};
-    };
-    /// Hiding in a refuge: walking to it, going in, shutting the door, waiting inside.
-    enum class RefugeStage { Going, Entering, Closing, Inside };
-    /// Walking through a doorway, straight to `exit`.
-    struct Passing {
-        Vec3 exit;
-        double until;
-    };
-    /// A way through a hinged door that the navigation mesh does not cross.
-    struct Crossing {
-        size_t door;
-        Vec3 near;
-        Vec3 far;
-        /// The door is being pushed or gone through: no more second thoughts.
-        bool started = false;
-    };
-    /// A way to a goal: the corners to walk, and a hinged door to go through at their end (with
-    /// the corners beyond it).
-    struct Route {
-        std::vector<Vec3> corners;
-        std::optional<Crossing> crossing;
-        std::vector<Vec3> beyond;
-        Vec3 goal{0.0f};
-    };
-
     // Deciding.
     void decideWin(double now);
     void decideIdle(double now);
@@ -133,53 +99,12 @@ private:
     /// mesh straight into `target` (pick-ups on furniture).
     bool goTo(Vec3 target, bool straightIn, bool careful, double now);
     void stayHidden(double now);
-    /// Moves to (or stays in) the place near by that the neighbour will not see for the longest,
-    /// preferring places along `way` (the way the player wants to go); true when standing in it.
-    bool hide(double now, const std::vector<Vec3>* way);
-    /// He is after the player: runs to the place farthest from him, out of his sight if it can.
-    bool flee(double now);
-
-    // Ways.
-    void plan(Vec3 target, double now);
-    /// The way from `from` to the first of `goals` it reaches, directly or through one hinged door.
-    std::optional<Route> routeFrom(Vec3 from, const std::vector<Vec3>& goals) const;
-    bool reaches(Vec3 from, Vec3 to, std::vector<Vec3>& way) const;
-    bool crossDoor(double now);
-    /// The doorway of `door` is shut by its panel.
-    bool doorwayShut(const HingedDoor& door) const;
-    /// Stands at `standAt` looking at the door and holds the door key for a frame to swing it.
-    void pushDoor(const HingedDoor& door, Vec3 standAt, double now);
-    /// Walks into the refuge being hidden in and shuts its door behind.
-    void useRefuge(double now);
-    /// Walks along `corners` (dropping the ones reached), stopping at shut animated doors to open
-    /// them; true when the last corner is reached.
-    bool walk(std::vector<Vec3>& corners, bool run, double now);
-    void dropReached(std::vector<Vec3>& corners, Vec3 from) const;
-    /// The animated door that the next metres of `corners` go through, if the player is close to it.
-    AnimatedDoor* doorInTheWay(Vec3 from, const std::vector<Vec3>& corners);
-    /// Lines up with the door's middle line, opens it with the door button if it is shut, and
-    /// walks through once it stands open.
-    void passDoor(AnimatedDoor& door, double now);
-    /// Shut animated doors that a walk from `from` along `corners` goes through.
-    int closedDoorsOn(Vec3 from, const std::vector<Vec3>& corners) const;
-    /// How far along `corners` (from `from`) the player walks out of the neighbour's sight, each
-    /// place checked at the time he gets there; at most `maxLength`.
-    float clearLength(Vec3 from, const std::vector<Vec3>& corners, float maxLength, float startDelay = 0.0f) const;
-    /// The way along `corners` is out of his sight, and so is its end for a while after (and
-    /// `margin` seconds more); the walk starts `startDelay` seconds from now.
-    bool wayIsOpen(Vec3 from, const std::vector<Vec3>& corners, float margin, float startDelay = 0.0f) const;
-    /// The way being walked (through its hinged door, if any) is open.
-    bool wayAheadIsOpen(Vec3 me, float margin) const;
-    /// How long `spot` stays out of his sight once the player has walked `way` to it (out of his
-    /// sight), or nothing when the way is seen.
-    std::optional<float> hideTimeAt(Vec3 from, Vec3 spot, const std::vector<Vec3>& way) const;
-    float pathLength(const std::vector<Vec3>& corners) const;
 
     // The player.
-    Vec3 feet() const;
-    Vec3 pivotAt(Vec3 feet) const;
-    void move(Vec3 towards, bool run, std::optional<Vec3> face = std::nullopt);
-    void standStill(std::optional<Vec3> face = std::nullopt);
+    Vec3 feet() const override;
+    Vec3 pivotAt(Vec3 feet) const override;
+    void move(Vec3 towards, bool run, std::optional<Vec3> face = std::nullopt) override;
+    void standStill(std::optional<Vec3> face = std::nullopt) override;
     void conclude(Outcome outcome, double now);
     bool stuck(double now);
 
@@ -187,6 +112,9 @@ private:
     Mode m_mode;
     PlayerDriver m_driver;
     Lookout m_lookout;
+    DoorPassage m_doors{*this, m_driver};
+    RoutePlanner m_route{*this, m_doors, m_lookout};
+    Hiding m_hiding{*this, m_doors, m_route, m_lookout};
     Witness m_witness;
     /// The fair player's aim: a slowly wandering error of its walking and looking direction.
     std::mt19937 m_aimRandom;
@@ -204,48 +132,14 @@ private:
     Ref<FirstPersonController> m_player;
     Ref<GameObject> m_playerObject;
     Ref<NeighborAI> m_neighbour;
-    Ref<GameObject> m_doorButton;
     /// Height of the player's pivot over the navigation mesh under him. [Units: m]
     float m_pivotLift = 0.45f;
-    std::vector<AnimatedDoor> m_animatedDoors;
-    std::vector<HingedDoor> m_hingedDoors;
 
     std::vector<Step> m_steps;
     size_t m_step = 0;
 
-    // The way being walked.
-    Vec3 m_target{0.0f};
-    bool m_haveTarget = false;
-    Vec3 m_goal{0.0f};
-    std::vector<Vec3> m_corners;
-    std::optional<Crossing> m_crossing;
-    /// With a crossing: the way on from its far side to the goal.
-    std::vector<Vec3> m_beyond;
-    std::optional<Passing> m_passing;
-    /// The way is walked there and back (to a pick-up or a task place).
-    bool m_roundTrip = false;
-    double m_plannedAt = -1.0;
+    /// Since when the last bit into a pick-up is walked straight, off the mesh (< 0: not now).
     double m_straightInSince = -1.0;
-    double m_lastDoorPress = -10.0;
-    double m_lastKeyPress = -10.0;
-
-    // Hiding.
-    bool m_hiding = false;
-    double m_hidingSince = 0.0;
-    /// Where the player started: a point of the part of the mesh outside the rooms behind hinged doors.
-    Vec3 m_mainPoint{0.0f};
-    /// Places on the navigation mesh spread over the level, candidates for hiding.
-    std::vector<Vec3> m_spots;
-    double m_nextCheck = 0.0;
-    double m_hideCheckAt = 0.0;
-    std::optional<Vec3> m_hideSpot;
-    std::optional<size_t> m_refuge;
-    RefugeStage m_refugeStage = RefugeStage::Going;
-    std::vector<Vec3> m_hideCorners;
-    double m_hideChosenAt = -10.0;
-    std::optional<Vec3> m_fleeSpot;
-    std::vector<Vec3> m_fleeCorners;
-    double m_fleeChosenAt = -10.0;
 
     // Progress watch.
     Vec3 m_progressAt{0.0f};

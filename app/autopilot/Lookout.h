@@ -7,6 +7,8 @@
 // reads only a Belief (Witness.h): where it last perceived him, his heading and whether he stood,
 // and from the round's waypoints (the house's layout, learnt as a player learns it) it works out
 // which leg he walks; the longer ago it saw him, the wider the times it allows him at each place.
+// Reads besides: the physics world (rays for his sight), the navigation mesh (his ways), the doors'
+// panels and the player's body (what a ray may pass), and his round's waypoints.
 
 #include "app/autopilot/Witness.h"
 #include "engine/core/Math.h"

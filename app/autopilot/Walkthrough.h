@@ -1,5 +1,6 @@
 #pragma once
 // How each level is won: the order in which the autopilot does the level's tasks.
+// Reads nothing of the game: a table by level number, naming the objects and buttons of its tasks.
 
 #include <string>
 #include <vector>
