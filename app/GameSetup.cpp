@@ -54,12 +54,14 @@ int validateAllScenes(Engine& engine) {
 }
 
 namespace {
-void printFields(const std::vector<FieldDesc>& fields) {
+void printFields(const std::vector<FieldDesc>& fields, const std::string& prefix = "") {
     for (const FieldDesc& f : fields) {
-        std::string line = "  " + f.name + " (" + f.kind + ")";
+        std::string line = "  " + prefix + f.name + " (" + f.kind + ")";
         if (f.limit.bounded()) line += ": " + f.limit.range();
         if (!f.limit.unit.empty()) line += " [" + f.limit.unit + "]";
         std::printf("%s\n", line.c_str());
+        // A settings block's own settings follow it, named as errors name them.
+        if (f.nestedFields) printFields(*f.nestedFields, prefix + f.name + ".");
     }
 }
 } // namespace

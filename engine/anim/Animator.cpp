@@ -38,10 +38,9 @@ GameObject* findBelow(GameObject& root, const std::string& path) {
 void Animator::registerType(TypeRegistry& registry) {
     registry.add<Animator>("Animator")
         .field("controller", &Animator::m_controller)
-        .field("speed", &Animator::speed)
+        .field("speed", &Animator::speed, Limit::atLeast(0))
         .validate([](Animator& a, Validation& v) {
             if (!a.m_controller) v.error("controller", "is required (an asset name or an inline controller)");
-            if (!(a.speed >= 0.0f)) v.error("speed", "must be 0 or more");
         });
 }
 

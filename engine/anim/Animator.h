@@ -27,9 +27,10 @@ class TypeRegistry;
 ///
 /// Parameter calls with a name the controller lacks (or of another type) do nothing and log a
 /// warning once per name. For every-frame calls, parameterId() once and the id overloads.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Animator : public Component {
 public:
-    /// Overall playback rate. [Limit: >= 0]
+    /// Overall playback rate.
     float speed = 1.0f;
 
     void setBool(std::string_view name, bool value) { setBool(lookUp(name, ParameterType::Bool), value); }

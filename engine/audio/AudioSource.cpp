@@ -13,19 +13,16 @@ namespace sneak {
 void AudioSource::registerType(TypeRegistry& registry) {
     registry.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::m_clip)
-        .field("volume", &AudioSource::m_volume)
-        .field("pitch", &AudioSource::m_pitch)
+        .field("volume", &AudioSource::m_volume, Limit::atLeast(0).atMost(1))
+        .field("pitch", &AudioSource::m_pitch, Limit::atLeast(0.1).atMost(4))
         .field("loop", &AudioSource::m_loop)
         .field("spatial", &AudioSource::m_spatial)
         .field("playOnAwake", &AudioSource::m_playOnAwake)
-        .field("minDistance", &AudioSource::m_minDistance)
-        .field("maxDistance", &AudioSource::m_maxDistance)
+        .field("minDistance", &AudioSource::m_minDistance, Limit::above(0).in("m"))
+        .field("maxDistance", &AudioSource::m_maxDistance, Limit::unitOnly("m"))
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .validate([](AudioSource& s, Validation& v) {
-            if (!(s.m_volume >= 0.0f && s.m_volume <= 1.0f)) v.error("volume", "must lie in 0..1");
-            if (!(s.m_pitch >= 0.1f && s.m_pitch <= 4.0f)) v.error("pitch", "must lie in 0.1..4");
-            if (!(s.m_minDistance > 0.0f)) v.error("minDistance", "must be above 0");
             if (!(s.m_maxDistance >= s.m_minDistance)) v.error("maxDistance", "must not be below minDistance");
             if (s.m_playOnAwake && !s.m_clip) v.error("playOnAwake", "is set but the source has no clip");
         });

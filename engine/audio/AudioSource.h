@@ -23,6 +23,7 @@ class TypeRegistry;
 /// - A clip that is not looping stops playing once its length (at the source's pitch) has passed.
 /// - Sounds follow unscaled time: a time scale of 0 (a pause panel) does not pause them.
 /// A disabled source, or one on a hidden object, is silent and plays nothing.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class AudioSource : public Component {
 public:
     const std::shared_ptr<AudioClip>& clip() const { return m_clip.asset; }
@@ -73,18 +74,18 @@ private:
 
     /// The clip, by asset name in scene data.
     AssetRef<AudioClip> m_clip;
-    /// [Limit: 0..1]
+    /// Gain, 0 silent to 1 full.
     float m_volume = 1.0f;
-    /// Playback rate, 1 the clip's own. [Limit: 0.1..4]
+    /// Playback rate, 1 the clip's own.
     float m_pitch = 1.0f;
     bool m_loop = false;
     /// Placed at the object's position and heard from the listener's; otherwise heard as is.
     bool m_spatial = false;
     /// Plays the clip when the source becomes active (scene start, object shown).
     bool m_playOnAwake = false;
-    /// Full gain up to this distance from the listener (spatial only). [Limit: > 0] [Units: m]
+    /// Full gain up to this distance from the listener (spatial only).
     float m_minDistance = 1.0f;
-    /// No further fall-off beyond this distance (spatial only). [Limit: >= minDistance] [Units: m]
+    /// No further fall-off beyond this distance (spatial only); not below minDistance.
     float m_maxDistance = 50.0f;
 
     AudioSystem* m_system = nullptr;

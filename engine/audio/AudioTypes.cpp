@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 
 namespace sneak {
 namespace {
@@ -23,7 +25,14 @@ bool isPlainName(const std::string& name) {
     return name.find("..") == std::string::npos;
 }
 
-std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::string& name, std::string& error) {
+/// Sound synthesised for the clips of the current scene load.
+struct SynthesisSpent {
+    unsigned load = 0;
+    double seconds = 0.0;
+};
+
+std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::string& name, SynthesisSpent& spent,
+                                    unsigned load, std::string& error) {
     if (!isPlainName(name)) {
         error = "'" + name + "' is not a valid clip name (letters, digits, '_', '-', '.' and spaces only)";
         return nullptr;
@@ -44,6 +53,17 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
             error = recipePath.string() + ": " + why;
             return nullptr;
         }
+        if (spent.load != load) spent = {load, 0.0};
+        const double total = spent.seconds + recipe->synthesisSeconds();
+        if (total > SoundRecipe::kMaxSynthesisSecondsPerLoad) {
+            std::ostringstream s;
+            s << recipePath.string() << ": the clips of this load would synthesise " << total
+              << " s of sound, over the " << SoundRecipe::kMaxSynthesisSecondsPerLoad
+              << " s synthesis budget of one scene load";
+            error = s.str();
+            return nullptr;
+        }
+        spent.seconds = total;
         return recipe->render(name);
     }
     if (std::filesystem::is_regular_file(wavPath, ec)) {
@@ -63,8 +83,9 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
 void registerAudioTypes(TypeRegistry& registry, Assets& assets, const std::string& audioDirectory) {
     AudioSource::registerType(registry);
     AudioListener::registerType(registry);
-    assets.registerLoader<AudioClip>([audioDirectory](const std::string& name, std::string& error) {
-        return loadClip(audioDirectory, name, error);
+    auto spent = std::make_shared<SynthesisSpent>();
+    assets.registerLoader<AudioClip>([audioDirectory, spent, &assets](const std::string& name, std::string& error) {
+        return loadClip(audioDirectory, name, *spent, assets.loadNumber(), error);
     });
 }
 

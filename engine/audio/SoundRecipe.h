@@ -98,6 +98,10 @@ public:
     /// each within their limits cannot add up to minutes of work. The music, the biggest, needs
     /// under 100 s. [Units: s]
     static constexpr double kMaxSynthesisSeconds = 600.0;
+    /// Most sound the recipes one scene load renders may synthesise together, so that many
+    /// recipes each under their own budget cannot add up to minutes of work either. Every level
+    /// together renders under 200 s. [Units: s]
+    static constexpr double kMaxSynthesisSecondsPerLoad = 1200.0;
     /// Synthesises the clip (mono).
     std::shared_ptr<AudioClip> render(const std::string& name) const;
 };

@@ -26,6 +26,10 @@ public:
         return std::static_pointer_cast<T>(load(typeid(T), name, error));
     }
     bool hasLoader(std::type_index type) const { return m_loaders.count(type) != 0; }
+    /// Marks the start of a scene load; loaders that keep a budget per load start it afresh when
+    /// this number changes.
+    void beginLoad() { ++m_loadNumber; }
+    unsigned loadNumber() const { return m_loadNumber; }
 
 private:
     struct Key {
@@ -38,6 +42,7 @@ private:
     };
     std::unordered_map<std::type_index, Loader> m_loaders;
     std::unordered_map<Key, std::shared_ptr<void>, KeyHash> m_cache;
+    unsigned m_loadNumber = 0;
 };
 
 } // namespace sneak

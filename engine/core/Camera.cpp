@@ -81,19 +81,16 @@ void Camera::registerType(TypeRegistry& registry) {
     registry.add<Camera>("Camera")
         .nested("settings", &Camera::settings,
                 [](StructBuilder<CameraSettings>& b) {
-                    b.field("fieldOfView", &CameraSettings::fieldOfView)
-                        .field("nearClip", &CameraSettings::nearClip)
-                        .field("farClip", &CameraSettings::farClip)
+                    b.field("fieldOfView", &CameraSettings::fieldOfView, Limit::atLeast(1).atMost(179).in("degrees"))
+                        .field("nearClip", &CameraSettings::nearClip, Limit::above(0).in("m"))
+                        .field("farClip", &CameraSettings::farClip, Limit::unitOnly("m"))
                         .field("orthographic", &CameraSettings::orthographic)
-                        .field("orthographicSize", &CameraSettings::orthographicSize)
+                        .field("orthographicSize", &CameraSettings::orthographicSize, Limit::above(0).in("m"))
                         .field("depth", &CameraSettings::depth)
                         .field("targetTexture", &CameraSettings::targetTexture)
                         .field("background", &CameraSettings::background);
                 })
         .validate([](Camera& c, Validation& v) {
-            if (!(c.settings.fieldOfView >= 1.0f && c.settings.fieldOfView <= 179.0f))
-                v.error("settings.fieldOfView", "must lie between 1 and 179 degrees");
-            if (!(c.settings.nearClip > 0.0f)) v.error("settings.nearClip", "must be greater than 0");
             if (!(c.settings.farClip > c.settings.nearClip))
                 v.error("settings.farClip", "must be greater than nearClip");
         });

@@ -12,17 +12,18 @@ struct Ray {
     Vec3 at(float t) const { return origin + direction * t; }
 };
 
-/// Settings of a camera as written in scene files.
+/// Settings of a camera as written in scene files. Limits and units are given once, in the
+/// camera's registration (`sneak --settings` lists them).
 struct CameraSettings {
-    /// Vertical field of view. [Limit: 1..179] [Units: degrees]
+    /// Vertical field of view.
     float fieldOfView = 60.0f;
-    /// Near clip plane. [Limit: > 0] [Units: m]
+    /// Near clip plane.
     float nearClip = 0.1f;
-    /// Far clip plane. [Limit: > nearClip] [Units: m]
+    /// Far clip plane; beyond nearClip.
     float farClip = 500.0f;
     /// Orthographic projection instead of perspective (for top-down views).
     bool orthographic = false;
-    /// Half the view height when orthographic. [Limit: > 0] [Units: m]
+    /// Half the view height when orthographic.
     float orthographicSize = 10.0f;
     /// Draw order among cameras of the same target; lower draws first.
     float depth = 0.0f;

@@ -125,7 +125,11 @@ void readStruct(void* block, const std::vector<FieldDesc>& fields, const nlohman
             ctx.fail("unknown setting '" + it.key() + "' in the block");
             continue;
         }
+        // Errors inside the block name the setting under the block ("settings.range").
+        const std::string outer = ctx.fieldPath();
+        ctx.setFieldPath(outer.empty() ? it.key() : outer + "." + it.key());
         field->read(block, it.value(), ctx);
+        ctx.setFieldPath(outer);
     }
 }
 

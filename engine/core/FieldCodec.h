@@ -57,6 +57,9 @@ public:
     virtual ~LoadContext() = default;
     /// Records an error about the field being read.
     virtual void fail(const std::string& message) = 0;
+    /// The field being read, as errors name it ("settings.range" inside a settings block).
+    virtual std::string fieldPath() const { return {}; }
+    virtual void setFieldPath(const std::string&) {}
     /// Resolves an object id ("#id") once every object of the file exists. `done` gets nullptr for
     /// null; an unknown id is reported as an error naming the field.
     virtual void resolveObject(const std::string& ref, std::function<void(GameObject*)> done) = 0;
@@ -334,8 +337,9 @@ template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*
 /// Describes the fields of a nested settings block.
 template <class S> class StructBuilder {
 public:
-    template <class F> StructBuilder& field(std::string name, F S::*member) {
-        m_fields.push_back(makeField<S>(std::move(name), member));
+    /// A setting of the block; a number outside `limit` fails the load.
+    template <class F> StructBuilder& field(std::string name, F S::*member, Limit limit = {}) {
+        m_fields.push_back(makeField<S>(std::move(name), member, std::move(limit)));
         return *this;
     }
     std::vector<FieldDesc>& fields() { return m_fields; }

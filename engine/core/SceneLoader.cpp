@@ -66,6 +66,8 @@ public:
 
     // LoadContext
     void fail(const std::string& message) override { error(m_place, message); }
+    std::string fieldPath() const override { return m_place.field; }
+    void setFieldPath(const std::string& field) override { m_place.field = field; }
     void resolveObject(const std::string& ref, std::function<void(GameObject*)> done) override {
         m_fixups.push_back({ref, std::move(done), m_place, m_scope});
     }
@@ -543,6 +545,7 @@ LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::s
 
 LoadResult SceneLoader::load(Scene& scene, const nlohmann::json& doc, const std::string& sourceName) {
     LoadResult result;
+    m_engine.assets().beginLoad();
     SceneLoaderImpl loader(m_engine, scene, sourceName, result);
     // Every read checks its type first; this is the last guard for one that does not.
     try {

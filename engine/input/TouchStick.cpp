@@ -65,10 +65,9 @@ void TouchStick::registerType(TypeRegistry& registry) {
         .field("manager", static_cast<VirtualInputKind TouchStick::*>(&TouchStick::manager))
         .field("horizontalAxis", &TouchStick::horizontalAxis)
         .field("verticalAxis", &TouchStick::verticalAxis)
-        .field("movementRange", &TouchStick::movementRange)
+        .field("movementRange", &TouchStick::movementRange, Limit::above(0).in("reference px"))
         .field("color", &TouchStick::color)
         .validate([](TouchStick& s, Validation& v) {
-            if (s.movementRange <= 0.0f) v.error("movementRange", "must be greater than 0");
             if (s.horizontalAxis.empty() && s.verticalAxis.empty())
                 v.error("horizontalAxis", "the stick feeds no axis: name horizontalAxis or verticalAxis");
         });

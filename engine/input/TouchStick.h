@@ -14,13 +14,14 @@ class TypeRegistry;
 /// While a finger (or the mouse) that went down on it holds it, reports the pointer's offset
 /// from the stick's centre divided by movementRange, cut to length 1, up positive; 0 again on
 /// release. The first pointer owns the stick until it comes up; other fingers on it are ignored.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class TouchStick : public TouchControl {
 public:
     /// Axis fed with the sideways deflection ("" for none).
     std::string horizontalAxis = "Horizontal";
     /// Axis fed with the up-down deflection, up positive ("" for none).
     std::string verticalAxis = "Vertical";
-    /// Offset at which the deflection reaches 1. [Limit: > 0] [Units: reference px]
+    /// Offset at which the deflection reaches 1.
     float movementRange = 100.0f;
     /// Colour of the drawn base and knob.
     Color color{1.0f, 1.0f, 1.0f, 0.5f};

@@ -7,14 +7,14 @@ namespace sneak {
 
 /// A capsule around `center` along one local axis: `height` is the full length, caps included;
 /// a height below twice the radius gives a sphere.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class CapsuleCollider : public Collider {
 public:
     CapsuleCollider() : Collider(Kind::Capsule) {}
 
-    /// [Limit: > 0] [Units: m, local]
     float radius() const { return m_radius; }
     void setRadius(float radius);
-    /// Full length along the axis, caps included. [Limit: >= 0] [Units: m, local]
+    /// Full length along the axis, caps included.
     float height() const { return m_height; }
     void setHeight(float height);
     /// Local axis of the capsule: 0 x, 1 y, 2 z. [Limit: 0..2]

@@ -35,6 +35,7 @@ inline bool hasAny(CollisionFlags flags, CollisionFlags bits) { return (flags & 
 /// During a move, the behaviours of its object receive onControllerColliderHit once for each
 /// collider touched; those calls come before the move's results are stored, so isGrounded(),
 /// collisionFlags() and velocity() read there still describe the previous move.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class CharacterController : public Collider {
 public:
     CharacterController() : Collider(Kind::Capsule) {}
@@ -49,7 +50,6 @@ public:
     /// Distance actually moved in the last move divided by the frame time it ran in. [Units: m/s]
     Vec3 velocity() const { return m_velocity; }
 
-    /// [Limit: > 0] [Units: m]
     float radius() const { return m_radius; }
     void setRadius(float radius);
     /// Full height, caps included. [Limit: >= 2 · radius] [Units: m]
@@ -61,7 +61,7 @@ public:
     /// Steepest slope walked up. [Limit: 0..90] [Units: degrees]
     float slopeLimit() const { return m_slopeLimit; }
     void setSlopeLimit(float degrees) { m_slopeLimit = degrees; }
-    /// Gap kept between the capsule and what it touches. [Limit: > 0] [Units: m]
+    /// Gap kept between the capsule and what it touches.
     float skinWidth() const { return m_skinWidth; }
     void setSkinWidth(float width) { m_skinWidth = width; }
 

@@ -17,14 +17,6 @@ namespace {
 
 std::string show(Vec3 v) { return fmt::format("[{}, {}, {}]", v.x, v.y, v.z); }
 
-void positive(Validation& v, const char* field, float value) {
-    if (!(value > 0.0f) || !std::isfinite(value)) v.error(field, fmt::format("must be greater than 0 (got {})", value));
-}
-
-void notNegative(Validation& v, const char* field, float value) {
-    if (!(value >= 0.0f) || !std::isfinite(value)) v.error(field, fmt::format("must be 0 or more (got {})", value));
-}
-
 } // namespace
 
 template <class T> void addColliderFields(T& builder) {
@@ -56,52 +48,39 @@ void registerPhysicsTypes(TypeRegistry& registry) {
     {
         auto b = registry.add<SphereCollider>("SphereCollider");
         addColliderFields(b);
-        b.field("radius", &SphereCollider::m_radius).validate([](SphereCollider& c, Validation& v) {
-            checkCenter(c, v);
-            positive(v, "radius", c.m_radius);
-        });
+        b.field("radius", &SphereCollider::m_radius, Limit::above(0).in("m, local"))
+            .validate([](SphereCollider& c, Validation& v) { checkCenter(c, v); });
     }
     {
         auto b = registry.add<CapsuleCollider>("CapsuleCollider");
         addColliderFields(b);
-        b.field("radius", &CapsuleCollider::m_radius)
-            .field("height", &CapsuleCollider::m_height)
+        b.field("radius", &CapsuleCollider::m_radius, Limit::above(0).in("m, local"))
+            .field("height", &CapsuleCollider::m_height, Limit::atLeast(0).in("m, local"))
             .field("direction", &CapsuleCollider::m_direction)
             .validate([](CapsuleCollider& c, Validation& v) {
                 checkCenter(c, v);
-                positive(v, "radius", c.m_radius);
-                notNegative(v, "height", c.m_height);
                 if (c.m_direction < 0 || c.m_direction > 2)
                     v.error("direction", fmt::format("must be 0 (x), 1 (y) or 2 (z) (got {})", c.m_direction));
             });
     }
     registry.add<Rigidbody>("Rigidbody")
-        .field("mass", &Rigidbody::m_mass)
-        .field("drag", &Rigidbody::m_drag)
-        .field("angularDrag", &Rigidbody::m_angularDrag)
+        .field("mass", &Rigidbody::m_mass, Limit::above(0).in("kg"))
+        .field("drag", &Rigidbody::m_drag, Limit::atLeast(0).in("1/s"))
+        .field("angularDrag", &Rigidbody::m_angularDrag, Limit::atLeast(0).in("1/s"))
         .field("isKinematic", &Rigidbody::m_isKinematic)
         .field("useGravity", &Rigidbody::m_useGravity)
-        .field("freezeRotation", &Rigidbody::m_freezeRotation)
-        .validate([](Rigidbody& r, Validation& v) {
-            positive(v, "mass", r.m_mass);
-            notNegative(v, "drag", r.m_drag);
-            notNegative(v, "angularDrag", r.m_angularDrag);
-        });
+        .field("freezeRotation", &Rigidbody::m_freezeRotation);
     {
         // The controller's capsule is always upright; it has no trigger flag of its own.
         auto b = registry.add<CharacterController>("CharacterController");
         b.field<Vec3>("center", &Collider::m_center)
-            .field("radius", &CharacterController::m_radius)
-            .field("height", &CharacterController::m_height)
-            .field("stepOffset", &CharacterController::m_stepOffset)
-            .field("slopeLimit", &CharacterController::m_slopeLimit)
-            .field("skinWidth", &CharacterController::m_skinWidth)
+            .field("radius", &CharacterController::m_radius, Limit::above(0).in("m"))
+            .field("height", &CharacterController::m_height, Limit::above(0).in("m"))
+            .field("stepOffset", &CharacterController::m_stepOffset, Limit::atLeast(0).in("m"))
+            .field("slopeLimit", &CharacterController::m_slopeLimit, Limit::unitOnly("degrees"))
+            .field("skinWidth", &CharacterController::m_skinWidth, Limit::above(0).in("m"))
             .validate([](CharacterController& c, Validation& v) {
                 checkCenter(c, v);
-                positive(v, "radius", c.m_radius);
-                positive(v, "height", c.m_height);
-                positive(v, "skinWidth", c.m_skinWidth);
-                notNegative(v, "stepOffset", c.m_stepOffset);
                 if (c.m_stepOffset > c.m_height)
                     v.error("stepOffset",
                             fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));

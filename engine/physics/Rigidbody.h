@@ -30,18 +30,18 @@ enum class ForceMode {
 /// simulated bodies without being pushed.
 ///
 /// Settings may be changed at any time; velocity and forces act only while the body is live.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Rigidbody : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
 
-    /// [Limit: > 0] [Units: kg]
     float mass() const { return m_mass; }
     void setMass(float mass);
-    /// Linear drag: velocity falls by the factor 1 / (1 + drag · dt) each step. [Limit: >= 0] [Units: 1/s]
+    /// Linear drag: velocity falls by the factor 1 / (1 + drag · dt) each step.
     float drag() const { return m_drag; }
     void setDrag(float drag);
-    /// Angular drag, like drag for the spin. [Limit: >= 0] [Units: 1/s]
+    /// Angular drag, like drag for the spin.
     float angularDrag() const { return m_angularDrag; }
     void setAngularDrag(float drag);
     /// Moved by its transform, not by forces.

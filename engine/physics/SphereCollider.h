@@ -6,11 +6,11 @@
 namespace sneak {
 
 /// A sphere around `center`; its radius grows with the largest axis of the transform's scale.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class SphereCollider : public Collider {
 public:
     SphereCollider() : Collider(Kind::Sphere) {}
 
-    /// [Limit: > 0] [Units: m, local]
     float radius() const { return m_radius; }
     void setRadius(float radius);
 

@@ -21,19 +21,13 @@ void Light::onDisable() {
 }
 
 void Light::registerType(TypeRegistry& registry) {
-    registry.add<Light>("Light")
-        .nested("settings", &Light::settings,
-                [](StructBuilder<LightSettings>& b) {
-                    b.field("kind", &LightSettings::kind)
-                        .field("color", &LightSettings::color)
-                        .field("intensity", &LightSettings::intensity)
-                        .field("range", &LightSettings::range)
-                        .field("castShadows", &LightSettings::castShadows);
-                })
-        .validate([](Light& l, Validation& v) {
-            if (!(l.settings.intensity >= 0.0f)) v.error("settings.intensity", "must be 0 or more");
-            if (!(l.settings.range > 0.0f)) v.error("settings.range", "must be greater than 0");
-        });
+    registry.add<Light>("Light").nested("settings", &Light::settings, [](StructBuilder<LightSettings>& b) {
+        b.field("kind", &LightSettings::kind)
+            .field("color", &LightSettings::color)
+            .field("intensity", &LightSettings::intensity, Limit::atLeast(0))
+            .field("range", &LightSettings::range, Limit::above(0).in("m"))
+            .field("castShadows", &LightSettings::castShadows);
+    });
 }
 
 } // namespace sneak

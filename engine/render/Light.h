@@ -13,14 +13,15 @@ class RenderWorld;
 
 enum class LightKind : int { Directional = 0, Point = 1 };
 
+/// Limits and units are given once, in the registration (`sneak --settings` lists them).
 struct LightSettings {
     /// Directional lights shine along the object's +z; point lights shine from its position.
     LightKind kind = LightKind::Point;
     /// Colour of the light.
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    /// Brightness multiplier. [Limit: >= 0]
+    /// Brightness multiplier.
     float intensity = 1.0f;
-    /// Distance at which a point light has faded to nothing. [Limit: > 0] [Units: m]
+    /// Distance at which a point light has faded to nothing.
     float range = 8.0f;
     /// A directional light throws shadows from the shadow map (point lights never do).
     bool castShadows = true;

@@ -84,19 +84,15 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
                         .field("color", &MeshRendererSettings::color)
                         .field("model", &MeshRendererSettings::model)
                         .field("pattern", &MeshRendererSettings::pattern)
-                        .field("patternScale", &MeshRendererSettings::patternScale)
-                        .field("patternContrast", &MeshRendererSettings::patternContrast)
-                        .field("emission", &MeshRendererSettings::emission)
+                        .field("patternScale", &MeshRendererSettings::patternScale, Limit::above(0).in("m"))
+                        .field("patternContrast", &MeshRendererSettings::patternContrast, Limit::atLeast(0).atMost(1))
+                        .field("emission", &MeshRendererSettings::emission, Limit::atLeast(0))
                         .field("castShadows", &MeshRendererSettings::castShadows)
-                        .field("offset", &MeshRendererSettings::offset)
+                        .field("offset", &MeshRendererSettings::offset, Limit::unitOnly("m"))
                         .field("size", &MeshRendererSettings::size);
                 })
         .validate([](MeshRenderer& r, Validation& v) {
             const MeshRendererSettings& s = r.settings;
-            if (!(s.patternScale > 0.0f)) v.error("settings.patternScale", "must be greater than 0");
-            if (!(s.patternContrast >= 0.0f && s.patternContrast <= 1.0f))
-                v.error("settings.patternContrast", "must lie between 0 and 1");
-            if (!(s.emission >= 0.0f)) v.error("settings.emission", "must be 0 or more");
             if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
                 v.error("settings.size", "must be greater than 0 on every axis");
             std::string error;

@@ -25,6 +25,7 @@ inline constexpr int kMeshKindCount = 5;
 enum class SurfacePattern : int { None = 0, Checker = 1, Planks = 2, Tiles = 3, Stripes = 4 };
 inline constexpr int kSurfacePatternCount = 5;
 
+/// Limits and units are given once, in the registration (`sneak --settings` lists them).
 struct MeshRendererSettings {
     /// Which mesh to draw when no model is named.
     MeshKind mesh = MeshKind::Box;
@@ -35,16 +36,16 @@ struct MeshRendererSettings {
     Color color{0.8f, 0.8f, 0.8f, 1.0f};
     /// Pattern laid over the base colour.
     SurfacePattern pattern = SurfacePattern::None;
-    /// Size of one pattern cell (a checker square, a plank's width, a tile). [Limit: > 0] [Units: m]
+    /// Size of one pattern cell (a checker square, a plank's width, a tile).
     float patternScale = 1.0f;
-    /// How far the pattern's second shade darkens the base colour. [Limit: 0..1]
+    /// How far the pattern's second shade darkens the base colour.
     float patternContrast = 0.3f;
     /// Light the surface gives off itself (lamp shades, screens, signs), as a share of its colour
-    /// added whatever lights it. [Limit: >= 0]
+    /// added whatever lights it.
     float emission = 0.0f;
     /// The shape throws a shadow from the directional light.
     bool castShadows = true;
-    /// Centre of the shape in the object's local space. [Units: m]
+    /// Centre of the shape in the object's local space.
     Vec3 offset{0.0f, 0.0f, 0.0f};
     /// Scale of the unit mesh in the object's local space. [Limit: > 0 each] [Units: m]
     Vec3 size{1.0f, 1.0f, 1.0f};

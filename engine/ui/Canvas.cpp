@@ -17,14 +17,12 @@ float Canvas::scaleFor(Vec2 screen, Vec2 referenceResolution, float matchWidthOr
 
 void Canvas::registerType(TypeRegistry& registry) {
     registry.add<Canvas>("Canvas")
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("referenceResolution", &Canvas::referenceResolution, Limit::unitOnly("reference px"))
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, Limit::atLeast(0).atMost(1))
         .field("sortOrder", &Canvas::sortOrder)
         .validate([](Canvas& c, Validation& v) {
             if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f)
                 v.error("referenceResolution", "must be greater than 0 in both directions");
-            if (c.matchWidthOrHeight < 0.0f || c.matchWidthOrHeight > 1.0f)
-                v.error("matchWidthOrHeight", "must lie between 0 and 1");
         });
 }
 

@@ -12,11 +12,12 @@ class TypeRegistry;
 /// 1280 × 720 keeps its proportions on any screen. Widgets with no canvas above them use the
 /// defaults below. Canvases draw in sortOrder, lowest first; equal orders in the order they
 /// were first shown.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Canvas : public UIElement {
 public:
-    /// Size the layout is written for. [Limit: both > 0] [Units: reference px]
+    /// Size the layout is written for, greater than 0 both ways.
     Vec2 referenceResolution{1280.0f, 720.0f};
-    /// 0 scales by the width ratio, 1 by the height ratio, between them a geometric blend. [Limit: 0..1]
+    /// 0 scales by the width ratio, 1 by the height ratio, between them a geometric blend.
     float matchWidthOrHeight = 0.5f;
     /// Draw order among canvases; higher draws on top and takes presses first.
     int sortOrder = 0;

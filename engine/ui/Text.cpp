@@ -18,13 +18,10 @@ void Text::appendDrawItems(std::vector<UIDrawItem>& out, const UIDrawState& stat
 void Text::registerType(TypeRegistry& registry) {
     registry.add<Text>("Text")
         .field("text", &Text::m_text)
-        .field("fontSize", &Text::fontSize)
+        .field("fontSize", &Text::fontSize, Limit::above(0).in("reference px"))
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
-        .field("raycastTarget", &Text::raycastTarget)
-        .validate([](Text& t, Validation& v) {
-            if (t.fontSize <= 0.0f) v.error("fontSize", "must be greater than 0");
-        });
+        .field("raycastTarget", &Text::raycastTarget);
 }
 
 } // namespace sneak

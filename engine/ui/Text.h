@@ -11,9 +11,10 @@ namespace sneak {
 class TypeRegistry;
 
 /// Draws a string in its object's rectangle.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Text : public UIElement {
 public:
-    /// Height of the letters. [Limit: > 0] [Units: reference px]
+    /// Height of the letters.
     float fontSize = 14.0f;
     Color color{0.2f, 0.2f, 0.2f, 1.0f};
     TextAlign alignment = TextAlign::MiddleCenter;

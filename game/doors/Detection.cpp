@@ -131,14 +131,13 @@ void Detection::update() {
 
 void registerDetection(TypeRegistry& registry) {
     registry.add<Detection>("Detection")
-        .field("Reach", &Detection::Reach)
+        .field("Reach", &Detection::Reach, Limit::atLeast(0).in("m"))
         .field("OpenKey", &Detection::OpenKey)
         .field("TextTemplate", &Detection::TextTemplate)
         .field("CrosshairTemplate", &Detection::CrosshairTemplate)
         .field("DebugRayColor", &Detection::DebugRayColor)
         .field("DebugRayTransparency", &Detection::DebugRayTransparency)
         .validate([](Detection& d, Validation& v) {
-            if (!(d.Reach >= 0.0f)) v.error("Reach", "must be 0 or more");
             auto names = keyNames();
             if (std::find(names.begin(), names.end(), d.OpenKey) == names.end())
                 v.error("OpenKey", "\"" + d.OpenKey + "\" is not a key name");

@@ -24,12 +24,13 @@ class TypeRegistry;
 ///
 /// The door moves while the on-screen door button (a touch button holding the virtual button
 /// `kDoorButton`) is held, and on a desktop also while the keyboard key `OpenKey` is.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Detection : public Behaviour {
 public:
     /// The virtual button the on-screen door button holds on phones.
     static constexpr const char* kDoorButton = "OpenDoor";
 
-    /// Length of the ray. [Limit: >= 0] [Units: m]
+    /// Length of the ray.
     float Reach = 4.0f;
     /// Name of the keyboard key that moves the door (engine key names). [Limit: a known key name]
     std::string OpenKey = "e";

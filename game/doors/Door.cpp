@@ -136,17 +136,13 @@ void registerDoor(TypeRegistry& registry) {
         .field("InitialAngle", &Door::InitialAngle)
         .field("RotationAngle", &Door::RotationAngle)
         .field("RotationSide", &Door::RotationSide)
-        .field("Speed", &Door::Speed)
-        .field("TimesMoveable", &Door::TimesMoveable)
+        // A move lasts 1 / Speed: at 0 or below it would never end.
+        .field("Speed", &Door::Speed, Limit::above(0).in("1/s"))
+        .field("TimesMoveable", &Door::TimesMoveable, Limit::atLeast(0))
         .field("HingeType", &Door::HingeType)
         .field("HingePosition", &Door::HingePosition)
         .field("VisualizeHinge", &Door::VisualizeHinge)
-        .field("HingeColor", &Door::HingeColor)
-        .validate([](Door& d, Validation& v) {
-            // A move lasts 1 / Speed: at 0 or below it would never end.
-            if (!(d.Speed > 0.0f)) v.error("Speed", "must be greater than 0");
-            if (d.TimesMoveable < 0) v.error("TimesMoveable", "must be 0 (no limit) or more");
-        });
+        .field("HingeColor", &Door::HingeColor);
 }
 
 } // namespace sneak

@@ -37,6 +37,7 @@ template <> struct EnumWords<HingeSideType> {
 ///
 /// Only one move sequence of a door may run at a time: callers check `Running` before starting
 /// the sequence that `Move()` returns.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Door : public Behaviour {
 public:
     /// The closed yaw is minus this angle; also given to the made hinge. [Units: degrees]
@@ -45,9 +46,9 @@ public:
     float RotationAngle = 90.0f;
     /// Direction of the opening swing.
     RotationSideType RotationSide = RotationSideType::Left;
-    /// Moves per second; one move lasts 1 / Speed. [Limit: > 0] [Units: 1/s]
+    /// Moves per second; one move lasts 1 / Speed.
     float Speed = 3.0f;
-    /// Moves the door makes in all; 0 means no limit. [Limit: >= 0]
+    /// Moves the door makes in all; 0 means no limit.
     int TimesMoveable = 0;
     /// Whether the door makes a hinge of its own.
     HingeKind HingeType = HingeKind::Centered;

@@ -80,13 +80,9 @@ void DoorReach::update() {
 
 void registerDoorReach(TypeRegistry& registry) {
     registry.add<DoorReach>("DoorReach")
-        .field("Reach", &DoorReach::Reach)
-        .field("InDoorway", &DoorReach::InDoorway)
-        .field("StoreyTolerance", &DoorReach::StoreyTolerance)
-        .validate([](DoorReach& r, Validation& v) {
-            if (!(r.Reach > 0.0f)) v.error("Reach", "must be greater than 0");
-            if (!(r.InDoorway >= 0.0f)) v.error("InDoorway", "must not be negative");
-        });
+        .field("Reach", &DoorReach::Reach, Limit::above(0).in("m"))
+        .field("InDoorway", &DoorReach::InDoorway, Limit::atLeast(0).in("m"))
+        .field("StoreyTolerance", &DoorReach::StoreyTolerance);
 }
 
 } // namespace sneak

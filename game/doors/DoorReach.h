@@ -21,12 +21,12 @@ class TypeRegistry;
 ///
 /// The doors are the DoorControls of the active scene when it starts; a door's place is its
 /// object's origin, on the floor at the middle of the doorway.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class DoorReach : public Behaviour {
 public:
-    /// How far from the middle of a doorway the door can be worked. [Units: m] [Limit: > 0]
+    /// How far from the middle of a doorway the door can be worked.
     float Reach = 2.0f;
     /// Within this of the middle of a doorway its door is in reach whichever way he looks.
-    /// [Units: m] [Limit: >= 0]
     float InDoorway = 0.6f;
     /// A doorway further than this above or below his pivot is on another storey. [Units: m]
     float StoreyTolerance = 1.5f;

@@ -158,25 +158,22 @@ void FloorPlan::check(const FloorPlan& plan, Validation& v) {
             if (!std::strchr(kLegend, plan.rows[r][c]) || plan.rows[r][c] == '\0')
                 v.error("rows", "row " + std::to_string(r) + ", column " + std::to_string(c) + ": '" +
                                     std::string(1, plan.rows[r][c]) + "' is not in the legend (" + kLegend + ")");
-    if (!(plan.cell > 0.0f)) v.error("cell", "must be greater than 0");
-    if (!(plan.floorThickness > 0.0f)) v.error("floorThickness", "must be greater than 0");
     if (!(plan.doorHeight > 0.0f && plan.doorHeight < plan.wallHeight))
         v.error("doorHeight", "must lie between 0 and wallHeight");
     if (!(plan.windowSill >= 0.0f && plan.windowSill < plan.windowTop && plan.windowTop <= plan.wallHeight))
         v.error("windowSill", "needs 0 <= windowSill < windowTop <= wallHeight");
-    if (!(plan.fenceHeight > 0.0f)) v.error("fenceHeight", "must be greater than 0");
 }
 
 void FloorPlan::registerType(TypeRegistry& registry) {
     registry.add<FloorPlan>("FloorPlan")
         .field("rows", &FloorPlan::rows)
-        .field("cell", &FloorPlan::cell)
-        .field("wallHeight", &FloorPlan::wallHeight)
-        .field("doorHeight", &FloorPlan::doorHeight)
-        .field("floorThickness", &FloorPlan::floorThickness)
-        .field("windowSill", &FloorPlan::windowSill)
-        .field("windowTop", &FloorPlan::windowTop)
-        .field("fenceHeight", &FloorPlan::fenceHeight)
+        .field("cell", &FloorPlan::cell, Limit::above(0).in("m"))
+        .field("wallHeight", &FloorPlan::wallHeight, Limit::unitOnly("m"))
+        .field("doorHeight", &FloorPlan::doorHeight, Limit::unitOnly("m"))
+        .field("floorThickness", &FloorPlan::floorThickness, Limit::above(0).in("m"))
+        .field("windowSill", &FloorPlan::windowSill, Limit::unitOnly("m"))
+        .field("windowTop", &FloorPlan::windowTop, Limit::unitOnly("m"))
+        .field("fenceHeight", &FloorPlan::fenceHeight, Limit::above(0).in("m"))
         .field("ceiling", &FloorPlan::ceiling)
         .validate([](FloorPlan& p, Validation& v) { check(p, v); });
 }

@@ -30,22 +30,23 @@ namespace sneak {
 class TypeRegistry;
 class Validation;
 
+// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class FloorPlan : public Behaviour {
 public:
     /// The plan, one string per row. [Limit: non-empty; characters from the legend]
     std::vector<std::string> rows;
-    /// Width and depth of one cell. [Limit: > 0] [Units: m]
+    /// Width and depth of one cell.
     float cell = 1.0f;
-    /// Height of walls above the floor. [Limit: > doorHeight] [Units: m]
+    /// Height of walls above the floor, above doorHeight.
     float wallHeight = 3.0f;
-    /// Height of the opening of a doorway. [Limit: 0 < doorHeight < wallHeight] [Units: m]
+    /// Height of the opening of a doorway: 0 < doorHeight < wallHeight.
     float doorHeight = 2.3f;
-    /// Thickness of floor slabs (they lie below the plan's height). [Limit: > 0] [Units: m]
+    /// Thickness of floor slabs (they lie below the plan's height).
     float floorThickness = 0.2f;
-    /// Bottom and top of a window opening. [Limit: 0 <= sill < top <= wallHeight] [Units: m]
+    /// Bottom and top of a window opening: 0 <= sill < top <= wallHeight.
     float windowSill = 1.0f;
     float windowTop = 2.2f;
-    /// Height of a garden fence. [Limit: > 0] [Units: m]
+    /// Height of a garden fence.
     float fenceHeight = 1.2f;
     /// Lay a ceiling over the indoor cells at wall height.
     bool ceiling = false;

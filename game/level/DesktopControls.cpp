@@ -174,14 +174,13 @@ void DesktopControls::registerType(TypeRegistry& registry) {
         .field("PausePanel", &D::PausePanel)
         .field("HintCard", &D::HintCard)
         .field("SensitivitySlider", &D::SensitivitySlider)
-        .field("HintSeconds", &D::HintSeconds)
+        .field("HintSeconds", &D::HintSeconds, Limit::above(0).in("s"))
         .op("Resume", &D::Resume)
         .op("RestartLevel", &D::RestartLevel)
         .op("GoToMenu", &D::GoToMenu)
         .op("TogglePause", &D::TogglePause)
         .validate([](D& d, Validation& v) {
             if (!d.Player) v.error("Player", "the desktop controls need the level's player");
-            if (!(d.HintSeconds > 0.0f)) v.error("HintSeconds", "must be greater than 0");
         });
 }
 

@@ -28,6 +28,7 @@ class TypeRegistry;
 /// colours are faded out). The
 /// controls card shows at the start of the first level played on this machine, for
 /// `HintSeconds` of real time or until Escape.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class DesktopControls : public Behaviour {
 public:
     /// The level's player. [Required]
@@ -38,7 +39,7 @@ public:
     Ref<GameObject> HintCard;
     /// The mouse sensitivity of the pause panel's settings, 0.2..3; stored as it moves.
     Ref<Slider> SensitivitySlider;
-    /// How long the controls card stays. [Limit: > 0] [Units: s]
+    /// How long the controls card stays.
     float HintSeconds = 12.0f;
 
     /// Pause panel: back to play.

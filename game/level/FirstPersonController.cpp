@@ -47,7 +47,7 @@ void FirstPersonController::registerType(TypeRegistry& registry) {
         .field("m_UseHeadBob", &F::m_UseHeadBob)
         .nested("m_HeadBob", &F::m_HeadBob, CurveControlledBob::describe)
         .nested("m_JumpBob", &F::m_JumpBob, LerpControlledBob::describe)
-        .field("m_StepInterval", &F::m_StepInterval)
+        .field("m_StepInterval", &F::m_StepInterval, Limit::above(0).in("m"))
         .field("m_FootstepSounds", &F::m_FootstepSounds)
         .field("m_JumpSound", &F::m_JumpSound)
         .field("m_LandSound", &F::m_LandSound)
@@ -69,7 +69,6 @@ void FirstPersonController::registerType(TypeRegistry& registry) {
             player.checkSceneData(problems);
             if (!player.getComponent<CharacterController>())
                 problems.error("", "the player's object has no CharacterController");
-            if (player.m_StepInterval <= 0.0f) problems.error("m_StepInterval", "must be greater than 0");
         });
 }
 

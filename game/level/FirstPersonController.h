@@ -50,6 +50,7 @@ class Validation;
 /// "MobileJoystick1" and the objects its level's tasks need, be named after its level number (1
 /// to 10), give m_DoorButtonObject a Button, and put a CharacterController on the player: loading
 /// a scene that breaks one of these fails with a message naming the field or the object.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class FirstPersonController : public Behaviour {
 public:
     FirstPersonController() = default;
@@ -139,7 +140,7 @@ public:
     CurveControlledBob m_HeadBob;
     /// Dip of the camera after a landing.
     LerpControlledBob m_JumpBob;
-    /// Step-cycle distance between footsteps; also the head bob's base interval. [Limit: > 0] [Units: m]
+    /// Step-cycle distance between footsteps; also the head bob's base interval.
     float m_StepInterval = 5.0f;
     /// Footstep clips. With two or more the same clip never plays twice in a row; with one it
     /// plays every step; with none the steps are silent.

@@ -176,12 +176,10 @@ Sequence NeighborAI::PauseAtWaypoint() {
 void registerNeighborAI(TypeRegistry& registry) {
     registry.add<NeighborAI>("NeighborAI")
         .field("FootstepClip", &NeighborAI::FootstepClip)
-        .field("SightRange", &NeighborAI::SightRange)
-        .field("CatchDistance", &NeighborAI::CatchDistance)
+        .field("SightRange", &NeighborAI::SightRange, Limit::atLeast(0).in("m"))
+        .field("CatchDistance", &NeighborAI::CatchDistance, Limit::atLeast(0).in("m"))
         .field("Waypoints", &NeighborAI::Waypoints)
         .validate([](NeighborAI& n, Validation& v) {
-            if (!(n.SightRange >= 0.0f)) v.error("SightRange", "must be 0 or more");
-            if (!(n.CatchDistance >= 0.0f)) v.error("CatchDistance", "must be 0 or more");
             for (size_t i = 0; i < n.Waypoints.size(); ++i)
                 if (!n.Waypoints[i]) v.error("Waypoints[" + std::to_string(i) + "]", "must name a scene object");
             const GameObject& self = n.gameObject();

@@ -29,13 +29,14 @@ class TypeRegistry;
 /// at speed 4 with the catch clip on the player's Sound; a player closer than `CatchDistance` is
 /// caught (`GameOver`, once). Whenever he is calm and the ray meets something else he walks at
 /// speed 2 with the music on.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class NeighborAI : public Behaviour {
 public:
     /// Played on the footstep source while he moves faster than 0.2 m/s.
     AssetRef<AudioClip> FootstepClip;
-    /// Length of the sight ray. [Limit: >= 0] [Units: m]
+    /// Length of the sight ray.
     float SightRange = 10.0f;
-    /// Pivot-to-pivot distance below which the player is caught. [Limit: >= 0] [Units: m]
+    /// Pivot-to-pivot distance below which the player is caught.
     float CatchDistance = 0.5f;
     /// The patrol, visited in list order and then from the start again. May be empty.
     std::vector<Ref<GameObject>> Waypoints;

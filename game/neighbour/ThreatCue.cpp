@@ -85,10 +85,7 @@ void ThreatCue::registerType(TypeRegistry& registry) {
         .field("Warning", &ThreatCue::Warning)
         .field("Mark", &ThreatCue::Mark)
         .field("HeadHeight", &ThreatCue::HeadHeight)
-        .field("PulseRate", &ThreatCue::PulseRate)
-        .validate([](ThreatCue& c, Validation& v) {
-            if (!(c.PulseRate > 0.0f)) v.error("PulseRate", "must be greater than 0");
-        });
+        .field("PulseRate", &ThreatCue::PulseRate, Limit::above(0).in("1/s"));
 }
 
 } // namespace sneak

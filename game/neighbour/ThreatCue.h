@@ -20,6 +20,7 @@ class TypeRegistry;
 /// `Warning` shows with its texts pulsing, and `Mark` stands on screen over his head while his
 /// head is in front of the main camera. Both go at the catch and the win. Reads his state and changes nothing of it; a
 /// level without him shows neither.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class ThreatCue : public Behaviour {
 public:
     /// Shown during the alert; every Text under it pulses.
@@ -28,7 +29,7 @@ public:
     Ref<GameObject> Mark;
     /// Height of the mark's point above his pivot. [Units: m]
     float HeadHeight = 2.2f;
-    /// Pulses per second of the warning. [Limit: > 0] [Units: 1/s]
+    /// Pulses per second of the warning.
     float PulseRate = 2.0f;
 
     /// The warning is up (for tests and the fair test player's reading of the HUD).

@@ -77,12 +77,11 @@ void MinimapMarkers::registerType(TypeRegistry& registry) {
         .field("NeighbourMark", &M::NeighbourMark)
         .field("TaskNames", &M::TaskNames)
         .field("TaskMarks", &M::TaskMarks)
-        .field("FacingSpacing", &M::FacingSpacing)
+        .field("FacingSpacing", &M::FacingSpacing, Limit::above(0).in("reference px"))
         .validate([](M& m, Validation& v) {
             if (!m.MapCamera) v.error("MapCamera", "the marks need the minimap camera");
             if (m.TaskNames.size() != m.TaskMarks.size())
                 v.error("TaskMarks", "needs one mark for each entry of TaskNames");
-            if (!(m.FacingSpacing > 0.0f)) v.error("FacingSpacing", "must be greater than 0");
         });
 }
 

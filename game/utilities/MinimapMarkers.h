@@ -22,6 +22,7 @@ class TypeRegistry;
 /// goes when its object is destroyed, a picked-up item). A mark outside the map's view is hidden.
 /// The children of the player's and the neighbour's marks are laid out in a line from the mark's
 /// centre along the facing, one every `FacingSpacing`, so the line points where he looks.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class MinimapMarkers : public Behaviour {
 public:
     /// The minimap camera (orthographic, looking straight down). [Required]
@@ -31,7 +32,7 @@ public:
     /// Names of the task objects, one for each entry of TaskMarks.
     std::vector<std::string> TaskNames;
     std::vector<Ref<GameObject>> TaskMarks;
-    /// Distance between the facing line's dots. [Limit: > 0] [Units: reference px]
+    /// Distance between the facing line's dots.
     float FacingSpacing = 5.0f;
 
     static void registerType(TypeRegistry& registry);

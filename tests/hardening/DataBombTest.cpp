@@ -3,10 +3,14 @@
 // the data folder, and things in a file's place that are not files: each is refused quickly with
 // a message that names the file and what is wrong.
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/SoundRecipe.h"
+#include "engine/core/Assets.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/register.h"
 #include "tests/support/SceneFixture.h"
 
@@ -113,6 +117,60 @@ TEST(LoadBudgetTest, ASoundRecipeOverTheSynthesisBudgetIsRefusedBeforeRendering)
         ASSERT_TRUE(shipped.has_value()) << entry.path() << ": " << error;
         EXPECT_LT(shipped->synthesisSeconds(), SoundRecipe::kMaxSynthesisSeconds) << entry.path();
     }
+}
+
+TEST(LoadBudgetTest, RecipesOfOneLoadTogetherStayWithinTheLoadsSynthesisBudget) {
+    // Three recipes of nine 60 s layers: each within its own budget, 1,620 s of work together.
+    TempFolder folder;
+    nlohmann::json layers = nlohmann::json::array();
+    for (int i = 0; i < 9; ++i) layers.push_back({{"wave", "sine"}, {"length", 60}});
+    for (const char* name : {"a", "b", "c"})
+        folder.write(std::string(name) + ".json", nlohmann::json({{"layers", layers}}).dump());
+    TypeRegistry registry;
+    Assets assets;
+    registerAudioTypes(registry, assets, folder.dir.string());
+    std::string error;
+    assets.beginLoad();
+    ASSERT_TRUE(assets.load<AudioClip>("a", error)) << error;
+    ASSERT_TRUE(assets.load<AudioClip>("b", error)) << error;
+    EXPECT_FALSE(assets.load<AudioClip>("c", error));
+    EXPECT_NE(error.find((folder.dir / "c.json").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("synthesis budget of one scene load"), std::string::npos) << error;
+
+    // The next load starts its budget afresh; what is cached costs it nothing.
+    assets.beginLoad();
+    error.clear();
+    EXPECT_TRUE(assets.load<AudioClip>("c", error)) << error;
+    EXPECT_TRUE(assets.load<AudioClip>("a", error)) << error;
+
+    // Every recipe the game ships fits in one load.
+    double shipped = 0.0;
+    for (auto& entry : fs::directory_iterator(fs::path(SNEAK_DATA_DIR) / "audio")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        shipped += SoundRecipe::parse(nlohmann::json::parse(in), error)->synthesisSeconds();
+    }
+    EXPECT_LT(shipped, SoundRecipe::kMaxSynthesisSecondsPerLoad);
+}
+
+TEST(LoadBudgetTest, ASceneWhoseClipsOverrunTheLoadBudgetFailsNamingTheRecipeAndTheBudget) {
+    TempFolder folder;
+    nlohmann::json layers = nlohmann::json::array();
+    for (int i = 0; i < 9; ++i) layers.push_back({{"wave", "sine"}, {"length", 60}});
+    nlohmann::json objects = nlohmann::json::array();
+    for (const char* name : {"a", "b", "c"}) {
+        folder.write(std::string(name) + ".json", nlohmann::json({{"layers", layers}}).dump());
+        objects.push_back({{"id", name}, {"name", name}, {"components", {{{"type", "AudioSource"}, {"clip", name}}}}});
+    }
+    SceneFixture fixture;
+    // The fixture's engine reads clips from the test's folder (its registry has the types already).
+    TypeRegistry scratch;
+    registerAudioTypes(scratch, fixture.engine().assets(), folder.dir.string());
+    LoadResult r = fixture.engine().loadSceneFromJson(nlohmann::json({{"objects", objects}}).dump(), "Loud");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("Loud"), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("c.json"), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("synthesis budget of one scene load"), std::string::npos) << r.message();
 }
 
 TEST(LoadBudgetTest, ANotPlayingLoopStillCountsOnlyWhatIsRendered) {
