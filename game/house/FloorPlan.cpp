@@ -159,6 +159,8 @@ void FloorPlan::build() {
             if (!alongX) frame.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
             auto& mesh = frame.addComponent<MeshRenderer>();
             mesh.settings.model = kWindowModel;
+            // Set in the wall, a frame's shadow falls on the wall itself: not worth the shadow pass.
+            mesh.settings.castShadows = false;
             mesh.settings.size = Vec3{cell, windowTop - windowSill, kFrameDepth} / kWindowModelSize;
             mesh.settings.color = {1.0f, 1.0f, 1.0f, 1.0f};
         }

@@ -57,6 +57,9 @@ void Garden::awake() {
         mesh.settings.model = plant.model;
         mesh.settings.size = Vec3{scale};
         mesh.settings.color = plant.tint;
+        // Out past the fence their shadows would fall on nothing of play; the shadow pass stays
+        // as cheap as the plot's own.
+        mesh.settings.castShadows = false;
         ++m_plants;
     };
     // Grass under the ring (and the plot, whose own floors lie a little above it), seen only:
