@@ -19,8 +19,9 @@ struct Plant {
 };
 
 // The models stand on y = 0 at their catalog size, so a plant's size is a uniform scale.
-constexpr std::array<Plant, 2> kTrees{
-    {{"tree_pine", {0.9f, 1.0f, 0.9f, 1}}, {"tree_cypress", {0.85f, 0.95f, 0.85f, 1}}}};
+// One tree kind: the set's pine loses its needles when cut down to a budget, the cypress keeps
+// its shape.
+constexpr std::array<Plant, 1> kTrees{{{"tree_cypress", {0.85f, 0.95f, 0.85f, 1}}}};
 constexpr std::array<Plant, 2> kBushes{{{"bush", {0.9f, 1.0f, 0.9f, 1}}, {"hedge", {0.9f, 1.0f, 0.9f, 1}}}};
 
 /// A draw in [0, 1) from the engine's own arithmetic, so every platform grows the same garden
