@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/house/FloorPlan.h"
+#include "game/house/Garden.h"
 #include "game/house/Roof.h"
 #include "game/utilities/MinimapCamerafollow.h"
 #include "game/utilities/MinimapMarkers.h"
@@ -32,6 +33,7 @@ namespace sneak {
 void registerGameTypes(TypeRegistry& registry) {
     FloorPlan::registerType(registry);
     Roof::registerType(registry);
+    Garden::registerType(registry);
     MinimapCamerafollow::registerType(registry);
     MinimapMarkers::registerType(registry);
     rig::PlayerMovement::registerType(registry);

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sneak {
@@ -33,6 +34,18 @@ const Look kCeiling{{0.95f, 0.95f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
 const Look kGlass{{0.72f, 0.86f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
 /// Thickness of the drawn pane; its collider fills the whole opening. [Units: m]
 constexpr float kPaneThickness = 0.04f;
+/// The window model drawn around each cell's pane, and its size as made (width along x, height,
+/// depth along z; it stands on its bottom edge, centred). [Units: m]
+constexpr const char* kWindowModel = "window";
+constexpr Vec3 kWindowModelSize{0.59f, 1.02f, 0.135f};
+/// Depth of the drawn frame across the wall. [Units: m]
+constexpr float kFrameDepth = 0.16f;
+/// The hedge model drawn along a fence run, filling the fence's box, and its size as made
+/// (length along x, height, depth).
+constexpr const char* kFenceModel = "hedge";
+constexpr Vec3 kFenceModelSize{1.509f, 1.063f, 1.046f};
+/// Longest a drawn hedge panel is stretched to; a run is split into equal panels. [Units: m]
+constexpr float kFencePanel = 2.0f;
 
 constexpr const char* kLegend = "#BW=D.,cgr ";
 
@@ -132,6 +145,26 @@ void FloorPlan::build() {
         return rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
     };
     auto isWall = [](char c) { return c == 'B' || c == '#' || c == 'W'; };
+    // A frame from the window model in each cell of the opening, drawn only: the glass's collider
+    // already fills the opening, so cover, paths and sight lines stay as they are.
+    auto addWindowFrames = [&](const CellRect& r, bool alongX, GameObject& glass) {
+        Vec3 centre = glass.transform().localPosition();
+        int cells = alongX ? r.c1 - r.c0 : r.r1 - r.r0;
+        float first = -0.5f * static_cast<float>(cells - 1) * cell;
+        for (int i = 0; i < cells; ++i) {
+            GameObject& frame = sc.createObject("WindowFrame", &gameObject());
+            float step = first + static_cast<float>(i) * cell;
+            frame.transform().setLocalPosition(centre + (alongX ? Vec3{step, 0, 0} : Vec3{0, 0, -step}) +
+                                               Vec3{0, -0.5f * (windowTop - windowSill), 0});
+            if (!alongX) frame.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+            auto& mesh = frame.addComponent<MeshRenderer>();
+            mesh.settings.model = kWindowModel;
+            // Set in the wall, a frame's shadow falls on the wall itself: not worth the shadow pass.
+            mesh.settings.castShadows = false;
+            mesh.settings.size = Vec3{cell, windowTop - windowSill, kFrameDepth} / kWindowModelSize;
+            mesh.settings.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        }
+    };
     for (const CellRect& r : mergeCells(rows, width, [](char c) { return c == 'W'; })) {
         GameObject& glass = addBox("Glass", r, windowSill, windowTop, kGlass);
         glass.setLayer(layers::kIgnoreRaycast);
@@ -141,11 +174,35 @@ void FloorPlan::build() {
         auto& mesh = *glass.getComponent<MeshRenderer>();
         (alongX ? mesh.settings.size.z : mesh.settings.size.x) = kPaneThickness;
         mesh.settings.castShadows = false;
+        addWindowFrames(r, alongX, glass);
     }
     layer(
         "Doorway", [](char c) { return c == 'D'; }, doorHeight, wallHeight, kLintel);
-    layer(
-        "Fence", [](char c) { return c == '='; }, 0.0f, fenceHeight, kFence);
+    // The fence keeps its box collider over the whole run; what is seen is a hedge filling that
+    // box, in panels along the run's longer side.
+    auto isFence = [](char c) { return c == '='; };
+    for (const CellRect& r : mergeCells(rows, width, isFence)) {
+        GameObject& fence = addBox("Fence", r, 0.0f, fenceHeight, kFence);
+        int along = r.c1 - r.c0, across = r.r1 - r.r0;
+        bool alongX = along > across || (along == across && (isFence(at(r.r0, r.c0 - 1)) || isFence(at(r.r0, r.c1))));
+        float length = static_cast<float>(alongX ? along : across) * cell;
+        int panels = std::max(1, static_cast<int>(std::ceil(length / kFencePanel)));
+        float panel = length / static_cast<float>(panels);
+        Vec3 centre = fence.transform().localPosition();
+        fence.getComponent<MeshRenderer>()->setEnabled(false);
+        for (int i = 0; i < panels; ++i) {
+            GameObject& piece = sc.createObject("FencePanel", &gameObject());
+            float step = (static_cast<float>(i) + 0.5f) * panel - 0.5f * length;
+            piece.transform().setLocalPosition(centre + (alongX ? Vec3{step, 0, 0} : Vec3{0, 0, step}) +
+                                               Vec3{0, -0.5f * fenceHeight, 0});
+            if (!alongX) piece.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+            auto& mesh = piece.addComponent<MeshRenderer>();
+            mesh.settings.model = kFenceModel;
+            mesh.settings.size =
+                Vec3{panel, fenceHeight, static_cast<float>(alongX ? across : along) * cell} / kFenceModelSize;
+            mesh.settings.color = {0.9f, 1.0f, 0.9f, 1.0f};
+        }
+    }
     if (ceiling)
         layer(
             "Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);

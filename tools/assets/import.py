@@ -139,8 +139,16 @@ def main():
     os.makedirs(models_dir, exist_ok=True)
     convert(models, args.importer, args.library_dir, models_dir)
     md, txt = credits(models)
-    with open(os.path.join(ROOT, "CREDITS.md"), "w", encoding="utf-8") as f:
-        f.write(md)
+    # The sections after the model table (other assets' credits, written by hand) are kept.
+    credits_md = os.path.join(ROOT, "CREDITS.md")
+    kept = ""
+    if os.path.exists(credits_md):
+        with open(credits_md, encoding="utf-8") as f:
+            old = f.read()
+        if "\n## " in old:
+            kept = old[old.index("\n## "):]
+    with open(credits_md, "w", encoding="utf-8") as f:
+        f.write(md + kept)
     with open(os.path.join(ROOT, "data", "CREDITS.txt"), "w", encoding="utf-8") as f:
         f.write(txt)
 

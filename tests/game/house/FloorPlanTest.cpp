@@ -1,4 +1,5 @@
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -7,6 +8,10 @@
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace sneak;
 using sneak::testing::SceneFixture;
@@ -91,4 +96,51 @@ TEST_F(FloorPlanTest, AWindowsGlassStopsTheBodyButNotTheEyes) {
     auto& pane = fx.find("Glass")->getComponent<MeshRenderer>()->settings;
     EXPECT_LT(pane.size.z, 0.1f);
     EXPECT_FLOAT_EQ(pane.size.x, 1.0f);
+}
+
+TEST_F(FloorPlanTest, WindowFramesAndFencePanelsAreOnlySeenAndTheFenceKeepsItsBox) {
+    // A two-cell window in the wall along x, a one-cell window in the wall along z, and a fence
+    // run of five cells along x.
+    ASSERT_NE(load(R"(["=====", "BWWBB", "B...W", "BBBBB"])"), nullptr);
+    std::vector<GameObject*> frames, panels;
+    for (auto& o : fx.scene().objects()) {
+        if (o->name() == "WindowFrame") frames.push_back(o.get());
+        if (o->name() == "FencePanel") panels.push_back(o.get());
+    }
+    ASSERT_EQ(frames.size(), 3u) << "one frame a window cell";
+    for (GameObject* f : frames) {
+        EXPECT_EQ(f->getComponent<Collider>(), nullptr) << "a frame must not change cover or paths";
+        auto& mesh = f->getComponent<MeshRenderer>()->settings;
+        EXPECT_EQ(mesh.model, "window");
+        Vec3 p = f->transform().position();
+        EXPECT_NEAR(p.y, 1.0f, 1e-4f) << "the frame stands on the sill";
+        // Each frame is centred on its own cell of the opening.
+        EXPECT_NEAR(p.x - std::floor(p.x), 0.5f, 1e-4f);
+        EXPECT_NEAR(p.z - std::floor(p.z), 0.5f, 1e-4f);
+    }
+    // The window in the x wall fills cells 1 and 2 of the second row (z in [2, 3)); the one in
+    // the z wall is turned to run along z.
+    int inXWall = 0;
+    for (GameObject* f : frames) inXWall += std::abs(f->transform().position().z - 2.5f) < 1e-4f;
+    EXPECT_EQ(inXWall, 2);
+    for (GameObject* f : frames) {
+        if (std::abs(f->transform().position().x - 4.5f) < 1e-4f) {
+            EXPECT_NEAR(std::abs(f->transform().localEulerAngles().y), 90.0f, 1e-3f);
+        }
+    }
+
+    GameObject* fence = fx.find("Fence");
+    ASSERT_NE(fence, nullptr);
+    auto* box = fence->getComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), Vec3(5.0f, 1.2f, 1.0f)) << "the fence's collider covers the whole run";
+    EXPECT_FALSE(fence->getComponent<MeshRenderer>()->enabled()) << "the box is not drawn over the model";
+    ASSERT_EQ(panels.size(), 3u) << "5 m in panels of at most 2 m";
+    float reach = 0.0f;
+    for (GameObject* p : panels) {
+        EXPECT_EQ(p->getComponent<Collider>(), nullptr);
+        EXPECT_EQ(p->getComponent<MeshRenderer>()->settings.model, "hedge");
+        reach = std::max(reach, std::abs(p->transform().position().x - 2.5f));
+    }
+    EXPECT_NEAR(reach, 2.5f - 5.0f / 6.0f, 1e-4f) << "the panels share the run equally";
 }

@@ -1,0 +1,66 @@
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/house/Garden.h"
+#include "game/register.h"
+#include "tests/support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace sneak;
+using sneak::testing::SceneFixture;
+
+namespace {
+
+// Loads a garden around a 20 × 10 plot centred at (10, 0, 5) and lists where its plants stand.
+struct GrownGarden {
+    SceneFixture fx{[](Engine& e) { registerGameTypes(e.registry()); }};
+    Garden* garden = nullptr;
+    std::vector<Vec3> places;
+
+    explicit GrownGarden(int seed) {
+        if (!fx.loadJson(R"({"objects": [{"name": "Garden", "transform": {"position": [10, 0, 5]},
+            "components": [{"type": "Garden", "size": [20, 10], "ring": 6, "trees": 12, "bushes": 9, "seed": )" +
+                         std::to_string(seed) + "}]}]}"))
+            return;
+        fx.step();
+        garden = fx.find("Garden")->getComponent<Garden>();
+        for (auto& o : fx.scene().objects())
+            if (o->name() == "Plant") places.push_back(o->transform().position());
+    }
+};
+
+} // namespace
+
+TEST(GardenTest, PlantsGrowInTheRingAroundThePlotAndNothingCollides) {
+    GrownGarden g(7);
+    ASSERT_NE(g.garden, nullptr);
+    EXPECT_EQ(g.garden->plantCount(), 21);
+    ASSERT_EQ(g.places.size(), 21u);
+    for (const Vec3& p : g.places) {
+        const float dx = std::abs(p.x - 10.0f), dz = std::abs(p.z - 5.0f);
+        EXPECT_TRUE(dx >= 10.0f || dz >= 5.0f) << "a plant inside the plot at " << p.x << ", " << p.z;
+        EXPECT_LE(dx, 16.0f);
+        EXPECT_LE(dz, 11.0f);
+        EXPECT_FLOAT_EQ(p.y, 0.0f);
+    }
+    int models = 0;
+    for (auto& o : g.fx.scene().objects()) {
+        EXPECT_EQ(o->getComponent<Collider>(), nullptr) << o->name() << ": the garden is only seen";
+        if (auto* mesh = o->getComponent<MeshRenderer>(); mesh && !mesh->settings.model.empty()) ++models;
+    }
+    EXPECT_EQ(models, 21);
+}
+
+TEST(GardenTest, TheSeedDecidesTheGarden) {
+    GrownGarden a(3), again(3), other(4);
+    ASSERT_EQ(a.places.size(), again.places.size());
+    for (size_t i = 0; i < a.places.size(); ++i) EXPECT_EQ(a.places[i], again.places[i]);
+    ASSERT_EQ(a.places.size(), other.places.size());
+    int moved = 0;
+    for (size_t i = 0; i < a.places.size(); ++i) moved += a.places[i] != other.places[i];
+    EXPECT_GT(moved, 15) << "another seed grows another garden";
+}
