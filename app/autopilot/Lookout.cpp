@@ -120,8 +120,16 @@ void Lookout::predictFromBelief(float horizon, double now) {
     float here = lateBy(m_timeZero) + (pausing ? 0.0f : m_settings.pause);
     if (here >= 0.0f) m_samples.push_back({b.feet, std::min(0.0f, m_timeZero), here});
     if (b.alarm || count == 0) return;
-    float time = m_timeZero;
-    Vec3 from = b.feet;
+    walkRound(b.feet, index, m_timeZero, horizon);
+    // He has surely left the places he could only be at before now.
+    m_samples.erase(
+        std::remove_if(m_samples.begin(), m_samples.end(), [](const ThreatSample& s) { return s.until < 0.0f; }),
+        m_samples.end());
+}
+
+void Lookout::walkRound(Vec3 from, int index, float time, float horizon) {
+    const auto& waypoints = m_ai->Waypoints;
+    const int count = static_cast<int>(waypoints.size());
     for (int legs = 0; legs < 2 * count && time < horizon; ++legs) {
         const GameObject* wp = waypoints[static_cast<size_t>((index + legs) % count)].get();
         if (!wp) continue;
@@ -132,10 +140,6 @@ void Lookout::predictFromBelief(float horizon, double now) {
             time += m_settings.pause;
         }
     }
-    // He has surely left the places he could only be at before now.
-    m_samples.erase(
-        std::remove_if(m_samples.begin(), m_samples.end(), [](const ThreatSample& s) { return s.until < 0.0f; }),
-        m_samples.end());
 }
 
 Vec3 Lookout::walkLeg(Vec3 from, Vec3 to, float& time, float horizon) {
@@ -198,18 +202,7 @@ void Lookout::predict(float horizon, double now) {
     const auto& waypoints = m_ai->Waypoints;
     const int count = static_cast<int>(waypoints.size());
     int index = std::clamp(m_ai->waypointIndex(), 0, count - 1);
-    float time = pauseLeft;
-    Vec3 from = feet;
-    for (int legs = 0; legs < 2 * count && time < horizon; ++legs) {
-        const GameObject* wp = waypoints[static_cast<size_t>((index + legs) % count)].get();
-        if (!wp) continue;
-        Vec3 to = wp->transform().position();
-        from = walkLeg(from, to, time, horizon);
-        if (glm::distance(from, to) < kReachedWaypoint + 0.3f && time <= horizon) {
-            m_samples.push_back({from, time, lateBy(time) + m_settings.pause});
-            time += m_settings.pause;
-        }
-    }
+    walkRound(feet, index, pauseLeft, horizon);
 }
 
 bool Lookout::passes(const Collider* collider, Vec3 feet) const {

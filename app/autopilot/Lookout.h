@@ -108,6 +108,9 @@ private:
     bool passes(const Collider* collider, Vec3 feet) const;
     /// Adds the places along his path from `from` to `to`; returns where the path ends.
     Vec3 walkLeg(Vec3 from, Vec3 to, float& time, float horizon);
+    /// Adds the places of his round from `from`, heading for waypoint `index` at `time`, with a
+    /// pause at each waypoint he reaches, up to `horizon`.
+    void walkRound(Vec3 from, int index, float time, float horizon);
 
     Settings m_settings;
     PhysicsWorld* m_physics = nullptr;
