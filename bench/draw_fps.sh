@@ -30,8 +30,11 @@ fi
 if [ -x "$build/sneak" ]; then
   for scene in 1 5 10 LevelSelect; do
     [ -f "data/scenes/$scene.json" ] || continue
-    prefs=$(mktemp)
-    measure "level $scene" "$build/sneak" --scene "$scene" --frames "$frames" --print-fps --prefs "$prefs"
+    # A name for a file that does not exist yet: the game treats an empty file as corrupt and
+    # moves it aside.
+    prefs=$(mktemp "${TMPDIR:-/tmp}/sneak_fps_prefs.XXXXXX")
     rm -f "$prefs"
+    measure "level $scene" "$build/sneak" --scene "$scene" --frames "$frames" --print-fps --prefs "$prefs"
+    rm -f "$prefs" "$prefs.tmp"
   done
 fi

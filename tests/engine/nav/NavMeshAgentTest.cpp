@@ -8,7 +8,8 @@ namespace {
 
 class NavMeshAgentTest : public ::testing::Test {
 protected:
-    SceneFixture f{{}, navOptions(freshCacheDirectory())};
+    const CacheFolder cache;
+    SceneFixture f{{}, navOptions(cache.path())};
     NavMeshAgent& load(const std::string& agentSettings = "", float x = 0, float z = -6) {
         EXPECT_TRUE(f.loadJson(roomWithWall(agent(x, z, agentSettings))));
         return *f.find("Agent")->getComponent<NavMeshAgent>();

@@ -12,7 +12,8 @@ float pathLength(const std::vector<Vec3>& corners) {
 }
 
 TEST(NavMeshSystemTest, BakesAtLoadAndTheSameLevelLoadsFromTheCacheAfterwards) {
-    const std::string cache = freshCacheDirectory();
+    const CacheFolder folder;
+    const std::string& cache = folder.path();
     {
         SceneFixture f({}, navOptions(cache));
         ASSERT_TRUE(f.loadJson(roomWithWall()));
@@ -37,7 +38,8 @@ TEST(NavMeshSystemTest, BakesAtLoadAndTheSameLevelLoadsFromTheCacheAfterwards) {
 }
 
 TEST(NavMeshSystemTest, ACorruptCacheFileIsBakedAgain) {
-    const std::string cache = freshCacheDirectory();
+    const CacheFolder folder;
+    const std::string& cache = folder.path();
     {
         SceneFixture f({}, navOptions(cache));
         ASSERT_TRUE(f.loadJson(roomWithWall()));
@@ -56,7 +58,8 @@ TEST(NavMeshSystemTest, ACorruptCacheFileIsBakedAgain) {
 }
 
 TEST(NavMeshSystemTest, PathsGoAroundWallsAndDoorsMarkedNavIgnoreAreNoObstacles) {
-    SceneFixture f({}, navOptions(freshCacheDirectory()));
+    const CacheFolder cache;
+    SceneFixture f({}, navOptions(cache.path()));
     // A full-width wall with a doorway at x = 0, the doorway closed by a door leaf.
     const std::string wall = box("wallL", -5.5f, 1.5f, 0, 9, 3, 0.4f) + ", " + box("wallR", 5.5f, 1.5f, 0, 9, 3, 0.4f);
     auto level = [&](const std::string& doorExtra) {
@@ -88,7 +91,8 @@ TEST(NavMeshSystemTest, PathsGoAroundWallsAndDoorsMarkedNavIgnoreAreNoObstacles)
 }
 
 TEST(NavMeshSystemTest, BadNavigationSettingsFailTheLoadNamingTheSetting) {
-    SceneFixture f({}, navOptions(freshCacheDirectory()));
+    const CacheFolder cache;
+    SceneFixture f({}, navOptions(cache.path()));
     struct Row {
         const char* settings;
         const char* message;

@@ -12,13 +12,26 @@
 
 namespace sneak::testing {
 
-/// A fresh, empty cache folder named after the running test.
-inline std::string freshCacheDirectory() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + "sneak-navcache-" + info->test_suite_name() + "-" + info->name();
-    std::filesystem::remove_all(dir);
-    return dir;
-}
+/// A fresh, empty cache folder named after the running test, removed again when the test is done.
+class CacheFolder {
+public:
+    CacheFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_path = ::testing::TempDir() + "sneak-navcache-" + info->test_suite_name() + "-" + info->name();
+        std::filesystem::remove_all(m_path);
+    }
+    ~CacheFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    CacheFolder(const CacheFolder&) = delete;
+    CacheFolder& operator=(const CacheFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 inline ServiceOptions navOptions(const std::string& cacheDirectory) {
     ServiceOptions o;
