@@ -97,7 +97,8 @@ unwritable() {
   local what=$1 setup=$2 dir=$work/$1
   mkdir -p "$dir"
   local status=0
-  unshare --user --map-root-user --mount sh -c "$setup"' && exec "$0" --headless --scene LevelSelect --prefs "$1/prefs.json" --seconds 5' \
+  # The game keeps the values it could not save in the temporary folder: this run's own.
+  TMPDIR=$work unshare --user --map-root-user --mount sh -c "$setup"' && exec "$0" --headless --scene LevelSelect --prefs "$1/prefs.json" --seconds 5' \
     "$SNEAK" "$dir" > "$work/$what.log" 2>&1 || status=$?
   if ((status != 0)); then
     echo "$what folder: the game ended with status $status" >&2

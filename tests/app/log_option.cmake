@@ -5,6 +5,10 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "debug +every line" OR NOT out MATCHES "inf
    OR NOT out MATCHES "warning +\\(the default\\)")
   message(FATAL_ERROR "--help does not say what each log level shows (${rc}):\n${out}\n${err}")
 endif()
+# The preference files go to a folder of the test's own (a folder that is missing would make the game
+# keep its unsaved values in the shared temporary folder).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
 foreach(level debug info default)
   if(level STREQUAL "default")
     set(option "")
