@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/FrameDrawer.h"
 #include "engine/platform/InputFeed.h"
 #include "engine/platform/SceneGlyphCollector.h"
 #include "engine/platform/WebAppServices.h"
@@ -72,20 +73,7 @@ void WebSession::frame() {
         if (afterFrame && afterFrame(*engine)) stop = true;
     }
 
-    Vec2 screen = window->drawableSize();
-    static const std::vector<UIDrawItem> noItems;
-    const std::vector<UIDrawItem>& items = uiSystem ? uiSystem->drawList() : noItems;
-    Color backdrop;
-    size_t firstShown = UiRenderer::firstShownItem(items, screen, backdrop);
-    if (firstShown > 0)
-        renderer->renderBehindBackdrop(*engine, screen, backdrop);
-    else
-        renderer->render(*engine, screen);
-    ui->prepare(items);
-    ImGui_ImplSDL2_NewFrame();
-    ui->begin(screen, static_cast<float>(realDt));
-    ui->draw(items, firstShown);
-    ui->end();
+    drawFrame(*engine, *renderer, *ui, uiSystem, window->drawableSize(), static_cast<float>(realDt));
     ++frames;
     if (frames == 1)
         EM_ASM({

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/FrameDrawer.h"
 #include "engine/platform/InputFeed.h"
 #include "engine/platform/SceneGlyphCollector.h"
 #include "engine/platform/SdlAppServices.h"
@@ -20,6 +21,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace sneak {
@@ -114,7 +116,6 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
     EventPump pump(window.get(), app, feed.get());
     pump.setEventHook([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
     UISystem* uiSystem = engine->service<UISystem>();
-    const std::vector<UIDrawItem> noItems;
 
     int exitCode = 0;
     std::string start = options.scene.empty() ? engine->sceneList().nameAt(0).value_or("") : options.scene;
@@ -134,6 +135,7 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
     Uint64 measureStart = 0;
     int measured = 0;
     float smoothedFps = 0.0f;
+    const std::function<void()> developmentPanel = [&] { drawDevelopmentPanel(*renderer, smoothedFps, *engine); };
     int frame = 0;
     std::vector<unsigned char> pixels;
     bool mouseCaptured = false;
@@ -156,20 +158,8 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         }
 
         Vec2 screen = window->drawableSize();
-        const std::vector<UIDrawItem>& items = uiSystem ? uiSystem->drawList() : noItems;
-        // A menu's opaque full-screen backdrop hides the 3D view: a clear then does its work.
-        Color backdrop;
-        size_t firstShown = UiRenderer::firstShownItem(items, screen, backdrop);
-        if (firstShown > 0)
-            renderer->renderBehindBackdrop(*engine, screen, backdrop);
-        else
-            renderer->render(*engine, screen);
-        ui->prepare(items);
-        ImGui_ImplSDL2_NewFrame();
-        ui->begin(screen, dt);
-        ui->draw(items, firstShown);
-        if (options.debugDraw) drawDevelopmentPanel(*renderer, smoothedFps, *engine);
-        ui->end();
+        drawFrame(*engine, *renderer, *ui, uiSystem, screen, dt,
+                  options.debugDraw ? developmentPanel : std::function<void()>{});
         ++frame;
 
         if (!options.screenshot.empty() && frame >= frames) {
