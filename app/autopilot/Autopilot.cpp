@@ -53,6 +53,11 @@ void Autopilot::sceneReady(Scene& scene) {
     m_doors.clear();
     m_step = 0;
     m_idlePlace.reset();
+    // The level's clock starts again at 0: no moment of the last scene may count here.
+    m_straightInSince = -1.0;
+    m_progressSince = 0.0;
+    m_unstickUntil = -1.0;
+    m_wantedToMove = false;
     m_player = nullptr;
     m_playerObject = nullptr;
     m_neighbour = nullptr;

@@ -30,6 +30,8 @@ void DoorPassage::clear() {
     m_animated.clear();
     m_hinged.clear();
     m_passing.reset();
+    m_lastDoorPress = -10.0;
+    m_lastKeyPress = -10.0;
 }
 
 void DoorPassage::attach(PhysicsWorld& physics, Ref<GameObject> doorButton) {

@@ -22,6 +22,15 @@ void Hiding::reset(Scene& scene, NavMeshSystem& nav, Vec3 start) {
     m_hideSpot.reset();
     m_refuge.reset();
     m_fleeSpot.reset();
+    // The level's clock starts again at 0: no moment of the last level may count here.
+    m_hidingSince = 0.0;
+    m_nextCheck = 0.0;
+    m_hideCheckAt = 0.0;
+    m_refugeStage = RefugeStage::Going;
+    m_hideCorners.clear();
+    m_hideChosenAt = -10.0;
+    m_fleeCorners.clear();
+    m_fleeChosenAt = -10.0;
     // Places to hide in, spread over every storey of the level: those the player can walk to (not
     // the tops of tables and cars, nor rooms behind hinged doors).
     m_spots.clear();
