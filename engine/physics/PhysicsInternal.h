@@ -73,6 +73,13 @@ struct ColliderState {
     uint64_t motionEpoch = ~0ull;
     /// Position in the world's collider list.
     size_t listIndex = 0;
+    /// Slot in the world's static index, or -1 while the collider is in its loose list.
+    int indexSlot = -1;
+    /// Position in the world's loose list (colliders not in the static index).
+    size_t looseIndex = 0;
+    /// The broadphase entry still has an older box: nothing in Bullet needs it until a body
+    /// simulates or a query asks Bullet's broadphase.
+    bool proxyStale = false;
 };
 
 /// The world's record of one live rigid body.

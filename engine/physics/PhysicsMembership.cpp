@@ -172,6 +172,7 @@ void PhysicsWorld::attach(Collider& c) {
     updateWorldShape(c);
     Rigidbody* body = bodyAbove(c.gameObject(), nullptr);
     s.body = body;
+    addLoose(c);
     if (body && !c.m_isTrigger) {
         body->m_state->colliders.push_back(&c);
         rebuildBody(*body);
@@ -206,6 +207,8 @@ void PhysicsWorld::attach(Collider& c) {
 
 void PhysicsWorld::detach(Collider& c) {
     ColliderState& s = *c.m_state;
+    dropFromQueries(c);
+    dropStaleProxy(c);
     if (s.object) {
         if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));
         m_world->removeCollisionObject(s.object.get());
@@ -236,6 +239,8 @@ void PhysicsWorld::reattachSubtree(GameObject& object, Rigidbody* leaving) {
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
+    // Bullet simulates from now on: its broadphase entries must be where the colliders are.
+    syncBroadphase();
     rb.m_world = this;
     rb.m_state = std::make_unique<BodyState>();
     BodyState& bs = *rb.m_state;

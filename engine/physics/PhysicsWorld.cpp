@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StaticIndex.h"
 #include "engine/physics/TriggerTracker.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_s
     m_world->getSolverInfo().m_numIterations = std::max(1, m_settings.solverIterations);
     m_triggers = std::make_unique<TriggerTracker>(*this);
     m_moved = std::make_unique<MovedTransforms>();
+    m_index = std::make_unique<StaticIndex>();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -81,11 +83,16 @@ void PhysicsWorld::applySceneSettings(Scene& scene) {
 
 void PhysicsWorld::sceneReady(Scene& scene) {
     applySceneSettings(scene);
-    // The scene's static colliders are in: rebuild the broadphase trees for fast rays.
-    // Top-down down to small groups: Bullet's default switches to its bottom-up build below 128
-    // leaves, whose cost grows with the cube of the group, and was half of a level's start-up.
+    // The scene's static colliders are in: rebuild Bullet's broadphase trees, which only the
+    // bodies' simulation uses (the queries have the index below); without bodies Bullet's own
+    // steps shape them once a body comes. Top-down down to small groups: Bullet's default
+    // switches to its bottom-up build below 128 leaves, whose cost grows with the cube of the
+    // group, and was half of a level's start-up.
     auto* broadphase = static_cast<btDbvtBroadphase*>(m_broadphase.get());
-    for (btDbvt& tree : broadphase->m_sets) tree.optimizeTopDown(kTreeBottomUpLeaves);
+    if (!m_bodies.empty())
+        for (btDbvt& tree : broadphase->m_sets) tree.optimizeTopDown(kTreeBottomUpLeaves);
+    // The queries' own tree over the colliders that stay put.
+    rebuildIndex();
 }
 
 void PhysicsWorld::sceneUnloading(Scene& scene) { m_triggers->forgetScene(scene); }
