@@ -106,7 +106,13 @@ void PhysicsWorld::syncBroadphase() const {
     for (Collider* c : m_staleProxies) {
         ColliderState& s = *c->m_state;
         s.proxyStale = false;
-        if (s.object) m_world->updateSingleAabb(s.object.get());
+        if (!s.object) continue;
+        if (s.inBullet) {
+            m_world->updateSingleAabb(s.object.get());
+        } else {
+            m_world->addCollisionObject(s.object.get(), s.group, s.mask);
+            s.inBullet = true;
+        }
     }
     m_staleProxies.clear();
 }

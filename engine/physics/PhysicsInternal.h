@@ -77,9 +77,13 @@ struct ColliderState {
     int indexSlot = -1;
     /// Position in the world's loose list (colliders not in the static index).
     size_t looseIndex = 0;
-    /// The broadphase entry still has an older box: nothing in Bullet needs it until a body
-    /// simulates or a query asks Bullet's broadphase.
+    /// The broadphase entry is not in Bullet's world yet, or has an older box: nothing in Bullet
+    /// needs it until a body simulates or a query asks Bullet's broadphase.
     bool proxyStale = false;
+    /// The own entry (object) is in Bullet's world, with these broadphase group and mask.
+    bool inBullet = false;
+    int group = 0;
+    int mask = 0;
 };
 
 /// The world's record of one live rigid body.

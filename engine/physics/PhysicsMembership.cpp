@@ -200,8 +200,17 @@ void PhysicsWorld::attach(Collider& c) {
     object->setCollisionFlags(flags);
     // Placed by hand when it moves: Bullet need not refresh it every step.
     object->forceActivationState(ISLAND_SLEEPING);
-    m_world->addCollisionObject(object.get(), group, mask);
+    s.group = group;
+    s.mask = mask;
     s.object = std::move(object);
+    if (m_bodies.empty()) {
+        // Nothing simulates: the entry joins Bullet's broadphase when something needs it
+        // (syncBroadphase). A level of static boxes never pays for Bullet's tree.
+        markProxyStale(c);
+        return;
+    }
+    m_world->addCollisionObject(s.object.get(), group, mask);
+    s.inBullet = true;
     if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));
 }
 
@@ -211,7 +220,8 @@ void PhysicsWorld::detach(Collider& c) {
     dropStaleProxy(c);
     if (s.object) {
         if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));
-        m_world->removeCollisionObject(s.object.get());
+        if (s.inBullet) m_world->removeCollisionObject(s.object.get());
+        s.inBullet = false;
         s.object.reset();
     } else if (s.body && s.body->m_state) {
         auto& list = s.body->m_state->colliders;

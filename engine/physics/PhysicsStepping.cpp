@@ -75,7 +75,7 @@ void PhysicsWorld::placeCollider(Collider& c) {
         s.object->setWorldTransform(s.world.pose);
         // Without bodies nothing in Bullet reads the entry (the queries have their own index):
         // it is brought up to date when a body comes or a query asks Bullet's broadphase.
-        if (m_bodies.empty())
+        if (m_bodies.empty() || !s.inBullet)
             markProxyStale(c);
         else
             m_world->updateSingleAabb(s.object.get());

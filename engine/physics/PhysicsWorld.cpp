@@ -50,7 +50,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world goes; any left behind are cut loose here.
     for (Collider* c : m_colliders) {
         if (c->transform().poseWatcher() == m_moved.get()) c->transform().setPoseWatcher(nullptr);
-        if (c->m_state->object) m_world->removeCollisionObject(c->m_state->object.get());
+        if (c->m_state->object && c->m_state->inBullet) m_world->removeCollisionObject(c->m_state->object.get());
         c->m_state.reset();
         c->m_world = nullptr;
     }
