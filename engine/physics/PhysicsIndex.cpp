@@ -103,6 +103,7 @@ void PhysicsWorld::markProxyStale(Collider& c) {
 }
 
 void PhysicsWorld::syncBroadphase() const {
+    ensureBullet();
     for (Collider* c : m_staleProxies) {
         ColliderState& s = *c->m_state;
         s.proxyStale = false;

@@ -209,6 +209,7 @@ void PhysicsWorld::attach(Collider& c) {
         markProxyStale(c);
         return;
     }
+    ensureBullet();
     m_world->addCollisionObject(s.object.get(), group, mask);
     s.inBullet = true;
     if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));

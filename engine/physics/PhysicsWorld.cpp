@@ -25,6 +25,15 @@ constexpr int kContactPoolSize = 256;
 } // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_settings(settings) {
+    m_triggers = std::make_unique<TriggerTracker>(*this);
+    m_moved = std::make_unique<MovedTransforms>();
+    m_index = std::make_unique<StaticIndex>();
+}
+
+void PhysicsWorld::ensureBullet() const {
+    if (m_world) return;
+    // Made when first needed (a body, or a query that asks Bullet's broadphase): a level of
+    // static colliders and controllers never pays for it.
     // Bullet's default pools hold 4096 contact manifolds and algorithms, cleared at start-up
     // (a fifth of a small level's start-up and 3 MiB); a level has a few dozen contacts, and
     // past the pools Bullet allocates as it goes.
@@ -39,11 +48,18 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_s
                                                         m_config.get());
     // Static entries are placed by hand when they move; Bullet refreshes only active bodies.
     m_world->setForceUpdateAllAabbs(false);
+    applyBulletSettings();
+}
+
+void PhysicsWorld::applyBulletSettings() const {
+    if (!m_world) return;
     m_world->setGravity(toBt(m_settings.gravity));
     m_world->getSolverInfo().m_numIterations = std::max(1, m_settings.solverIterations);
-    m_triggers = std::make_unique<TriggerTracker>(*this);
-    m_moved = std::make_unique<MovedTransforms>();
-    m_index = std::make_unique<StaticIndex>();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    ensureBullet();
+    return *m_world;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -55,7 +71,7 @@ PhysicsWorld::~PhysicsWorld() {
         c->m_world = nullptr;
     }
     for (Rigidbody* b : m_bodies) {
-        m_world->removeRigidBody(b->m_state->body.get());
+        if (m_world) m_world->removeRigidBody(b->m_state->body.get());
         b->m_state.reset();
         b->m_world = nullptr;
     }
@@ -65,7 +81,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
     m_settings.gravity = gravity;
-    m_world->setGravity(toBt(gravity));
+    applyBulletSettings();
 }
 
 void PhysicsWorld::setMover(GameObject& object, bool mover) {
@@ -77,8 +93,7 @@ void PhysicsWorld::applySceneSettings(Scene& scene) {
     // The loader has read and checked the section (registerPhysicsTypes describes it).
     const PhysicsSettings* settings = scene.section<PhysicsSettings>();
     m_settings = settings ? *settings : m_defaults;
-    m_world->setGravity(toBt(m_settings.gravity));
-    m_world->getSolverInfo().m_numIterations = m_settings.solverIterations;
+    applyBulletSettings();
 }
 
 void PhysicsWorld::sceneReady(Scene& scene) {

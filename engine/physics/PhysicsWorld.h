@@ -137,7 +137,7 @@ public:
     const std::vector<Collider*>& movingColliders() const;
     /// Bullet's world. Broadphase entries of moved colliders are brought up to date only when
     /// something needs them (syncBroadphase): call it before reading Bullet's broadphase.
-    btDiscreteDynamicsWorld& bulletWorld() { return *m_world; }
+    btDiscreteDynamicsWorld& bulletWorld();
     /// Brings every broadphase entry up to date with its collider.
     void syncBroadphase() const;
     /// Live colliders in the static index (the rest are looked at one by one), for tests.
@@ -146,6 +146,9 @@ public:
 private:
     struct QueryFilter;
     void applySceneSettings(Scene& scene);
+    /// Makes Bullet's world on first use.
+    void ensureBullet() const;
+    void applyBulletSettings() const;
     /// Attaches a live collider to its nearest live body above it, or makes it standalone.
     void attach(Collider& collider);
     void detach(Collider& collider);
@@ -182,11 +185,12 @@ private:
 
     PhysicsSettings m_defaults;
     PhysicsSettings m_settings;
-    std::unique_ptr<btCollisionConfiguration> m_config;
-    std::unique_ptr<btCollisionDispatcher> m_dispatcher;
-    std::unique_ptr<btBroadphaseInterface> m_broadphase;
-    std::unique_ptr<btConstraintSolver> m_solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+    // Bullet's world, made on first use (ensureBullet).
+    mutable std::unique_ptr<btCollisionConfiguration> m_config;
+    mutable std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    mutable std::unique_ptr<btBroadphaseInterface> m_broadphase;
+    mutable std::unique_ptr<btConstraintSolver> m_solver;
+    mutable std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     std::unique_ptr<TriggerTracker> m_triggers;
     std::unique_ptr<MovedTransforms> m_moved;
 
