@@ -2,7 +2,14 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)
-find_package(spdlog CONFIG REQUIRED)
+# spdlog and fmt as headers only (as the browser build has them): two shared libraries fewer for
+# the dynamic linker to load and bind at every start.
+find_path(SNEAK_SPDLOG_INCLUDE spdlog/spdlog.h REQUIRED)
+find_path(SNEAK_FMT_INCLUDE fmt/format-inl.h REQUIRED)
+add_library(spdlog::spdlog INTERFACE IMPORTED)
+target_include_directories(spdlog::spdlog SYSTEM INTERFACE ${SNEAK_SPDLOG_INCLUDE} ${SNEAK_FMT_INCLUDE})
+target_compile_definitions(spdlog::spdlog INTERFACE SPDLOG_HEADER_ONLY FMT_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
+target_link_libraries(spdlog::spdlog INTERFACE Threads::Threads)
 find_package(glm CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(CURL REQUIRED)
