@@ -92,13 +92,19 @@ void PhysicsWorld::dropStaleProxy(Collider& c) {
     ColliderState& s = *c.m_state;
     if (!s.proxyStale) return;
     s.proxyStale = false;
-    m_staleProxies.erase(std::remove(m_staleProxies.begin(), m_staleProxies.end(), &c), m_staleProxies.end());
+    // Swapped out by position: a scene of thousands of waiting entries unloads in linear time.
+    const size_t i = s.staleIndex;
+    if (i >= m_staleProxies.size() || m_staleProxies[i] != &c) return;
+    m_staleProxies[i] = m_staleProxies.back();
+    m_staleProxies[i]->m_state->staleIndex = i;
+    m_staleProxies.pop_back();
 }
 
 void PhysicsWorld::markProxyStale(Collider& c) {
     ColliderState& s = *c.m_state;
     if (s.proxyStale) return;
     s.proxyStale = true;
+    s.staleIndex = m_staleProxies.size();
     m_staleProxies.push_back(&c);
 }
 

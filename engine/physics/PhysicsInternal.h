@@ -80,6 +80,8 @@ struct ColliderState {
     /// The broadphase entry is not in Bullet's world yet, or has an older box: nothing in Bullet
     /// needs it until a body simulates or a query asks Bullet's broadphase.
     bool proxyStale = false;
+    /// Position in the world's list of waiting broadphase entries while proxyStale.
+    size_t staleIndex = 0;
     /// The own entry (object) is in Bullet's world, with these broadphase group and mask.
     bool inBullet = false;
     int group = 0;
