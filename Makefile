@@ -7,6 +7,7 @@ BUILD := build/$(PRESET)
 
 deps:
 	@bash scripts/install-deps.sh
+	@JOBS=$(JOBS) bash scripts/build-static-physics.sh >/dev/null || echo "deps: no static Bullet and Recast; the build links the shared ones" >&2
 
 # The tree is configured again whenever CMAKE_ARGS differ from the ones it was configured with, so
 # that CI's -DSNEAK_WERROR=ON holds in a tree that already exists. The stamp keeps the arguments

@@ -26,9 +26,18 @@ constexpr unsigned short kWalkFlag = 1;
 // Detour's 16-bit vertex indices and sane memory limit the size of one mesh: 4000 x 4000 cells.
 constexpr double kMaxGridCells = 4000.0 * 4000.0;
 
+/// Mixes `size` bytes into `h`, eight at a time (byte by byte was a tenth of a level's start-up,
+/// for the geometry of a few hundred boxes), the last few one by one.
 void fnv(uint64_t& h, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i) {
         h ^= p[i];
         h *= 1099511628211ull;
     }

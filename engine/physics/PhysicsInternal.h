@@ -73,6 +73,19 @@ struct ColliderState {
     uint64_t motionEpoch = ~0ull;
     /// Position in the world's collider list.
     size_t listIndex = 0;
+    /// Slot in the world's static index, or -1 while the collider is in its loose list.
+    int indexSlot = -1;
+    /// Position in the world's loose list (colliders not in the static index).
+    size_t looseIndex = 0;
+    /// The broadphase entry is not in Bullet's world yet, or has an older box: nothing in Bullet
+    /// needs it until a body simulates or a query asks Bullet's broadphase.
+    bool proxyStale = false;
+    /// Position in the world's list of waiting broadphase entries while proxyStale.
+    size_t staleIndex = 0;
+    /// The own entry (object) is in Bullet's world, with these broadphase group and mask.
+    bool inBullet = false;
+    int group = 0;
+    int mask = 0;
 };
 
 /// The world's record of one live rigid body.

@@ -172,6 +172,7 @@ void PhysicsWorld::attach(Collider& c) {
     updateWorldShape(c);
     Rigidbody* body = bodyAbove(c.gameObject(), nullptr);
     s.body = body;
+    addLoose(c);
     if (body && !c.m_isTrigger) {
         body->m_state->colliders.push_back(&c);
         rebuildBody(*body);
@@ -199,16 +200,29 @@ void PhysicsWorld::attach(Collider& c) {
     object->setCollisionFlags(flags);
     // Placed by hand when it moves: Bullet need not refresh it every step.
     object->forceActivationState(ISLAND_SLEEPING);
-    m_world->addCollisionObject(object.get(), group, mask);
+    s.group = group;
+    s.mask = mask;
     s.object = std::move(object);
+    if (m_bodies.empty()) {
+        // Nothing simulates: the entry joins Bullet's broadphase when something needs it
+        // (syncBroadphase). A level of static boxes never pays for Bullet's tree.
+        markProxyStale(c);
+        return;
+    }
+    ensureBullet();
+    m_world->addCollisionObject(s.object.get(), group, mask);
+    s.inBullet = true;
     if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));
 }
 
 void PhysicsWorld::detach(Collider& c) {
     ColliderState& s = *c.m_state;
+    dropFromQueries(c);
+    dropStaleProxy(c);
     if (s.object) {
         if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));
-        m_world->removeCollisionObject(s.object.get());
+        if (s.inBullet) m_world->removeCollisionObject(s.object.get());
+        s.inBullet = false;
         s.object.reset();
     } else if (s.body && s.body->m_state) {
         auto& list = s.body->m_state->colliders;
@@ -236,6 +250,8 @@ void PhysicsWorld::reattachSubtree(GameObject& object, Rigidbody* leaving) {
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
+    // Bullet simulates from now on: its broadphase entries must be where the colliders are.
+    syncBroadphase();
     rb.m_world = this;
     rb.m_state = std::make_unique<BodyState>();
     BodyState& bs = *rb.m_state;

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeQueries.h"
+#include "engine/physics/StaticIndex.h"
 
 #include <algorithm>
 
@@ -38,6 +39,10 @@ template <class F> void forEachColliderOf(const btBroadphaseProxy* proxy, F&& vi
             for (Collider* c : body->state()->colliders) visit(*c);
     }
 }
+
+/// Loose colliders (not in the static index) looked at one by one; past this many, Bullet's
+/// broadphase finds the ones near a query.
+constexpr size_t kLooseLinearLimit = 48;
 
 template <class F> struct RayVisitor : btBroadphaseRayCallback {
     F visit;
@@ -76,6 +81,60 @@ RaycastHit makeHit(Collider& c, const btVector3& point, const btVector3& normal,
 
 } // namespace
 
+struct PhysicsWorld::Near {
+    template <class F> static void box(const PhysicsWorld& w, const btVector3& lo, const btVector3& hi, F&& visit) {
+        w.refreshIndex();
+        w.m_index->forEachInBox(lo, hi, visit);
+        if (w.m_loose.size() <= kLooseLinearLimit) {
+            for (Collider* c : w.m_loose) {
+                const ColliderState& s = st(*c);
+                if (aabbOverlap(lo, hi, s.world.aabbMin, s.world.aabbMax)) visit(*c);
+            }
+            return;
+        }
+        w.syncBroadphase();
+        struct Collect : btBroadphaseAabbCallback {
+            F* visit;
+            btVector3 lo, hi;
+            bool process(const btBroadphaseProxy* proxy) override {
+                forEachColliderOf(proxy, [this](Collider& c) {
+                    const ColliderState& s = st(c);
+                    if (s.indexSlot < 0 && aabbOverlap(lo, hi, s.world.aabbMin, s.world.aabbMax)) (*visit)(c);
+                });
+                return true;
+            }
+        } collect;
+        collect.visit = &visit;
+        collect.lo = lo;
+        collect.hi = hi;
+        w.m_broadphase->aabbTest(lo, hi, collect);
+    }
+
+    template <class F>
+    static void ray(const PhysicsWorld& w, const btVector3& from, const btVector3& dir, btScalar length, btScalar pad,
+                    F&& visit) {
+        w.refreshIndex();
+        btScalar reach = length;
+        w.m_index->forEachOnRay(from, dir, reach, pad, [&](Collider& c, btScalar r) { return reach = visit(c, r); });
+        if (w.m_loose.size() <= kLooseLinearLimit) {
+            const StaticIndex::RaySlabs slabs(from, dir);
+            for (Collider* c : w.m_loose) {
+                const ColliderState& s = st(*c);
+                btScalar entry;
+                if (slabs.cross(s.world.aabbMin, s.world.aabbMax, pad, reach, entry)) reach = visit(*c, reach);
+            }
+            return;
+        }
+        w.syncBroadphase();
+        auto loose = [&](Collider& c) {
+            if (st(c).indexSlot < 0) reach = visit(c, reach);
+        };
+        RayVisitor<decltype(loose)> cb(loose, dir, length);
+        const btVector3 grow(pad, pad, pad);
+        w.m_broadphase->rayTest(from, from + dir * length, cb, -grow, grow);
+    }
+};
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                                 QueryTriggers triggers) const {
     btVector3 dir;
@@ -86,8 +145,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     btScalar best = length;
     btVector3 bestNormal(0, 0, 0);
     Collider* bestCollider = nullptr;
-    auto visit = [&](Collider& c) {
-        if (!passes(c, layerMask, withTriggers)) return;
+    Near::ray(*this, from, dir, length, 0, [&](Collider& c, btScalar reach) {
+        if (!passes(c, layerMask, withTriggers)) return reach;
         btScalar t;
         btVector3 n;
         if (rayShape(st(c).world, from, dir, best, t, n) && (t < best || !bestCollider)) {
@@ -95,9 +154,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
             bestNormal = n;
             bestCollider = &c;
         }
-    };
-    RayVisitor<decltype(visit)> cb(visit, dir, length);
-    m_broadphase->rayTest(from, from + dir * length, cb);
+        return best;
+    });
     if (!bestCollider) return std::nullopt;
     return makeHit(*bestCollider, from + dir * best, bestNormal, best);
 }
@@ -127,11 +185,11 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
     btScalar bestFraction = 1;
     btVector3 bestNormal(0, 0, 0), bestPoint(0, 0, 0);
     Collider* bestCollider = nullptr;
-    auto visit = [&](Collider& c) {
-        if (!passes(c, layerMask, withTriggers)) return;
+    Near::ray(*this, from, dir, length, radius, [&](Collider& c, btScalar reach) {
+        if (!passes(c, layerMask, withTriggers)) return reach;
         const ColliderState& s = st(c);
         // A collider the sphere starts in is not hit (the caster's own capsule, mostly).
-        if (pointShapeDistance(s.world, from) <= radius) return;
+        if (pointShapeDistance(s.world, from) <= radius) return reach;
         Closest cb;
         cb.m_closestHitFraction = bestFraction;
         btCollisionObject* object = s.object ? s.object.get() : s.body->state()->body.get();
@@ -142,10 +200,8 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
             bestPoint = cb.point;
             bestCollider = &c;
         }
-    };
-    RayVisitor<decltype(visit)> cb(visit, dir, length);
-    btVector3 pad(radius, radius, radius);
-    m_broadphase->rayTest(from, to, cb, -pad, pad);
+        return bestFraction * length;
+    });
     if (!bestCollider) return std::nullopt;
     btScalar len = bestNormal.length();
     btVector3 normal = len > 1e-9f ? bestNormal / len : -dir;
@@ -173,24 +229,9 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*
 
 void PhysicsWorld::collidersInBox(Vec3 min, Vec3 max, std::vector<Collider*>& out, bool includeTriggers) const {
     out.clear();
-    struct Collect : btBroadphaseAabbCallback {
-        std::vector<Collider*>* out;
-        bool triggers;
-        btVector3 lo, hi;
-        bool process(const btBroadphaseProxy* proxy) override {
-            forEachColliderOf(proxy, [this](Collider& c) {
-                if (c.isTrigger() && !triggers) return;
-                const ColliderState& s = *c.state();
-                if (aabbOverlap(lo, hi, s.world.aabbMin, s.world.aabbMax)) out->push_back(&c);
-            });
-            return true;
-        }
-    } collect;
-    collect.out = &out;
-    collect.triggers = includeTriggers;
-    collect.lo = toBt(min);
-    collect.hi = toBt(max);
-    m_broadphase->aabbTest(collect.lo, collect.hi, collect);
+    Near::box(*this, toBt(min), toBt(max), [&](Collider& c) {
+        if (!c.isTrigger() || includeTriggers) out.push_back(&c);
+    });
 }
 
 } // namespace sneak

@@ -69,9 +69,16 @@ void PhysicsWorld::placeCollider(Collider& c) {
     s.stamp = c.transform().changeStamp();
     btVector3 oldMin = s.world.aabbMin, oldMax = s.world.aabbMax;
     updateWorldShape(c);
+    // The index keeps the box it was built with: a collider whose box changed leaves it.
+    if (s.indexSlot >= 0 && (s.world.aabbMin != oldMin || s.world.aabbMax != oldMax)) unindex(c);
     if (s.object) {
         s.object->setWorldTransform(s.world.pose);
-        m_world->updateSingleAabb(s.object.get());
+        // Without bodies nothing in Bullet reads the entry (the queries have their own index):
+        // it is brought up to date when a body comes or a query asks Bullet's broadphase.
+        if (m_bodies.empty() || !s.inBullet)
+            markProxyStale(c);
+        else
+            m_world->updateSingleAabb(s.object.get());
         // Bodies resting on or against a moved static collider must notice it.
         if (!c.m_isTrigger && motionOf(c) == Motion::Static) {
             wakeBodiesNear(toVec3(oldMin), toVec3(oldMax));
@@ -160,11 +167,10 @@ void PhysicsWorld::fixedStep(float fixedDt) {
         if (rb->m_angularDrag > 0)
             body.setAngularVelocity(body.getAngularVelocity() * (1 / (1 + rb->m_angularDrag * fixedDt)));
     }
-    if (m_bodies.empty()) {
-        // Nothing to simulate: Bullet's step would only walk every static collider a few times.
-        // The broadphase still keeps its trees in shape, as a step does, so queries run as before.
-        m_broadphase->calculateOverlappingPairs(m_dispatcher.get());
-    } else {
+    if (!m_bodies.empty()) {
+        // Nothing to simulate without bodies: Bullet's step would only walk every static
+        // collider a few times, and the queries do not use its broadphase.
+        syncBroadphase();
         if (fixedDt > 0) m_world->stepSimulation(fixedDt, 0, fixedDt);
         writeBackBodies();
         syncColliders();

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StaticIndex.h"
 #include "engine/physics/TriggerTracker.h"
 
 #include <algorithm>
@@ -24,6 +25,15 @@ constexpr int kContactPoolSize = 256;
 } // namespace
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_settings(settings) {
+    m_triggers = std::make_unique<TriggerTracker>(*this);
+    m_moved = std::make_unique<MovedTransforms>();
+    m_index = std::make_unique<StaticIndex>();
+}
+
+void PhysicsWorld::ensureBullet() const {
+    if (m_world) return;
+    // Made when first needed (a body, or a query that asks Bullet's broadphase): a level of
+    // static colliders and controllers never pays for it.
     // Bullet's default pools hold 4096 contact manifolds and algorithms, cleared at start-up
     // (a fifth of a small level's start-up and 3 MiB); a level has a few dozen contacts, and
     // past the pools Bullet allocates as it goes.
@@ -38,22 +48,30 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_s
                                                         m_config.get());
     // Static entries are placed by hand when they move; Bullet refreshes only active bodies.
     m_world->setForceUpdateAllAabbs(false);
+    applyBulletSettings();
+}
+
+void PhysicsWorld::applyBulletSettings() const {
+    if (!m_world) return;
     m_world->setGravity(toBt(m_settings.gravity));
     m_world->getSolverInfo().m_numIterations = std::max(1, m_settings.solverIterations);
-    m_triggers = std::make_unique<TriggerTracker>(*this);
-    m_moved = std::make_unique<MovedTransforms>();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    ensureBullet();
+    return *m_world;
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world goes; any left behind are cut loose here.
     for (Collider* c : m_colliders) {
         if (c->transform().poseWatcher() == m_moved.get()) c->transform().setPoseWatcher(nullptr);
-        if (c->m_state->object) m_world->removeCollisionObject(c->m_state->object.get());
+        if (c->m_state->object && c->m_state->inBullet) m_world->removeCollisionObject(c->m_state->object.get());
         c->m_state.reset();
         c->m_world = nullptr;
     }
     for (Rigidbody* b : m_bodies) {
-        m_world->removeRigidBody(b->m_state->body.get());
+        if (m_world) m_world->removeRigidBody(b->m_state->body.get());
         b->m_state.reset();
         b->m_world = nullptr;
     }
@@ -63,7 +81,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
     m_settings.gravity = gravity;
-    m_world->setGravity(toBt(gravity));
+    applyBulletSettings();
 }
 
 void PhysicsWorld::setMover(GameObject& object, bool mover) {
@@ -75,17 +93,21 @@ void PhysicsWorld::applySceneSettings(Scene& scene) {
     // The loader has read and checked the section (registerPhysicsTypes describes it).
     const PhysicsSettings* settings = scene.section<PhysicsSettings>();
     m_settings = settings ? *settings : m_defaults;
-    m_world->setGravity(toBt(m_settings.gravity));
-    m_world->getSolverInfo().m_numIterations = m_settings.solverIterations;
+    applyBulletSettings();
 }
 
 void PhysicsWorld::sceneReady(Scene& scene) {
     applySceneSettings(scene);
-    // The scene's static colliders are in: rebuild the broadphase trees for fast rays.
-    // Top-down down to small groups: Bullet's default switches to its bottom-up build below 128
-    // leaves, whose cost grows with the cube of the group, and was half of a level's start-up.
+    // The scene's static colliders are in: rebuild Bullet's broadphase trees, which only the
+    // bodies' simulation uses (the queries have the index below); without bodies Bullet's own
+    // steps shape them once a body comes. Top-down down to small groups: Bullet's default
+    // switches to its bottom-up build below 128 leaves, whose cost grows with the cube of the
+    // group, and was half of a level's start-up.
     auto* broadphase = static_cast<btDbvtBroadphase*>(m_broadphase.get());
-    for (btDbvt& tree : broadphase->m_sets) tree.optimizeTopDown(kTreeBottomUpLeaves);
+    if (!m_bodies.empty())
+        for (btDbvt& tree : broadphase->m_sets) tree.optimizeTopDown(kTreeBottomUpLeaves);
+    // The queries' own tree over the colliders that stay put.
+    rebuildIndex();
 }
 
 void PhysicsWorld::sceneUnloading(Scene& scene) { m_triggers->forgetScene(scene); }

@@ -27,6 +27,7 @@ class Collider;
 class DebugDraw;
 class GameObject;
 class Rigidbody;
+class StaticIndex;
 class TriggerTracker;
 struct MovedTransforms;
 enum class Motion : uint8_t;
@@ -134,11 +135,20 @@ public:
     /// Live colliders that move (motionOf is not static), for the trigger volumes that stay put.
     /// Rebuilt only after colliders, bodies or movers came, went or changed.
     const std::vector<Collider*>& movingColliders() const;
-    btDiscreteDynamicsWorld& bulletWorld() { return *m_world; }
+    /// Bullet's world. Broadphase entries of moved colliders are brought up to date only when
+    /// something needs them (syncBroadphase): call it before reading Bullet's broadphase.
+    btDiscreteDynamicsWorld& bulletWorld();
+    /// Brings every broadphase entry up to date with its collider.
+    void syncBroadphase() const;
+    /// Live colliders in the static index (the rest are looked at one by one), for tests.
+    size_t indexedColliderCount() const;
 
 private:
     struct QueryFilter;
     void applySceneSettings(Scene& scene);
+    /// Makes Bullet's world on first use.
+    void ensureBullet() const;
+    void applyBulletSettings() const;
     /// Attaches a live collider to its nearest live body above it, or makes it standalone.
     void attach(Collider& collider);
     void detach(Collider& collider);
@@ -156,16 +166,31 @@ private:
     void writeBackBodies();
     void wakeBodiesNear(Vec3 min, Vec3 max);
     bool passes(const Collider& c, uint32_t layerMask, bool hitTriggers) const;
+    // The static index and the loose list (PhysicsIndex.cpp).
+    void rebuildIndex() const;
+    /// Takes colliders that started to move out of the index; rebuilds it when many static
+    /// colliders wait in the loose list.
+    void refreshIndex() const;
+    void addLoose(Collider& collider) const;
+    /// Takes the collider out of the index or the loose list, wherever it is.
+    void dropFromQueries(Collider& collider) const;
+    /// Moves an indexed collider to the loose list (it moved or changed).
+    void unindex(Collider& collider) const;
+    void markProxyStale(Collider& collider);
+    void dropStaleProxy(Collider& collider);
+    /// The look-ups the queries share: the static index, then the loose list (PhysicsQueries.cpp).
+    struct Near;
     bool hitTriggers(QueryTriggers triggers) const;
     Rigidbody* bodyAbove(GameObject& object, Rigidbody* except) const;
 
     PhysicsSettings m_defaults;
     PhysicsSettings m_settings;
-    std::unique_ptr<btCollisionConfiguration> m_config;
-    std::unique_ptr<btCollisionDispatcher> m_dispatcher;
-    std::unique_ptr<btBroadphaseInterface> m_broadphase;
-    std::unique_ptr<btConstraintSolver> m_solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+    // Bullet's world, made on first use (ensureBullet).
+    mutable std::unique_ptr<btCollisionConfiguration> m_config;
+    mutable std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    mutable std::unique_ptr<btBroadphaseInterface> m_broadphase;
+    mutable std::unique_ptr<btConstraintSolver> m_solver;
+    mutable std::unique_ptr<btDiscreteDynamicsWorld> m_world;
     std::unique_ptr<TriggerTracker> m_triggers;
     std::unique_ptr<MovedTransforms> m_moved;
 
@@ -181,6 +206,14 @@ private:
     mutable uint64_t m_movingMembership = 0;
     /// Scratch list for queries (kept to reuse its memory).
     mutable std::vector<Collider*> m_scratch;
+    /// The colliders that stay put, in a tree built when a scene is ready; every other live
+    /// collider is in m_loose. Both change inside const queries (refreshIndex), hence mutable.
+    std::unique_ptr<StaticIndex> m_index;
+    mutable std::vector<Collider*> m_loose;
+    mutable uint64_t m_indexEpoch = 0;
+    mutable uint64_t m_looseCheckedMembership = 0;
+    mutable uint64_t m_looseCheckedEpoch = 0;
+    mutable std::vector<Collider*> m_staleProxies;
 };
 
 } // namespace sneak
