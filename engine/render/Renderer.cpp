@@ -495,7 +495,11 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         if (!frustum.touchesSphere(centre, radius)) continue;
         Stillness& s = m_stillness[i];
         Mat4 model = r.shapeToWorld();
-        if (s.renderer != &r || s.model != model)
+        // A caster seen for the first time counts as still: a scene's first frames then draw
+        // the cached shadow once instead of drawing every caster as a mover for kStillFrames.
+        if (s.renderer != &r)
+            s = {&r, model, kStillFrames};
+        else if (s.model != model)
             s = {&r, model, 0};
         else if (s.frames < kStillFrames)
             ++s.frames;
@@ -549,12 +553,29 @@ void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
     }
 }
 
-void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
+void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
     const int groups = viewGroupCount();
     const int modelSlots = modelSlotCount();
     for (int g = 0; g < groups; ++g) m_buckets[static_cast<size_t>(g)].clear();
+    // The big boxes in view first (walls, floors, roofs): the shapes they hide are left out.
+    m_occlusion.begin(viewProj, aspect);
+    m_occluders.assign(renderers.size(), 0);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer& r = *renderers[i];
+        if (!r.settings.model.empty() || r.skin || r.settings.mesh != MeshKind::Box) continue;
+        const Mat4 box = r.shapeToWorld();
+        if (!OcclusionBuffer::occluderSized(Vec3(glm::length(Vec3(box[0])), glm::length(Vec3(box[1])),
+                                                 glm::length(Vec3(box[2])))))
+            continue;
+        Vec3 centre;
+        float radius;
+        r.worldBounds(centre, radius);
+        if (!frustum.touchesSphere(centre, radius)) continue;
+        m_occlusion.addBox(box);
+        m_occluders[i] = 1;
+    }
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
         const int firstModel = firstModelSlot(r);
@@ -563,6 +584,14 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
         float radius;
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
+        if (!m_occluders[i]) {
+            Vec3 lo, hi;
+            r.localBounds(lo, hi);
+            if (m_occlusion.hidden(lo, hi, r.transform().localToWorld())) {
+                ++m_stats.shapesOccluded;
+                continue;
+            }
+        }
         bool reached = false;
         for (const auto& [key, light] : m_viewLights)
             if (glm::length(light->transform().position() - centre) < light->settings.range + radius) {
@@ -679,7 +708,7 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     Mat4 viewProj = camera.projectionMatrix() * glViewMatrix(camera);
     Vec3 eye = camera.transform().position();
     gatherPointLights(viewProj, eye);
-    buildList(m_visible, viewProj, eye);
+    buildList(m_visible, viewProj, eye, pixels.x / std::max(1.0f, pixels.y));
     m_stats.shapesDrawn += static_cast<int>(m_visible.data.size());
     GLuint buffer = upload(m_visible);
 

@@ -7,15 +7,17 @@
 // surface pattern (each pattern has its own shader program), and one per model primitive (a
 // model's mesh and material: its base colour folds into the instance colour, its texture is bound
 // for the call); one call per mesh in the shadow pass. Colour, pattern size and emission are
-// per-instance data. Within a call shapes go near to far. A model goes to the GPU, its textures
-// decoded and mipmapped, the first frame it is listed. The casters that stand still keep their
-// shadow in a cached map (ShadowMap). Only the window build makes a Renderer; call everything
+// per-instance data. Within a call shapes go near to far. A view leaves out the shapes its big
+// boxes (walls, floors, roofs) hide, by a small depth picture drawn on the CPU (OcclusionBuffer).
+// A model goes to the GPU, its textures decoded and mipmapped, the first frame it is listed. The
+// casters that stand still keep their shadow in a cached map (ShadowMap). Only the window build makes a Renderer; call everything
 // on the thread that owns the GL context, after Engine::step and before the UI is drawn.
 
 #include "engine/core/Math.h"
 #include "engine/render/GlShader.h"
 #include "engine/render/InstanceData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionBuffer.h"
 #include "engine/render/ShadowMap.h"
 
 #include <epoxy/gl.h>
@@ -59,6 +61,8 @@ struct RenderStats {
     int shapesDrawn = 0;
     int shadowCasters = 0;
     int cameras = 0;
+    /// Shapes of the colour passes left out because big boxes hide them (OcclusionBuffer).
+    int shapesOccluded = 0;
     /// Triangles of the screen and texture cameras' colour passes (not the depth passes).
     int64_t triangles = 0;
 };
@@ -157,9 +161,10 @@ private:
     void buildCasterLists(const Mat4& viewProj);
     void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
-    /// Culls to `viewProj` and groups the shapes by point-light reach, pattern and mesh kind,
+    /// Culls to `viewProj` (a picture `aspect` wide over high) and leaves out what the big boxes
+    /// in view hide (m_occlusion); groups the shapes by point-light reach, pattern and mesh kind,
     /// each group near to far from `eye` (the shadow map keeps lists of its own).
-    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye);
+    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
     void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer);
@@ -239,6 +244,9 @@ private:
     InstanceList m_casters;
     InstanceList m_movers;
     InstanceList m_visible;
+    OcclusionBuffer m_occlusion;
+    /// Per renderer index: drawn into m_occlusion this view (so never tested against it).
+    std::vector<unsigned char> m_occluders;
     std::vector<Camera*> m_cameraOrder;
     /// Point lights of the current view: distance key and light.
     std::vector<std::pair<float, const Light*>> m_viewLights;

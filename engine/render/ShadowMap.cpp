@@ -67,6 +67,9 @@ Mat4 ShadowMap::place(Vec3 sunDirection, Vec3 viewPosition, float range) {
     float step = stepTexels * 2.0f * radius / size;
     centre.x = std::floor(centre.x / step) * step;
     centre.y = std::floor(centre.y / step) * step;
+    // Along the sun too: a view that walks must not shift the map's depths every frame, which
+    // would redraw the still casters each frame.
+    centre.z = std::floor(centre.z / step) * step;
     centre = Vec3(glm::inverse(lightRotation) * Vec4(centre, 1.0f));
 
     Mat4 lightView = glm::lookAt(centre - dir * (2.0f * radius), centre, up);
