@@ -566,8 +566,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         const MeshRenderer& r = *renderers[i];
         if (!r.settings.model.empty() || r.skin || r.settings.mesh != MeshKind::Box) continue;
         const Mat4 box = r.shapeToWorld();
-        if (!OcclusionBuffer::occluderSized(Vec3(glm::length(Vec3(box[0])), glm::length(Vec3(box[1])),
-                                                 glm::length(Vec3(box[2])))))
+        if (!OcclusionBuffer::occluderSized(
+                Vec3(glm::length(Vec3(box[0])), glm::length(Vec3(box[1])), glm::length(Vec3(box[2])))))
             continue;
         Vec3 centre;
         float radius;
