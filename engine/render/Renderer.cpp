@@ -460,15 +460,23 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
         m_shadow.stillDrawn(lightViewProj, m_casters.data, m_casters.count);
     }
     m_shadow.sampleStill();
-    if (!m_movers.data.empty()) {
-        m_shadow.bindMoving();
-        drawCasters(m_movers);
-    }
     buildSkinnedList(lightViewProj, true);
-    if (!m_skinnedDraws.empty()) {
-        if (m_movers.data.empty()) m_shadow.bindMoving();
-        drawSkinned(lightViewProj, true, 0);
-        m_stats.shadowCasters += static_cast<int>(m_skinnedDraws.size());
+    TexelRect moving = m_movingTexels;
+    for (const SkinnedDraw& draw : m_skinnedDraws) {
+        Vec3 centre;
+        float radius;
+        draw.renderer->worldBounds(centre, radius);
+        // A posed figure reaches past its bind-pose box, as buildSkinnedList allows for.
+        moving.add(m_shadow.texelsOf(centre, radius * 1.5f));
+    }
+    if (!m_movers.data.empty() || !m_skinnedDraws.empty()) {
+        m_shadow.bindMoving(moving);
+        if (!m_movers.data.empty()) drawCasters(m_movers);
+        if (!m_skinnedDraws.empty()) {
+            drawSkinned(lightViewProj, true, 0);
+            m_stats.shadowCasters += static_cast<int>(m_skinnedDraws.size());
+        }
+        m_shadow.endMoving();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -484,6 +492,7 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
     const int slots = static_cast<int>(m_meshes.size());
     if (m_stillness.size() < renderers.size()) m_stillness.resize(renderers.size());
     for (int g = 0; g < 2 * slots; ++g) m_buckets[static_cast<size_t>(g)].clear();
+    m_movingTexels = {};
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
         if (!r.settings.castShadows || r.skin) continue;
@@ -504,6 +513,7 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         else if (s.frames < kStillFrames)
             ++s.frames;
         const int half = s.frames >= kStillFrames ? 0 : slots;
+        if (half != 0) m_movingTexels.add(m_shadow.texelsOf(centre, radius));
         if (firstModel >= 0) {
             const int count = m_modelSlots[r.model()->id].count;
             for (int p = 0; p < count; ++p)

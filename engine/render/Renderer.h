@@ -157,7 +157,7 @@ private:
     const Light* findSun() const;
     void drawShadowMap(const Light& sun, const Camera& view);
     /// Culls the shadow casters to `viewProj`, by mesh kind: those that stood still long enough
-    /// into m_casters, the rest into m_movers.
+    /// into m_casters, the rest into m_movers (and their texels into m_movingTexels).
     void buildCasterLists(const Mat4& viewProj);
     void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
@@ -243,6 +243,8 @@ private:
     // Reused every frame so drawing allocates nothing once warm.
     InstanceList m_casters;
     InstanceList m_movers;
+    /// Where m_movers fall in the shadow map.
+    TexelRect m_movingTexels;
     InstanceList m_visible;
     OcclusionBuffer m_occlusion;
     /// Per renderer index: drawn into m_occlusion this view (so never tested against it).

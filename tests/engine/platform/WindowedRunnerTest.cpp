@@ -401,6 +401,108 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GlContextTest, ACasterThatKeepsMovingLeavesNoShadowBehind) {
+    // The live map is copied from the cached one only where moving casters were or are: a box
+    // walking across the floor must show its shadow where it is and nowhere it was.
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer cached(settings);
+    std::string error;
+    ASSERT_TRUE(cached.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 6, -8});
+    cam.transform().setEulerAngles({35, 0, 0});
+    cam.addComponent<Camera>();
+    GameObject& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>().settings.kind = LightKind::Directional;
+    GameObject& floor = scene.createObject("Floor");
+    MeshRenderer& f = floor.addComponent<MeshRenderer>();
+    f.settings.mesh = MeshKind::Plane;
+    f.settings.size = {20, 1, 20};
+    GameObject& still = scene.createObject("Still");
+    still.transform().setPosition({3.0f, 1.0f, 2.0f});
+    still.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
+    GameObject& box = scene.createObject("Box");
+    box.transform().setPosition({-4.0f, 1.0f, 0});
+    box.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
+
+    auto frame = [&](Renderer& r) {
+        engine.step(1.0f / 60.0f);
+        r.render(engine, {320, 240});
+        std::vector<unsigned char> pixels;
+        EXPECT_TRUE(r.readScreen(320, 240, pixels));
+        return pixels;
+    };
+    auto differing = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 8) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    for (int i = 0; i < 40; ++i) frame(cached);
+    // Jumps 2.6 m a frame, out of the rectangle its shadow had, so a trail would show.
+    for (int step = 1; step <= 3; ++step) {
+        box.transform().setPosition({-4.0f + 2.6f * static_cast<float>(step), 1.0f, 0});
+        std::vector<unsigned char> walking = frame(cached);
+        Renderer fresh(settings);
+        ASSERT_TRUE(fresh.init(error)) << error;
+        EXPECT_LT(differing(walking, frame(fresh)), 20) << "step " << step;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlContextTest, WhatAWallHidesIsNotDrawn) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 1.6f, -6});
+    cam.addComponent<Camera>().settings.background = {0, 0, 1, 1};
+    auto box = [&](const char* name, Vec3 at, Vec3 size, Color color) {
+        MeshRenderer& r = scene.createObject(name).addComponent<MeshRenderer>();
+        r.gameObject().transform().setPosition(at);
+        r.settings.size = size;
+        r.settings.color = color;
+        r.settings.emission = 1.0f;
+        return &r;
+    };
+    box("Wall", {0, 1.5f, 0}, {6, 3, 0.2f}, {0.5f, 0.5f, 0.5f, 1});
+    // Boxes under a metre a side are never occluders themselves.
+    box("Behind", {0, 0.5f, 3}, {0.8f, 0.8f, 0.8f}, {1, 0, 0, 1});
+    box("Beside", {6, 0.5f, 3}, {0.8f, 0.8f, 0.8f}, {0, 1, 0, 1});
+    engine.step(1.0f / 60.0f);
+
+    renderer.render(engine, {320, 240});
+    EXPECT_EQ(renderer.stats().shapesOccluded, 1);
+    EXPECT_EQ(renderer.stats().shapesDrawn, 2);
+    // The wall itself and the box beside it still show.
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
+    bool green = false;
+    for (size_t i = 0; i + 3 < pixels.size() && !green; i += 4) green = pixels[i + 1] > 150 && pixels[i] < 60;
+    EXPECT_TRUE(green);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlContextTest, CachedShadowFollowsACasterThatMovesAndStopsAgain) {
     if (!open(false)) return;
     RendererSettings settings;
