@@ -106,14 +106,14 @@ bool buildLit(GlShader& shader, int pattern, int variant, bool textured, GlslTar
 bool Renderer::init(std::string& error) {
     m_settings.shadowMapSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
     m_settings.renderTextureSize = std::clamp(m_settings.renderTextureSize, 16, 4096);
-    if (!(m_settings.renderScale > 0.0f)) {
-        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        std::string renderer = name ? name : "";
-        bool software = renderer.find("llvmpipe") != std::string::npos ||
-                        renderer.find("softpipe") != std::string::npos || renderer.find("swrast") != std::string::npos;
-        m_settings.renderScale = software ? 0.7f : 1.0f;
-    }
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string driver = name ? name : "";
+    const bool software = driver.find("llvmpipe") != std::string::npos ||
+                          driver.find("softpipe") != std::string::npos || driver.find("swrast") != std::string::npos;
+    if (!(m_settings.renderScale > 0.0f)) m_settings.renderScale = software ? 0.7f : 1.0f;
     m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.0f);
+    if (m_settings.textureCameraInterval <= 0) m_settings.textureCameraInterval = software ? 2 : 1;
+    m_settings.textureCameraInterval = std::clamp(m_settings.textureCameraInterval, 1, 4);
     auto locate = [](LitProgram& lp) {
         const GlShader& sh = lp.shader;
         lp.viewProj = sh.uniform("uViewProj");
@@ -383,6 +383,7 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     if (m_world) uploadNewModels();
     m_stats = {};
     m_nextInstanceBuffer = 0;
+    const bool textureCamerasDue = m_frame++ % static_cast<uint64_t>(m_settings.textureCameraInterval) == 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -414,6 +415,9 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
         Vec2 pixels = scenePixels;
         if (toTexture) {
             RenderTarget& t = targetFor(camera->settings.targetTexture);
+            // A texture camera's first picture is drawn at once, then one frame in the interval.
+            if (t.drawn && !textureCamerasDue) continue;
+            t.drawn = true;
             glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
             pixels = Vec2(static_cast<float>(t.size));
         } else {

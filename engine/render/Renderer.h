@@ -49,6 +49,10 @@ struct RendererSettings {
     /// 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
     /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
     float renderScale = 0.0f;
+    /// Texture cameras (the minimap) draw every this many frames; in between their textures keep
+    /// the last picture. 0 picks by the GL driver: 2 on a software renderer, where every pixel
+    /// shaded counts, else 1 (every frame). [Limit: 0..4] [Units: frames]
+    int textureCameraInterval = 0;
     /// Draw the DebugDraw lines over the screen cameras' views (--debug-draw).
     bool debugLines = false;
     /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
@@ -119,6 +123,8 @@ private:
         GLuint color = 0;
         GLuint depth = 0;
         int size = 0;
+        /// A camera drew into it at least once.
+        bool drawn = false;
     };
     /// Groups of a view: first the code-made meshes, reached by a point light or not × pattern ×
     /// mesh kind; then the model primitives, reached or not × model slot. Shapes no point light
@@ -201,6 +207,8 @@ private:
 
     RendererSettings m_settings;
     RenderStats m_stats;
+    /// Frames drawn, for the texture cameras' interval.
+    uint64_t m_frame = 0;
     RenderWorld* m_world = nullptr;
     /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;

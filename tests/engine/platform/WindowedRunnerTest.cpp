@@ -356,6 +356,68 @@ TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     EXPECT_GT(at(5, 5)[2], 200);
 }
 
+TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
+    if (!open(false)) return;
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Minimap Camera");
+    cam.transform().setPosition({0, 20, 0});
+    cam.transform().setEulerAngles({90, 0, 0});
+    Camera& camera = cam.addComponent<Camera>();
+    camera.settings.orthographic = true;
+    camera.settings.targetTexture = "Minimap";
+    MeshRenderer& r = scene.createObject("Box").addComponent<MeshRenderer>();
+    r.settings.emission = 1.0f;
+    r.settings.size = {40, 1, 40};
+    engine.step(1.0f / 60.0f);
+
+    // The red channel of the texture's middle after each frame, the box turning red, then
+    // green, then red again.
+    auto middleRed = [&](Renderer& renderer) {
+        std::vector<int> reds;
+        for (Color c : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{1, 0, 0, 1}}) {
+            r.settings.color = c;
+            renderer.render(engine, {64, 64});
+            const GLuint tex = renderer.texture("Minimap");
+            GLint side = 0;
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
+            std::vector<unsigned char> pixels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            reds.push_back(pixels[(static_cast<size_t>(side / 2) * static_cast<size_t>(side) + side / 2) * 4] > 128);
+        }
+        return reds;
+    };
+    for (auto [interval, expected] :
+         {std::pair{1, std::vector<int>{1, 0, 1}}, std::pair{2, std::vector<int>{1, 1, 1}}}) {
+        RendererSettings settings;
+        settings.renderScale = 1.0f;
+        settings.textureCameraInterval = interval;
+        Renderer renderer(settings);
+        std::string error;
+        ASSERT_TRUE(renderer.init(error)) << error;
+        EXPECT_EQ(middleRed(renderer), expected) << "every " << interval << " frames";
+    }
+    // Every other frame: the green of the second frame shows from the third frame on.
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    settings.textureCameraInterval = 2;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    r.settings.color = {1, 0, 0, 1};
+    renderer.render(engine, {64, 64});
+    r.settings.color = {0, 1, 0, 1};
+    renderer.render(engine, {64, 64});
+    renderer.render(engine, {64, 64});
+    std::vector<unsigned char> pixels(512 * 512 * 4);
+    glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_GT(pixels[(256 * 512 + 256) * 4 + 1], 128);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     if (!open(false)) return;
     RendererSettings settings;
