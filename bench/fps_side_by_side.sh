@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Frame rate of every level in two builds at the same time, so the machine's load weighs on both
-# alike: the old build on cores 0–1, the new one on cores 2–3, 1280 × 720 under Xvfb on Mesa's
+# alike: one build on cores 0–1, the other on cores 2–3, the pairs swapped on every other repeat
+# (two cores of a shared machine are seldom equally loaded), 1280 × 720 under Xvfb on Mesa's
 # software renderer with two threads each. Each level runs REPEATS times; the median is printed.
 #   bench/fps_side_by_side.sh OLD_BUILD NEW_BUILD [FRAMES] [REPEATS] [LEVELS...]
 set -euo pipefail
@@ -28,8 +29,9 @@ for level in "${levels[@]}"; do
   a=() b=()
   for ((i = 0; i < repeats; i++)); do
     fa=$(mktemp) fb=$(mktemp)
-    run 0,1 "$old" "$level" >"$fa" &
-    run 2,3 "$new" "$level" >"$fb" &
+    if ((i % 2 == 0)); then oldCores=0,1 newCores=2,3; else oldCores=2,3 newCores=0,1; fi
+    run "$oldCores" "$old" "$level" >"$fa" &
+    run "$newCores" "$new" "$level" >"$fb" &
     wait
     a+=("$(cat "$fa")") b+=("$(cat "$fb")")
     rm -f "$fa" "$fb"

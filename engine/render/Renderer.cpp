@@ -756,8 +756,7 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     // Depth first, colour second: each pixel is then shaded once, for the surface that shows.
     // Shading is where a software renderer spends its time; drawing twice costs far less. Models
     // stay out of the depth pass: furniture hides little of the rooms, and its many small
-    // triangles would cost more to draw twice than the few pixels of overdraw they spare. They
-    // draw after the shapes, so what a wall hides of them is still never shaded.
+    // triangles would cost more to draw twice than the few pixels of overdraw they spare.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -771,22 +770,10 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
         m_stats.triangles += static_cast<int64_t>(m_visible.count[static_cast<size_t>(g)]) *
                              (m_meshes[static_cast<size_t>(slotOfViewGroup(g))].indexCount / 3);
     };
-    for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
-        const int p = set % kSurfacePatternCount;
-        const bool lit = set >= kSurfacePatternCount;
-        int groupsOfSet = 0;
-        for (int k = 0; k < kMeshKindCount; ++k)
-            groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
-        if (groupsOfSet == 0) continue;
-        // Uniforms belong to a program: set the frame's on each program this view uses.
-        setFrameUniforms(m_lit[static_cast<size_t>(p)][shadowBit | (lit && v.pointLights ? 2u : 0u)]);
-        for (int k = 0; k < kMeshKindCount; ++k) {
-            drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
-            countTriangles(set * kMeshKindCount + k);
-        }
-    }
-    // Model primitives: untextured ones with the plain programs, then the textured ones, each
-    // once without and once with point lights.
+    // Model primitives first: untextured ones with the plain programs, then the textured ones,
+    // each once without and once with point lights. The depth pass leaves what a wall hides of
+    // them unshaded; drawn before the shapes, they in turn spare the shading of the floor, the
+    // grass and the walls behind them (a hedge or a sofa can cover a fifth of the view).
     const int modelSlots = modelSlotCount();
     glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
     for (int textured = 0; textured < 2; ++textured) {
@@ -806,6 +793,20 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
                 drawGroup(m_visible, g, kMeshKindCount + s, buffer);
                 countTriangles(g);
             }
+        }
+    }
+    for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
+        const int p = set % kSurfacePatternCount;
+        const bool lit = set >= kSurfacePatternCount;
+        int groupsOfSet = 0;
+        for (int k = 0; k < kMeshKindCount; ++k)
+            groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
+        if (groupsOfSet == 0) continue;
+        // Uniforms belong to a program: set the frame's on each program this view uses.
+        setFrameUniforms(m_lit[static_cast<size_t>(p)][shadowBit | (lit && v.pointLights ? 2u : 0u)]);
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
+            countTriangles(set * kMeshKindCount + k);
         }
     }
     drawSkinned(viewProj, false, shadowBit);
