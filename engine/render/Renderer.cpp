@@ -567,7 +567,7 @@ void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
     }
 }
 
-void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect) {
+void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
     const int groups = viewGroupCount();
@@ -598,6 +598,11 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         float radius;
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
+        const float distance = glm::length(centre - eye);
+        if (scale.tooSmallToSee(radius, distance)) {
+            ++m_stats.shapesTooSmall;
+            continue;
+        }
         if (!m_occluders[i]) {
             Vec3 lo, hi;
             r.localBounds(lo, hi);
@@ -612,7 +617,7 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
                 reached = true;
                 break;
             }
-        float key = glm::length(centre - eye) - radius;
+        float key = distance - radius;
         if (firstModel >= 0) {
             const int count = m_modelSlots[r.model()->id].count;
             const int base = kShapeGroupCount + (reached ? modelSlots : 0) + firstModel - kMeshKindCount;
@@ -722,7 +727,8 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     Mat4 viewProj = camera.projectionMatrix() * glViewMatrix(camera);
     Vec3 eye = camera.transform().position();
     gatherPointLights(viewProj, eye);
-    buildList(m_visible, viewProj, eye, pixels.x / std::max(1.0f, pixels.y));
+    buildList(m_visible, viewProj, eye, pixels.x / std::max(1.0f, pixels.y),
+              ViewScale::of(camera.projectionMatrix(), pixels.y));
     m_stats.shapesDrawn += static_cast<int>(m_visible.data.size());
     GLuint buffer = upload(m_visible);
 

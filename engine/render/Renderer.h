@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OcclusionBuffer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/ViewScale.h"
 
 #include <epoxy/gl.h>
 
@@ -67,6 +68,8 @@ struct RenderStats {
     int cameras = 0;
     /// Shapes of the colour passes left out because big boxes hide them (OcclusionBuffer).
     int shapesOccluded = 0;
+    /// Shapes of the colour passes left out because they would show under a pixel (ViewScale).
+    int shapesTooSmall = 0;
     /// Triangles of the screen and texture cameras' colour passes (not the depth passes).
     int64_t triangles = 0;
 };
@@ -168,9 +171,9 @@ private:
     void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
     /// Culls to `viewProj` (a picture `aspect` wide over high) and leaves out what the big boxes
-    /// in view hide (m_occlusion); groups the shapes by point-light reach, pattern and mesh kind,
-    /// each group near to far from `eye` (the shadow map keeps lists of its own).
-    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect);
+    /// in view hide (m_occlusion) and what shows under a pixel at `scale`; groups the shapes by point-light reach,
+    /// pattern and mesh kind, each group near to far from `eye` (the shadow map keeps lists of its own).
+    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
     void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer);
