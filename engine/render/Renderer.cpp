@@ -30,6 +30,10 @@ constexpr GLuint kAttrVertexColor = 9;
 // A caster joins the cached shadow after standing still this long, so a door that stops for a
 // frame does not cost two redraws of the cache.
 constexpr int kStillFrames = 30;
+// A model primitive goes into a view's depth pass when it has this many triangles or more and
+// the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
+constexpr int kDepthFirstMinTriangles = 64;
+constexpr float kDepthFirstPixelsPerTriangle = 16.0f;
 
 // The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
 struct Frustum {
@@ -640,14 +644,29 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
     list.data.resize(total);
     list.first.assign(static_cast<size_t>(groups), 0);
     list.count.assign(static_cast<size_t>(groups), 0);
+    list.depthFirst.assign(static_cast<size_t>(groups), 0);
     int at = 0;
     for (int g = 0; g < groups; ++g) {
         const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(g)];
         list.first[static_cast<size_t>(g)] = at;
         list.count[static_cast<size_t>(g)] = static_cast<int>(bucket.size());
-        const Color tint = m_meshes[static_cast<size_t>(slotOfViewGroup(g))].baseColor;
+        const MeshBuffers& mesh = m_meshes[static_cast<size_t>(slotOfViewGroup(g))];
+        const Color tint = mesh.baseColor;
+        // A detailed model near the eye overlaps itself and its neighbours (a bush's clumps, a
+        // sofa's cushions): its depth first pays once each triangle covers enough pixels. The
+        // group goes near to far, so those are its first instances.
+        const int triangles = mesh.indexCount / 3;
+        bool depthFirst = g >= kShapeGroupCount && triangles >= kDepthFirstMinTriangles;
         for (const BucketEntry& entry : bucket) {
             const MeshRenderer& r = *renderers[static_cast<size_t>(entry.second)];
+            if (depthFirst) {
+                Vec3 centre;
+                float radius;
+                r.worldBounds(centre, radius);
+                const float pixels = scale.radiusInPixels(radius, glm::length(centre - eye));
+                depthFirst = pixels * pixels >= kDepthFirstPixelsPerTriangle * static_cast<float>(triangles);
+                if (depthFirst) ++list.depthFirst[static_cast<size_t>(g)];
+            }
             InstanceData& d = list.data[static_cast<size_t>(at++)];
             Mat4 model = r.shapeToWorld();
             std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
@@ -677,8 +696,9 @@ GLuint Renderer::upload(const InstanceList& list) {
     return buffer;
 }
 
-void Renderer::drawGroup(const InstanceList& list, int group, int slot, GLuint buffer) {
-    int count = list.count[static_cast<size_t>(group)];
+void Renderer::drawGroup(const InstanceList& list, int group, int slot, GLuint buffer, int instances) {
+    int count = instances >= 0 ? std::min(instances, list.count[static_cast<size_t>(group)])
+                               : list.count[static_cast<size_t>(group)];
     if (count == 0) return;
     const MeshBuffers& m = m_meshes[static_cast<size_t>(slot)];
     glBindVertexArray(m.vao);
@@ -761,12 +781,16 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     glFrontFace(GL_CW);
     // Depth first, colour second: each pixel is then shaded once, for the surface that shows.
     // Shading is where a software renderer spends its time; drawing twice costs far less. Models
-    // stay out of the depth pass: furniture hides little of the rooms, and its many small
-    // triangles would cost more to draw twice than the few pixels of overdraw they spare.
+    // mostly stay out of the depth pass: furniture hides little of the rooms, and its many small
+    // triangles would cost more to draw twice than the few pixels of overdraw they spare; only
+    // the detailed ones large on screen join it (InstanceList::depthFirst).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     for (int g = 0; g < kShapeGroupCount; ++g) drawGroup(m_visible, g, slotOfViewGroup(g), buffer);
+    for (int g = kShapeGroupCount; g < viewGroupCount(); ++g)
+        if (m_visible.depthFirst[static_cast<size_t>(g)] > 0)
+            drawGroup(m_visible, g, slotOfViewGroup(g), buffer, m_visible.depthFirst[static_cast<size_t>(g)]);
     buildSkinnedList(viewProj, false);
     drawSkinned(viewProj, true, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -138,6 +138,8 @@ private:
         std::vector<InstanceData> data;
         std::vector<int> first;
         std::vector<int> count;
+        /// Of a view's model groups: how many of the first instances join the depth pass.
+        std::vector<int> depthFirst;
     };
     /// Uniform locations of one lit program.
     struct LitProgram {
@@ -176,7 +178,8 @@ private:
     void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
-    void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer);
+    /// Draws the group's instances (only its first `instances` when that is 0 or more).
+    void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer, int instances = -1);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
