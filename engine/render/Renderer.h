@@ -10,8 +10,9 @@
 // per-instance data. Within a call shapes go near to far. A view leaves out the shapes its big
 // boxes (walls, floors, roofs) hide, by a small depth picture drawn on the CPU (OcclusionBuffer).
 // A model goes to the GPU, its textures decoded and mipmapped, the first frame it is listed. The
-// casters that stand still keep their shadow in a cached map (ShadowMap). Only the window build makes a Renderer; call
-// everything on the thread that owns the GL context, after Engine::step and before the UI is drawn.
+// casters that stand still keep their shadow in a cached map (ShadowMap). Only the window build
+// makes a Renderer; call everything on the thread that owns the GL context, after Engine::step
+// and before the UI is drawn.
 
 #include "engine/core/Math.h"
 #include "engine/render/GlShader.h"
