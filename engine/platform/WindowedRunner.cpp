@@ -190,10 +190,11 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         double seconds =
             static_cast<double>(SDL_GetPerformanceCounter() - measureStart) / static_cast<double>(frequency);
         Vec2 size = window->drawableSize();
-        std::printf("fps: %.1f (%d frames at %dx%d, %.2f ms a frame, %d draw calls, %d shapes, %lld triangles)\n",
+        std::printf("fps: %.1f (%d frames at %dx%d, %.2f ms a frame, %d draw calls, %d shapes, %lld triangles, %d "
+                    "shapes hidden)\n",
                     measured / seconds, measured, static_cast<int>(size.x), static_cast<int>(size.y),
                     seconds * 1000.0 / measured, renderer->stats().drawCalls, renderer->stats().shapesDrawn,
-                    static_cast<long long>(renderer->stats().triangles));
+                    static_cast<long long>(renderer->stats().triangles), renderer->stats().shapesOccluded);
     }
 
     if (auto* prefs = engine->service<PrefsStore>()) prefs->flushAndWait();

@@ -30,6 +30,10 @@ constexpr GLuint kAttrVertexColor = 9;
 // A caster joins the cached shadow after standing still this long, so a door that stops for a
 // frame does not cost two redraws of the cache.
 constexpr int kStillFrames = 30;
+// A model primitive goes into a view's depth pass when it has this many triangles or more and
+// the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
+constexpr int kDepthFirstMinTriangles = 64;
+constexpr float kDepthFirstPixelsPerTriangle = 16.0f;
 
 // The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
 struct Frustum {
@@ -106,14 +110,14 @@ bool buildLit(GlShader& shader, int pattern, int variant, bool textured, GlslTar
 bool Renderer::init(std::string& error) {
     m_settings.shadowMapSize = std::clamp(m_settings.shadowMapSize, 256, 8192);
     m_settings.renderTextureSize = std::clamp(m_settings.renderTextureSize, 16, 4096);
-    if (!(m_settings.renderScale > 0.0f)) {
-        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        std::string renderer = name ? name : "";
-        bool software = renderer.find("llvmpipe") != std::string::npos ||
-                        renderer.find("softpipe") != std::string::npos || renderer.find("swrast") != std::string::npos;
-        m_settings.renderScale = software ? 0.7f : 1.0f;
-    }
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string driver = name ? name : "";
+    const bool software = driver.find("llvmpipe") != std::string::npos ||
+                          driver.find("softpipe") != std::string::npos || driver.find("swrast") != std::string::npos;
+    if (!(m_settings.renderScale > 0.0f)) m_settings.renderScale = software ? 0.7f : 1.0f;
     m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.0f);
+    if (m_settings.textureCameraInterval <= 0) m_settings.textureCameraInterval = software ? 2 : 1;
+    m_settings.textureCameraInterval = std::clamp(m_settings.textureCameraInterval, 1, 4);
     auto locate = [](LitProgram& lp) {
         const GlShader& sh = lp.shader;
         lp.viewProj = sh.uniform("uViewProj");
@@ -383,6 +387,7 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     if (m_world) uploadNewModels();
     m_stats = {};
     m_nextInstanceBuffer = 0;
+    const bool textureCamerasDue = m_frame++ % static_cast<uint64_t>(m_settings.textureCameraInterval) == 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -414,6 +419,9 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
         Vec2 pixels = scenePixels;
         if (toTexture) {
             RenderTarget& t = targetFor(camera->settings.targetTexture);
+            // A texture camera's first picture is drawn at once, then one frame in the interval.
+            if (t.drawn && !textureCamerasDue) continue;
+            t.drawn = true;
             glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
             pixels = Vec2(static_cast<float>(t.size));
         } else {
@@ -460,15 +468,23 @@ void Renderer::drawShadowMap(const Light& sun, const Camera& view) {
         m_shadow.stillDrawn(lightViewProj, m_casters.data, m_casters.count);
     }
     m_shadow.sampleStill();
-    if (!m_movers.data.empty()) {
-        m_shadow.bindMoving();
-        drawCasters(m_movers);
-    }
     buildSkinnedList(lightViewProj, true);
-    if (!m_skinnedDraws.empty()) {
-        if (m_movers.data.empty()) m_shadow.bindMoving();
-        drawSkinned(lightViewProj, true, 0);
-        m_stats.shadowCasters += static_cast<int>(m_skinnedDraws.size());
+    TexelRect moving = m_movingTexels;
+    for (const SkinnedDraw& draw : m_skinnedDraws) {
+        Vec3 centre;
+        float radius;
+        draw.renderer->worldBounds(centre, radius);
+        // A posed figure reaches past its bind-pose box, as buildSkinnedList allows for.
+        moving.add(m_shadow.texelsOf(centre, radius * 1.5f));
+    }
+    if (!m_movers.data.empty() || !m_skinnedDraws.empty()) {
+        m_shadow.bindMoving(moving);
+        if (!m_movers.data.empty()) drawCasters(m_movers);
+        if (!m_skinnedDraws.empty()) {
+            drawSkinned(lightViewProj, true, 0);
+            m_stats.shadowCasters += static_cast<int>(m_skinnedDraws.size());
+        }
+        m_shadow.endMoving();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -484,6 +500,7 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
     const int slots = static_cast<int>(m_meshes.size());
     if (m_stillness.size() < renderers.size()) m_stillness.resize(renderers.size());
     for (int g = 0; g < 2 * slots; ++g) m_buckets[static_cast<size_t>(g)].clear();
+    m_movingTexels = {};
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
         if (!r.settings.castShadows || r.skin) continue;
@@ -495,11 +512,16 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         if (!frustum.touchesSphere(centre, radius)) continue;
         Stillness& s = m_stillness[i];
         Mat4 model = r.shapeToWorld();
-        if (s.renderer != &r || s.model != model)
+        // A caster seen for the first time counts as still: a scene's first frames then draw
+        // the cached shadow once instead of drawing every caster as a mover for kStillFrames.
+        if (s.renderer != &r)
+            s = {&r, model, kStillFrames};
+        else if (s.model != model)
             s = {&r, model, 0};
         else if (s.frames < kStillFrames)
             ++s.frames;
         const int half = s.frames >= kStillFrames ? 0 : slots;
+        if (half != 0) m_movingTexels.add(m_shadow.texelsOf(centre, radius));
         if (firstModel >= 0) {
             const int count = m_modelSlots[r.model()->id].count;
             for (int p = 0; p < count; ++p)
@@ -549,12 +571,29 @@ void Renderer::gatherPointLights(const Mat4& viewProj, Vec3 eye) {
     }
 }
 
-void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
+void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale) {
     Frustum frustum(viewProj);
     const std::vector<MeshRenderer*>& renderers = m_world->renderers();
     const int groups = viewGroupCount();
     const int modelSlots = modelSlotCount();
     for (int g = 0; g < groups; ++g) m_buckets[static_cast<size_t>(g)].clear();
+    // The big boxes in view first (walls, floors, roofs): the shapes they hide are left out.
+    m_occlusion.begin(viewProj, aspect);
+    m_occluders.assign(renderers.size(), 0);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer& r = *renderers[i];
+        if (!r.settings.model.empty() || r.skin || r.settings.mesh != MeshKind::Box) continue;
+        const Mat4 box = r.shapeToWorld();
+        if (!OcclusionBuffer::occluderSized(
+                Vec3(glm::length(Vec3(box[0])), glm::length(Vec3(box[1])), glm::length(Vec3(box[2])))))
+            continue;
+        Vec3 centre;
+        float radius;
+        r.worldBounds(centre, radius);
+        if (!frustum.touchesSphere(centre, radius)) continue;
+        m_occlusion.addBox(box);
+        m_occluders[i] = 1;
+    }
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer& r = *renderers[i];
         const int firstModel = firstModelSlot(r);
@@ -563,13 +602,26 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
         float radius;
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
+        const float distance = glm::length(centre - eye);
+        if (scale.tooSmallToSee(radius, distance)) {
+            ++m_stats.shapesTooSmall;
+            continue;
+        }
+        if (!m_occluders[i]) {
+            Vec3 lo, hi;
+            r.localBounds(lo, hi);
+            if (m_occlusion.hidden(lo, hi, r.transform().localToWorld())) {
+                ++m_stats.shapesOccluded;
+                continue;
+            }
+        }
         bool reached = false;
         for (const auto& [key, light] : m_viewLights)
             if (glm::length(light->transform().position() - centre) < light->settings.range + radius) {
                 reached = true;
                 break;
             }
-        float key = glm::length(centre - eye) - radius;
+        float key = distance - radius;
         if (firstModel >= 0) {
             const int count = m_modelSlots[r.model()->id].count;
             const int base = kShapeGroupCount + (reached ? modelSlots : 0) + firstModel - kMeshKindCount;
@@ -592,14 +644,29 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye) {
     list.data.resize(total);
     list.first.assign(static_cast<size_t>(groups), 0);
     list.count.assign(static_cast<size_t>(groups), 0);
+    list.depthFirst.assign(static_cast<size_t>(groups), 0);
     int at = 0;
     for (int g = 0; g < groups; ++g) {
         const std::vector<BucketEntry>& bucket = m_buckets[static_cast<size_t>(g)];
         list.first[static_cast<size_t>(g)] = at;
         list.count[static_cast<size_t>(g)] = static_cast<int>(bucket.size());
-        const Color tint = m_meshes[static_cast<size_t>(slotOfViewGroup(g))].baseColor;
+        const MeshBuffers& mesh = m_meshes[static_cast<size_t>(slotOfViewGroup(g))];
+        const Color tint = mesh.baseColor;
+        // A detailed model near the eye overlaps itself and its neighbours (a bush's clumps, a
+        // sofa's cushions): its depth first pays once each triangle covers enough pixels. The
+        // group goes near to far, so those are its first instances.
+        const int triangles = mesh.indexCount / 3;
+        bool depthFirst = g >= kShapeGroupCount && triangles >= kDepthFirstMinTriangles;
         for (const BucketEntry& entry : bucket) {
             const MeshRenderer& r = *renderers[static_cast<size_t>(entry.second)];
+            if (depthFirst) {
+                Vec3 centre;
+                float radius;
+                r.worldBounds(centre, radius);
+                const float pixels = scale.radiusInPixels(radius, glm::length(centre - eye));
+                depthFirst = pixels * pixels >= kDepthFirstPixelsPerTriangle * static_cast<float>(triangles);
+                if (depthFirst) ++list.depthFirst[static_cast<size_t>(g)];
+            }
             InstanceData& d = list.data[static_cast<size_t>(at++)];
             Mat4 model = r.shapeToWorld();
             std::memcpy(d.model, glm::value_ptr(model), sizeof(d.model));
@@ -629,8 +696,9 @@ GLuint Renderer::upload(const InstanceList& list) {
     return buffer;
 }
 
-void Renderer::drawGroup(const InstanceList& list, int group, int slot, GLuint buffer) {
-    int count = list.count[static_cast<size_t>(group)];
+void Renderer::drawGroup(const InstanceList& list, int group, int slot, GLuint buffer, int instances) {
+    int count = instances >= 0 ? std::min(instances, list.count[static_cast<size_t>(group)])
+                               : list.count[static_cast<size_t>(group)];
     if (count == 0) return;
     const MeshBuffers& m = m_meshes[static_cast<size_t>(slot)];
     glBindVertexArray(m.vao);
@@ -679,7 +747,8 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     Mat4 viewProj = camera.projectionMatrix() * glViewMatrix(camera);
     Vec3 eye = camera.transform().position();
     gatherPointLights(viewProj, eye);
-    buildList(m_visible, viewProj, eye);
+    buildList(m_visible, viewProj, eye, pixels.x / std::max(1.0f, pixels.y),
+              ViewScale::of(camera.projectionMatrix(), pixels.y));
     m_stats.shapesDrawn += static_cast<int>(m_visible.data.size());
     GLuint buffer = upload(m_visible);
 
@@ -712,13 +781,16 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     glFrontFace(GL_CW);
     // Depth first, colour second: each pixel is then shaded once, for the surface that shows.
     // Shading is where a software renderer spends its time; drawing twice costs far less. Models
-    // stay out of the depth pass: furniture hides little of the rooms, and its many small
-    // triangles would cost more to draw twice than the few pixels of overdraw they spare. They
-    // draw after the shapes, so what a wall hides of them is still never shaded.
+    // mostly stay out of the depth pass: furniture hides little of the rooms, and its many small
+    // triangles would cost more to draw twice than the few pixels of overdraw they spare; only
+    // the detailed ones large on screen join it (InstanceList::depthFirst).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     m_depth.use();
     glUniformMatrix4fv(m_depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     for (int g = 0; g < kShapeGroupCount; ++g) drawGroup(m_visible, g, slotOfViewGroup(g), buffer);
+    for (int g = kShapeGroupCount; g < viewGroupCount(); ++g)
+        if (m_visible.depthFirst[static_cast<size_t>(g)] > 0)
+            drawGroup(m_visible, g, slotOfViewGroup(g), buffer, m_visible.depthFirst[static_cast<size_t>(g)]);
     buildSkinnedList(viewProj, false);
     drawSkinned(viewProj, true, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -728,22 +800,10 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
         m_stats.triangles += static_cast<int64_t>(m_visible.count[static_cast<size_t>(g)]) *
                              (m_meshes[static_cast<size_t>(slotOfViewGroup(g))].indexCount / 3);
     };
-    for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
-        const int p = set % kSurfacePatternCount;
-        const bool lit = set >= kSurfacePatternCount;
-        int groupsOfSet = 0;
-        for (int k = 0; k < kMeshKindCount; ++k)
-            groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
-        if (groupsOfSet == 0) continue;
-        // Uniforms belong to a program: set the frame's on each program this view uses.
-        setFrameUniforms(m_lit[static_cast<size_t>(p)][shadowBit | (lit && v.pointLights ? 2u : 0u)]);
-        for (int k = 0; k < kMeshKindCount; ++k) {
-            drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
-            countTriangles(set * kMeshKindCount + k);
-        }
-    }
-    // Model primitives: untextured ones with the plain programs, then the textured ones, each
-    // once without and once with point lights.
+    // Model primitives first: untextured ones with the plain programs, then the textured ones,
+    // each once without and once with point lights. The depth pass leaves what a wall hides of
+    // them unshaded; drawn before the shapes, they in turn spare the shading of the floor, the
+    // grass and the walls behind them (a hedge or a sofa can cover a fifth of the view).
     const int modelSlots = modelSlotCount();
     glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
     for (int textured = 0; textured < 2; ++textured) {
@@ -763,6 +823,20 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
                 drawGroup(m_visible, g, kMeshKindCount + s, buffer);
                 countTriangles(g);
             }
+        }
+    }
+    for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
+        const int p = set % kSurfacePatternCount;
+        const bool lit = set >= kSurfacePatternCount;
+        int groupsOfSet = 0;
+        for (int k = 0; k < kMeshKindCount; ++k)
+            groupsOfSet += m_visible.count[static_cast<size_t>(set * kMeshKindCount + k)];
+        if (groupsOfSet == 0) continue;
+        // Uniforms belong to a program: set the frame's on each program this view uses.
+        setFrameUniforms(m_lit[static_cast<size_t>(p)][shadowBit | (lit && v.pointLights ? 2u : 0u)]);
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            drawGroup(m_visible, set * kMeshKindCount + k, k, buffer);
+            countTriangles(set * kMeshKindCount + k);
         }
     }
     drawSkinned(viewProj, false, shadowBit);

@@ -7,16 +7,20 @@
 // surface pattern (each pattern has its own shader program), and one per model primitive (a
 // model's mesh and material: its base colour folds into the instance colour, its texture is bound
 // for the call); one call per mesh in the shadow pass. Colour, pattern size and emission are
-// per-instance data. Within a call shapes go near to far. A model goes to the GPU, its textures
-// decoded and mipmapped, the first frame it is listed. The casters that stand still keep their
-// shadow in a cached map (ShadowMap). Only the window build makes a Renderer; call everything
-// on the thread that owns the GL context, after Engine::step and before the UI is drawn.
+// per-instance data. Within a call shapes go near to far. A view leaves out the shapes its big
+// boxes (walls, floors, roofs) hide, by a small depth picture drawn on the CPU (OcclusionBuffer).
+// A model goes to the GPU, its textures decoded and mipmapped, the first frame it is listed. The
+// casters that stand still keep their shadow in a cached map (ShadowMap). Only the window build
+// makes a Renderer; call everything on the thread that owns the GL context, after Engine::step
+// and before the UI is drawn.
 
 #include "engine/core/Math.h"
 #include "engine/render/GlShader.h"
 #include "engine/render/InstanceData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionBuffer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/ViewScale.h"
 
 #include <epoxy/gl.h>
 
@@ -47,6 +51,10 @@ struct RendererSettings {
     /// 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
     /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
     float renderScale = 0.0f;
+    /// Texture cameras (the minimap) draw every this many frames; in between their textures keep
+    /// the last picture. 0 picks by the GL driver: 2 on a software renderer, where every pixel
+    /// shaded counts, else 1 (every frame). [Limit: 0..4] [Units: frames]
+    int textureCameraInterval = 0;
     /// Draw the DebugDraw lines over the screen cameras' views (--debug-draw).
     bool debugLines = false;
     /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
@@ -59,6 +67,10 @@ struct RenderStats {
     int shapesDrawn = 0;
     int shadowCasters = 0;
     int cameras = 0;
+    /// Shapes of the colour passes left out because big boxes hide them (OcclusionBuffer).
+    int shapesOccluded = 0;
+    /// Shapes of the colour passes left out because they would show under a pixel (ViewScale).
+    int shapesTooSmall = 0;
     /// Triangles of the screen and texture cameras' colour passes (not the depth passes).
     int64_t triangles = 0;
 };
@@ -115,6 +127,8 @@ private:
         GLuint color = 0;
         GLuint depth = 0;
         int size = 0;
+        /// A camera drew into it at least once.
+        bool drawn = false;
     };
     /// Groups of a view: first the code-made meshes, reached by a point light or not × pattern ×
     /// mesh kind; then the model primitives, reached or not × model slot. Shapes no point light
@@ -125,6 +139,8 @@ private:
         std::vector<InstanceData> data;
         std::vector<int> first;
         std::vector<int> count;
+        /// Of a view's model groups: how many of the first instances join the depth pass.
+        std::vector<int> depthFirst;
     };
     /// Uniform locations of one lit program.
     struct LitProgram {
@@ -153,16 +169,18 @@ private:
     const Light* findSun() const;
     void drawShadowMap(const Light& sun, const Camera& view);
     /// Culls the shadow casters to `viewProj`, by mesh kind: those that stood still long enough
-    /// into m_casters, the rest into m_movers.
+    /// into m_casters, the rest into m_movers (and their texels into m_movingTexels).
     void buildCasterLists(const Mat4& viewProj);
     void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
-    /// Culls to `viewProj` and groups the shapes by point-light reach, pattern and mesh kind,
-    /// each group near to far from `eye` (the shadow map keeps lists of its own).
-    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye);
+    /// Culls to `viewProj` (a picture `aspect` wide over high) and leaves out what the big boxes
+    /// in view hide (m_occlusion) and what shows under a pixel at `scale`; groups the shapes by point-light reach,
+    /// pattern and mesh kind, each group near to far from `eye` (the shadow map keeps lists of its own).
+    void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
-    void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer);
+    /// Draws the group's instances (only its first `instances` when that is 0 or more).
+    void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer, int instances = -1);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
@@ -196,6 +214,8 @@ private:
 
     RendererSettings m_settings;
     RenderStats m_stats;
+    /// Frames drawn, for the texture cameras' interval.
+    uint64_t m_frame = 0;
     RenderWorld* m_world = nullptr;
     /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
@@ -238,7 +258,12 @@ private:
     // Reused every frame so drawing allocates nothing once warm.
     InstanceList m_casters;
     InstanceList m_movers;
+    /// Where m_movers fall in the shadow map.
+    TexelRect m_movingTexels;
     InstanceList m_visible;
+    OcclusionBuffer m_occlusion;
+    /// Per renderer index: drawn into m_occlusion this view (so never tested against it).
+    std::vector<unsigned char> m_occluders;
     std::vector<Camera*> m_cameraOrder;
     /// Point lights of the current view: distance key and light.
     std::vector<std::pair<float, const Light*>> m_viewLights;

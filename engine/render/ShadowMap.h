@@ -14,6 +14,14 @@
 
 namespace sneak {
 
+/// Texels of the map, [x0, x1) × [y0, y1); empty when x0 >= x1 or y0 >= y1.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    /// Grows to hold `other` too.
+    void add(const TexelRect& other);
+};
+
 class ShadowMap {
 public:
     ShadowMap() = default;
@@ -38,8 +46,15 @@ public:
     void bindStill();
     void stillDrawn(const Mat4& lightViewProj, const std::vector<InstanceData>& casters,
                     const std::vector<int>& counts);
-    /// Copies the still casters' depth into the live target and binds it for the moving ones.
-    void bindMoving();
+    /// The texels a caster within `radius` of `centre` may cover, with a margin for the filter
+    /// and the depth offset, clamped to the map (after place()).
+    TexelRect texelsOf(Vec3 centre, float radius) const;
+    /// Copies the still casters' depth into the live target where the moving casters are this
+    /// frame (`moving`, from texelsOf) or were the last time, and binds it, scissored to `moving`:
+    /// only that corner of the map is copied and drawn, not all of it. Call endMoving() after
+    /// drawing the moving casters.
+    void bindMoving(const TexelRect& moving);
+    void endMoving();
     /// The texture the views sample this frame: the still one, or the live one after bindMoving.
     GLuint sampled() const { return m_sampled; }
     /// A texture to bind where no shadow is drawn this frame.
@@ -55,6 +70,12 @@ private:
     GLuint m_stillTexture = 0;
     GLuint m_sampled = 0;
     Mat4 m_sampleMatrix{1.0f};
+    Mat4 m_lightViewProj{1.0f};
+    float m_texelsPerMetre = 1.0f;
+    /// The live target differs from the still one at most inside this rectangle; all of it
+    /// after the still casters were drawn again.
+    TexelRect m_liveDiffers;
+    bool m_liveStale = true;
     bool m_stillValid = false;
     Mat4 m_stillViewProj{1.0f};
     std::vector<InstanceData> m_stillCasters;

@@ -356,6 +356,68 @@ TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     EXPECT_GT(at(5, 5)[2], 200);
 }
 
+TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
+    if (!open(false)) return;
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Minimap Camera");
+    cam.transform().setPosition({0, 20, 0});
+    cam.transform().setEulerAngles({90, 0, 0});
+    Camera& camera = cam.addComponent<Camera>();
+    camera.settings.orthographic = true;
+    camera.settings.targetTexture = "Minimap";
+    MeshRenderer& r = scene.createObject("Box").addComponent<MeshRenderer>();
+    r.settings.emission = 1.0f;
+    r.settings.size = {40, 1, 40};
+    engine.step(1.0f / 60.0f);
+
+    // The red channel of the texture's middle after each frame, the box turning red, then
+    // green, then red again.
+    auto middleRed = [&](Renderer& renderer) {
+        std::vector<int> reds;
+        for (Color c : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{1, 0, 0, 1}}) {
+            r.settings.color = c;
+            renderer.render(engine, {64, 64});
+            const GLuint tex = renderer.texture("Minimap");
+            GLint side = 0;
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
+            std::vector<unsigned char> pixels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            reds.push_back(pixels[(static_cast<size_t>(side / 2) * static_cast<size_t>(side) + side / 2) * 4] > 128);
+        }
+        return reds;
+    };
+    for (auto [interval, expected] :
+         {std::pair{1, std::vector<int>{1, 0, 1}}, std::pair{2, std::vector<int>{1, 1, 1}}}) {
+        RendererSettings settings;
+        settings.renderScale = 1.0f;
+        settings.textureCameraInterval = interval;
+        Renderer renderer(settings);
+        std::string error;
+        ASSERT_TRUE(renderer.init(error)) << error;
+        EXPECT_EQ(middleRed(renderer), expected) << "every " << interval << " frames";
+    }
+    // Every other frame: the green of the second frame shows from the third frame on.
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    settings.textureCameraInterval = 2;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    r.settings.color = {1, 0, 0, 1};
+    renderer.render(engine, {64, 64});
+    r.settings.color = {0, 1, 0, 1};
+    renderer.render(engine, {64, 64});
+    renderer.render(engine, {64, 64});
+    std::vector<unsigned char> pixels(512 * 512 * 4);
+    glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_GT(pixels[(256 * 512 + 256) * 4 + 1], 128);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     if (!open(false)) return;
     RendererSettings settings;
@@ -398,6 +460,108 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
     EXPECT_EQ(side, 256);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlContextTest, ACasterThatKeepsMovingLeavesNoShadowBehind) {
+    // The live map is copied from the cached one only where moving casters were or are: a box
+    // walking across the floor must show its shadow where it is and nowhere it was.
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer cached(settings);
+    std::string error;
+    ASSERT_TRUE(cached.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 6, -8});
+    cam.transform().setEulerAngles({35, 0, 0});
+    cam.addComponent<Camera>();
+    GameObject& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>().settings.kind = LightKind::Directional;
+    GameObject& floor = scene.createObject("Floor");
+    MeshRenderer& f = floor.addComponent<MeshRenderer>();
+    f.settings.mesh = MeshKind::Plane;
+    f.settings.size = {20, 1, 20};
+    GameObject& still = scene.createObject("Still");
+    still.transform().setPosition({3.0f, 1.0f, 2.0f});
+    still.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
+    GameObject& box = scene.createObject("Box");
+    box.transform().setPosition({-4.0f, 1.0f, 0});
+    box.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
+
+    auto frame = [&](Renderer& r) {
+        engine.step(1.0f / 60.0f);
+        r.render(engine, {320, 240});
+        std::vector<unsigned char> pixels;
+        EXPECT_TRUE(r.readScreen(320, 240, pixels));
+        return pixels;
+    };
+    auto differing = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 8) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    for (int i = 0; i < 40; ++i) frame(cached);
+    // Jumps 2.6 m a frame, out of the rectangle its shadow had, so a trail would show.
+    for (int step = 1; step <= 3; ++step) {
+        box.transform().setPosition({-4.0f + 2.6f * static_cast<float>(step), 1.0f, 0});
+        std::vector<unsigned char> walking = frame(cached);
+        Renderer fresh(settings);
+        ASSERT_TRUE(fresh.init(error)) << error;
+        EXPECT_LT(differing(walking, frame(fresh)), 20) << "step " << step;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlContextTest, WhatAWallHidesIsNotDrawn) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    Renderer renderer(settings);
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+
+    Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+    installStandardServices(engine, {});
+    Scene& scene = engine.activeScene();
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 1.6f, -6});
+    cam.addComponent<Camera>().settings.background = {0, 0, 1, 1};
+    auto box = [&](const char* name, Vec3 at, Vec3 size, Color color) {
+        MeshRenderer& r = scene.createObject(name).addComponent<MeshRenderer>();
+        r.gameObject().transform().setPosition(at);
+        r.settings.size = size;
+        r.settings.color = color;
+        r.settings.emission = 1.0f;
+        return &r;
+    };
+    box("Wall", {0, 1.5f, 0}, {6, 3, 0.2f}, {0.5f, 0.5f, 0.5f, 1});
+    // Boxes under a metre a side are never occluders themselves.
+    box("Behind", {0, 0.5f, 3}, {0.8f, 0.8f, 0.8f}, {1, 0, 0, 1});
+    box("Beside", {6, 0.5f, 3}, {0.8f, 0.8f, 0.8f}, {0, 1, 0, 1});
+    engine.step(1.0f / 60.0f);
+
+    renderer.render(engine, {320, 240});
+    EXPECT_EQ(renderer.stats().shapesOccluded, 1);
+    EXPECT_EQ(renderer.stats().shapesDrawn, 2);
+    // The wall itself and the box beside it still show.
+    std::vector<unsigned char> pixels;
+    ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
+    bool green = false;
+    for (size_t i = 0; i + 3 < pixels.size() && !green; i += 4) green = pixels[i + 1] > 150 && pixels[i] < 60;
+    EXPECT_TRUE(green);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
