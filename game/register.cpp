@@ -15,6 +15,7 @@
 #include "game/doors/Door.h"
 #include "game/doors/DoorControl.h"
 #include "game/doors/DoorReach.h"
+#include "game/frontend/CreditsText.h"
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
@@ -53,6 +54,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerSound(registry);
     ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);
+    CreditsText::registerType(registry);
     TranslateScript::registerType(registry);
     LogoLoad::registerType(registry);
 }

@@ -116,6 +116,7 @@ void LevelSelect::start() {
     if (Slider* slider = MusicSlider.get()) slider->setValue(m_prefs->getFloat(prefkeys::kMusic));
 
     setShown(SettingsPanel, false);
+    setShown(CreditsPanel, false);
     setShown(MainMenuPanel, true);
 
     for (size_t i = 0; i < kLevelButtons.size(); ++i) {
@@ -176,7 +177,10 @@ void LevelSelect::update() {
     if (m_input && m_input->getKeyDown(m_escapeKey) && !engine().app().isMobile()) {
         const GameObject* settings = SettingsPanel.get();
         const GameObject* mainMenu = MainMenuPanel.get();
-        if (settings && settings->activeSelf())
+        const GameObject* credits = CreditsPanel.get();
+        if (settings && settings->activeSelf() && credits && credits->activeSelf())
+            CloseCredits();
+        else if (settings && settings->activeSelf())
             CloseSettings();
         else if (mainMenu && !mainMenu->activeSelf())
             GoToMainMenu();
@@ -217,6 +221,8 @@ void LevelSelect::GoToMainMenu() {
 }
 
 void LevelSelect::OpenSettings() {
+    // The settings always open on their own card, whatever was left open last time.
+    setShown(CreditsPanel, false);
     setShown(SettingsPanel, true);
     CheckControl();
     if (ADSControl* ads = adManager()) ads->HideBanner();
@@ -229,6 +235,10 @@ void LevelSelect::CloseSettings() {
     if (!ADSControl::AdsSwitchedOff)
         if (ADSControl* ads = adManager()) ads->ShowSimpleAd();
 }
+
+void LevelSelect::OpenCredits() { setShown(CreditsPanel, true); }
+
+void LevelSelect::CloseCredits() { setShown(CreditsPanel, false); }
 
 void LevelSelect::setLanguage(int language) {
     if (!m_prefs) return;
@@ -317,7 +327,8 @@ void LevelSelect::registerType(TypeRegistry& registry) {
     for (size_t i = 0; i < kLevelButtons.size(); ++i)
         type.field("Level" + std::to_string(i + 1) + "Button", kLevelButtons[i]);
     type.field("LockedLevelMessage", &LevelSelect::LockedLevelMessage)
-        .field("MouseSensitivitySlider", &LevelSelect::MouseSensitivitySlider);
+        .field("MouseSensitivitySlider", &LevelSelect::MouseSensitivitySlider)
+        .field("CreditsPanel", &LevelSelect::CreditsPanel);
     type.field("GameStorePage", &LevelSelect::GameStorePage).field("MakerStorePage", &LevelSelect::MakerStorePage);
 
     for (size_t i = 0; i < kLevelOps.size(); ++i) type.op("Open" + std::to_string(i + 1) + "Lvl", kLevelOps[i]);
@@ -325,6 +336,8 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         .op("GoToMainMenu", &LevelSelect::GoToMainMenu)
         .op("OpenSettings", &LevelSelect::OpenSettings)
         .op("CloseSettings", &LevelSelect::CloseSettings)
+        .op("OpenCredits", &LevelSelect::OpenCredits)
+        .op("CloseCredits", &LevelSelect::CloseCredits)
         .op("SetEnglish", &LevelSelect::SetEnglish)
         .op("SetRussian", &LevelSelect::SetRussian)
         .op("SetSpanish", &LevelSelect::SetSpanish)

@@ -23,8 +23,8 @@ class TypeRegistry;
 /// (what lies under it while it is hidden) and the settings (`SettingsPanel` shown over it). The
 /// menu keeps no state across scenes: its first frame rebuilds every widget from the stored
 /// preferences and writes the first-run defaults; every frame after that it stores the slider as
-/// "Music" and the toggle as "Mute". On desktop, Escape leaves the settings or the level select
-/// for the main menu.
+/// "Music" and the toggle as "Mute". On desktop, Escape leaves the credits for the settings, and
+/// the settings or the level select for the main menu.
 ///
 /// Every reference below is required; a scene that leaves one out fails to load.
 class LevelSelect : public Behaviour {
@@ -86,6 +86,8 @@ public:
     Ref<Slider> MouseSensitivitySlider;
     /// The store's page of every game of the maker. [Limit: an http or https address]
     std::string MakerStorePage = "https://play.google.com/store/apps/developer?id=Sneak+Games";
+    /// The credits list, shown over the settings card; optional.
+    Ref<GameObject> CreditsPanel;
 
     void Open1Lvl();
     void Open2Lvl();
@@ -106,6 +108,10 @@ public:
     /// Hides the settings, refreshes the language buttons, the banner, then an interstitial
     /// unless switched off.
     void CloseSettings();
+    /// Shows the credits over the settings.
+    void OpenCredits();
+    /// Hides the credits: the settings show again.
+    void CloseCredits();
     void SetEnglish();
     void SetRussian();
     void SetSpanish();
