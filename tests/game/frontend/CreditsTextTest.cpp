@@ -61,7 +61,11 @@ TEST_F(CreditsTextTest, TheSettingsShowTheInstalledListPageByPageAndBackGoesToTh
     press("CreditsPreviousButton");
     EXPECT_EQ(listText(), firstPage);
 
-    for (int i = 1; i < pages; ++i) press("CreditsNextButton");
+    // A wrapped entry never runs over onto the next page.
+    for (int i = 1; i < pages; ++i) {
+        press("CreditsNextButton");
+        EXPECT_NE(listText().rfind("  ", 0), 0u) << "page " << i + 1 << ":\n" << listText();
+    }
     EXPECT_EQ(credits.page(), pages - 1);
     EXPECT_FALSE(on<Button>("CreditsNextButton").isInteractable());
 
