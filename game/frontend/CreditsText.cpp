@@ -92,7 +92,7 @@ void CreditsText::reload() {
             logWarning("The credits cannot be shown: {}", error);
         }
     }
-    if (!m_loaded) paginate({{UnreadableMessage}});
+    if (GameObject* notice = UnreadableNotice.get()) notice->setActive(!m_loaded);
     showPage(0);
 }
 
@@ -137,7 +137,7 @@ void CreditsText::registerType(TypeRegistry& registry) {
         .field("File", &CreditsText::File)
         .field("LinesPerPage", &CreditsText::LinesPerPage, Limit::atLeast(1).in("lines"))
         .field("WrapColumns", &CreditsText::WrapColumns, Limit::atLeast(16).in("characters"))
-        .field("UnreadableMessage", &CreditsText::UnreadableMessage)
+        .field("UnreadableNotice", &CreditsText::UnreadableNotice)
         .field("PageLabel", &CreditsText::PageLabel)
         .field("PreviousButton", &CreditsText::PreviousButton)
         .field("NextButton", &CreditsText::NextButton)

@@ -18,8 +18,9 @@ class TypeRegistry;
 /// (the text's box must be wide enough for WrapColumns characters at its font size), and a page
 /// ends before a wrapped line that would not fit whole.
 ///
-/// A missing, oversized or unreadable file shows one line saying the list could not be read and
-/// logs a warning; the buttons then have nothing to turn.
+/// A missing, oversized or unreadable file empties the text, shows UnreadableNotice (a localised
+/// line saying the list could not be read) and logs a warning; the buttons then have nothing to
+/// turn.
 class CreditsText : public Behaviour {
 public:
     /// The list's file inside the data folder. [Limit: a relative path without ".."]
@@ -28,8 +29,8 @@ public:
     int LinesPerPage = 14;
     /// Longest line before it wraps to the next. [Units: characters] [Limit: at least 16]
     int WrapColumns = 70;
-    /// Shown in place of the list when the file cannot be read.
-    std::string UnreadableMessage = "The credits list could not be read.";
+    /// Shown in place of the list when the file cannot be read, hidden otherwise; optional.
+    Ref<GameObject> UnreadableNotice;
     /// Shows "page / pages"; optional.
     Ref<Text> PageLabel;
     /// Turns back a page; optional, interactable only past the first page.

@@ -44,6 +44,7 @@ TEST_F(CreditsTextTest, TheSettingsShowTheInstalledListPageByPageAndBackGoesToTh
     EXPECT_FALSE(shown("CreditsPanel"));
     press("CreditsButton");
     ASSERT_TRUE(shown("CreditsPanel"));
+    EXPECT_FALSE(shown("CreditsUnreadable"));
 
     const std::string model = firstModelLine();
     ASSERT_NE(model.find(" by "), std::string::npos) << model;
@@ -91,7 +92,8 @@ TEST_F(CreditsTextTest, AMissingListShowsOneLineAndWarns) {
     press("SettingsButton");
     press("CreditsButton");
     EXPECT_FALSE(credits.loaded());
-    EXPECT_EQ(listText(), credits.UnreadableMessage);
+    EXPECT_EQ(listText(), "");
+    EXPECT_TRUE(shown("CreditsUnreadable"));
     EXPECT_EQ(pageLabel(), "1 / 1");
     EXPECT_FALSE(on<Button>("CreditsPreviousButton").isInteractable());
     EXPECT_FALSE(on<Button>("CreditsNextButton").isInteractable());
