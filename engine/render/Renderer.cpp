@@ -7,6 +7,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SceneResolution.h"
 #include "engine/render/Shaders.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -338,9 +339,9 @@ Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
 }
 
 const Renderer::RenderTarget* Renderer::sceneTarget(Vec2 screen) {
-    if (m_settings.renderScale >= 1.0f) return nullptr;
-    int width = std::max(1, static_cast<int>(std::lround(screen.x * m_settings.renderScale)));
-    int height = std::max(1, static_cast<int>(std::lround(screen.y * m_settings.renderScale)));
+    const SceneResolution size = sceneResolution(screen, m_settings.renderScale, m_settings.maxScenePixels);
+    if (!size.reduced) return nullptr;
+    const int width = size.width, height = size.height;
     if (m_scene.framebuffer && width == m_sceneWidth && height == m_sceneHeight) return &m_scene;
     if (!m_scene.framebuffer) {
         glGenFramebuffers(1, &m_scene.framebuffer);

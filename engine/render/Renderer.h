@@ -51,6 +51,9 @@ struct RendererSettings {
     /// 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
     /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
     float renderScale = 0.0f;
+    /// Most pixels the screen cameras' view may have; a larger screen draws it at a lower render
+    /// scale (the UI stays at the screen's size). 0: no cap. [Limit: >= 0] [Units: pixels]
+    int maxScenePixels = 0;
     /// Texture cameras (the minimap) draw every this many frames; in between their textures keep
     /// the last picture. 0 picks by the GL driver: 2 on a software renderer, where every pixel
     /// shaded counts, else 1 (every frame). [Limit: 0..4] [Units: frames]

@@ -8,6 +8,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { chromiumArgs, chromiumPath } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dir = path.resolve(here, "../../build/web");
@@ -34,9 +35,8 @@ const server = http.createServer((q, r) => {
 await new Promise((r) => server.on("listening", r));
 const base = `http://127.0.0.1:${server.address().port}/index.html?switch-page=${encodeURIComponent("http://127.0.0.1:9/none")}`;
 const browser = await puppeteer.launch({
-  executablePath: "/usr/bin/chromium", headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
+  executablePath: chromiumPath(), headless: true,
+  args: chromiumArgs(),
 });
 
 async function open(query) {

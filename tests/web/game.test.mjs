@@ -8,6 +8,7 @@ import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { chromiumArgs, chromiumPath } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pageDir = path.resolve(here, "../../build/web");
@@ -44,11 +45,9 @@ before(async () => {
   gameUrl = `http://127.0.0.1:${gameServer.address().port}/index.html`;
   switchUrl = `http://127.0.0.1:${switchServer.address().port}/switch.txt`;
   browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
+    executablePath: chromiumPath(),
     headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-default-apps",
-           "--disable-domain-reliability", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
+    args: chromiumArgs(),
   });
 });
 
