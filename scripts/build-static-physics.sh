@@ -13,8 +13,6 @@
 set -euo pipefail
 
 log() { echo "build-static-physics: $*" >&2; }
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 cache=/var/cache/sneak-native
 if ! { mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ]; }; then cache="$HOME/.cache/sneak-native"; fi
@@ -31,12 +29,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-  log "adding deb-src entries next to the deb ones"
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-    "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/sneak-deb-src.sources >/dev/null
-  "${sudo_cmd[@]}" apt-get update -qq
-fi
+bash "$(dirname "$0")/enable-deb-src.sh"
 
 work="$prefix.work"
 rm -rf "$work" "$prefix"

@@ -67,12 +67,7 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 # --- Sources ------------------------------------------------------------------------------------
-if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-  log "adding deb-src entries next to the deb ones"
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-    "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/sneak-deb-src.sources >/dev/null
-  "${sudo_cmd[@]}" apt-get update -qq
-fi
+bash "$(dirname "$0")/enable-deb-src.sh"
 
 work="$cache/$key/work"
 mkdir -p "$work/src" "$prefix/include" "$prefix/lib"

@@ -45,6 +45,27 @@ std::unique_ptr<Engine> makeTestEngine(const std::string& prefsPath) {
     return engine;
 }
 
+/// One fixed step of `engine`, drawn by `renderer` at 320 × 240 and read back (RGBA).
+std::vector<unsigned char> stepAndRead(Engine& engine, Renderer& renderer) {
+    engine.step(1.0f / 60.0f);
+    renderer.render(engine, {320, 240});
+    std::vector<unsigned char> pixels;
+    EXPECT_TRUE(renderer.readScreen(320, 240, pixels));
+    return pixels;
+}
+
+/// Pixels of two RGBA pictures of one size whose colour differs by more than 8 in any channel.
+int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 8) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
@@ -495,23 +516,7 @@ TEST_F(GlContextTest, ACasterThatKeepsMovingLeavesNoShadowBehind) {
     box.transform().setPosition({-4.0f, 1.0f, 0});
     box.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
 
-    auto frame = [&](Renderer& r) {
-        engine.step(1.0f / 60.0f);
-        r.render(engine, {320, 240});
-        std::vector<unsigned char> pixels;
-        EXPECT_TRUE(r.readScreen(320, 240, pixels));
-        return pixels;
-    };
-    auto differing = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-        int n = 0;
-        for (size_t i = 0; i + 3 < a.size(); i += 4)
-            for (size_t c = 0; c < 3; ++c)
-                if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 8) {
-                    ++n;
-                    break;
-                }
-        return n;
-    };
+    auto frame = [&](Renderer& r) { return stepAndRead(engine, r); };
     for (int i = 0; i < 40; ++i) frame(cached);
     // Jumps 2.6 m a frame, out of the rectangle its shadow had, so a trail would show.
     for (int step = 1; step <= 3; ++step) {
@@ -592,23 +597,7 @@ TEST_F(GlContextTest, CachedShadowFollowsACasterThatMovesAndStopsAgain) {
     box.transform().setPosition({-1.5f, 1.0f, 0});
     box.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
 
-    auto frame = [&](Renderer& r) {
-        engine.step(1.0f / 60.0f);
-        r.render(engine, {320, 240});
-        std::vector<unsigned char> pixels;
-        EXPECT_TRUE(r.readScreen(320, 240, pixels));
-        return pixels;
-    };
-    auto differing = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-        int n = 0;
-        for (size_t i = 0; i + 3 < a.size(); i += 4)
-            for (size_t c = 0; c < 3; ++c)
-                if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > 8) {
-                    ++n;
-                    break;
-                }
-        return n;
-    };
+    auto frame = [&](Renderer& r) { return stepAndRead(engine, r); };
     // Long enough for everything to stand still and go into the cached shadow.
     std::vector<unsigned char> before;
     for (int i = 0; i < 60; ++i) before = frame(cached);
