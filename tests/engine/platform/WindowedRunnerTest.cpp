@@ -45,6 +45,22 @@ std::unique_ptr<Engine> makeTestEngine(const std::string& prefsPath) {
     return engine;
 }
 
+/// A camera 6 m up looking down on a 20 m floor under a slanting sun: the set of the shadow tests.
+void addSunlitFloorView(Scene& scene) {
+    GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 6, -8});
+    cam.transform().setEulerAngles({35, 0, 0});
+    cam.addComponent<Camera>();
+    GameObject& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>().settings.kind = LightKind::Directional;
+    GameObject& floor = scene.createObject("Floor");
+    MeshRenderer& f = floor.addComponent<MeshRenderer>();
+    f.settings.mesh = MeshKind::Plane;
+    f.settings.size = {20, 1, 20};
+}
+
 /// One fixed step of `engine`, drawn by `renderer` at 320 × 240 and read back (RGBA).
 std::vector<unsigned char> stepAndRead(Engine& engine, Renderer& renderer) {
     engine.step(1.0f / 60.0f);
@@ -497,18 +513,7 @@ TEST_F(GlContextTest, ACasterThatKeepsMovingLeavesNoShadowBehind) {
     Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
     installStandardServices(engine, {});
     Scene& scene = engine.activeScene();
-    GameObject& cam = scene.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 6, -8});
-    cam.transform().setEulerAngles({35, 0, 0});
-    cam.addComponent<Camera>();
-    GameObject& sun = scene.createObject("Sun");
-    sun.transform().setEulerAngles({50, 30, 0});
-    sun.addComponent<Light>().settings.kind = LightKind::Directional;
-    GameObject& floor = scene.createObject("Floor");
-    MeshRenderer& f = floor.addComponent<MeshRenderer>();
-    f.settings.mesh = MeshKind::Plane;
-    f.settings.size = {20, 1, 20};
+    addSunlitFloorView(scene);
     GameObject& still = scene.createObject("Still");
     still.transform().setPosition({3.0f, 1.0f, 2.0f});
     still.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
@@ -581,18 +586,7 @@ TEST_F(GlContextTest, CachedShadowFollowsACasterThatMovesAndStopsAgain) {
     Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
     installStandardServices(engine, {});
     Scene& scene = engine.activeScene();
-    GameObject& cam = scene.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 6, -8});
-    cam.transform().setEulerAngles({35, 0, 0});
-    cam.addComponent<Camera>();
-    GameObject& sun = scene.createObject("Sun");
-    sun.transform().setEulerAngles({50, 30, 0});
-    sun.addComponent<Light>().settings.kind = LightKind::Directional;
-    GameObject& floor = scene.createObject("Floor");
-    MeshRenderer& f = floor.addComponent<MeshRenderer>();
-    f.settings.mesh = MeshKind::Plane;
-    f.settings.size = {20, 1, 20};
+    addSunlitFloorView(scene);
     GameObject& box = scene.createObject("Box");
     box.transform().setPosition({-1.5f, 1.0f, 0});
     box.addComponent<MeshRenderer>().settings.size = {1, 2, 1};
