@@ -31,6 +31,30 @@ constexpr GLuint kAttrVertexColor = 9;
 // A caster joins the cached shadow after standing still this long, so a door that stops for a
 // frame does not cost two redraws of the cache.
 constexpr int kStillFrames = 30;
+
+// Makes one mesh's vertex array with its vertex and index buffers filled and its position (0) and
+// normal (1) attributes set, and leaves it bound for the attributes the vertex type adds.
+// Returns the index count.
+template <class Vertex, class Index>
+GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, const std::vector<Vertex>& vertices,
+                        const std::vector<Index>& indices) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(Index)), indices.data(),
+                 GL_STATIC_DRAW);
+    return static_cast<GLsizei>(indices.size());
+}
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
 constexpr int kDepthFirstMinTriangles = 64;
@@ -193,23 +217,7 @@ void Renderer::createMeshes() {
     for (int k = 0; k < kMeshKindCount; ++k) {
         MeshData data = MeshBuilder::build(static_cast<MeshKind>(k));
         MeshBuffers& m = m_meshes[static_cast<size_t>(k)];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vertices);
-        glGenBuffers(1, &m.indices);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        m.indexCount = fillMeshBuffers(m.vao, m.vertices, m.indices, data.vertices, data.indices);
         enableInstanceAttributes();
     }
     glBindVertexArray(0);
@@ -267,29 +275,13 @@ void Renderer::uploadModel(const ModelData& model) {
     slots.count = static_cast<int>(model.primitives.size());
     for (const ModelPrimitive& p : model.primitives) {
         MeshBuffers m;
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vertices);
-        glGenBuffers(1, &m.indices);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)),
-                     p.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                              reinterpret_cast<void*>(offsetof(ModelVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                              reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
+        m.indexCount = fillMeshBuffers(m.vao, m.vertices, m.indices, p.vertices, p.indices);
         glEnableVertexAttribArray(kAttrUv);
         glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
                               reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
         glEnableVertexAttribArray(kAttrVertexColor);
         glVertexAttribPointer(kAttrVertexColor, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
                               reinterpret_cast<void*>(offsetof(ModelVertex, color)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t)),
-                     p.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = static_cast<GLsizei>(p.indices.size());
         m.indexType = GL_UNSIGNED_INT;
         enableInstanceAttributes();
         if (p.material >= 0 && p.material < static_cast<int>(model.materials.size())) {
