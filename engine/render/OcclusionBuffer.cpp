@@ -43,6 +43,14 @@ bool OcclusionBuffer::occluderSized(Vec3 extents) {
 
 void OcclusionBuffer::begin(const Mat4& viewProj, float aspect) {
     m_viewProj = viewProj;
+    // Where the viewer is, in homogeneous world coordinates: the point that maps to clip-space
+    // w = 0 at x = y = 0 (for an orthographic view a direction, with w = 0). addBox draws only
+    // the faces turned towards it, as the GL pass culls the others: from inside a box (the
+    // camera through a wall) the box hides nothing.
+    const Vec4 viewer = glm::inverse(viewProj) * Vec4(0.0f, 0.0f, 1.0f, 0.0f);
+    m_orthographic = std::abs(viewer.w) < 1e-12f;
+    m_eye = m_orthographic ? Vec3(0.0f) : Vec3(viewer) / viewer.w;
+    m_towardsViewer = m_orthographic ? -Vec3(viewer) : Vec3(0.0f);
     m_width = kWidth;
     const float safeAspect = std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
     m_height = std::clamp(static_cast<int>(std::lround(static_cast<float>(kWidth) / safeAspect)), 16, 4 * kWidth);
@@ -57,15 +65,6 @@ Vec3 OcclusionBuffer::toCells(const Vec4& clip) const {
 }
 
 void OcclusionBuffer::addBox(const Mat4& boxToWorld) {
-    // Where the viewer is, in homogeneous world coordinates: the point that maps to clip-space
-    // w = 0 at x = y = 0 (for an orthographic view a direction, with w = 0). Only the faces
-    // turned towards it are drawn, as the GL pass culls the others: from inside a box (the
-    // camera through a wall) the box hides nothing.
-    const Vec4 viewer = glm::inverse(m_viewProj) * Vec4(0.0f, 0.0f, 1.0f, 0.0f);
-    const bool orthographic = std::abs(viewer.w) < 1e-12f;
-    const Vec3 eye = orthographic ? Vec3(0.0f) : Vec3(viewer) / viewer.w;
-    const Vec3 towardsViewer = orthographic ? -Vec3(viewer) : Vec3(0.0f);
-
     std::array<Vec3, 8> world{};
     std::array<Vec4, 8> clip{};
     for (int i = 0; i < 8; ++i) {
@@ -77,7 +76,7 @@ void OcclusionBuffer::addBox(const Mat4& boxToWorld) {
         const Vec3 n = normalMatrix * f.normal;
         const Vec3 centre =
             (world[static_cast<size_t>(f.corners[0])] + world[static_cast<size_t>(f.corners[2])]) * 0.5f;
-        const Vec3 toViewer = orthographic ? towardsViewer : eye - centre;
+        const Vec3 toViewer = m_orthographic ? m_towardsViewer : m_eye - centre;
         if (glm::dot(n, toViewer) <= 0.0f) continue;
         const Vec4& a = clip[static_cast<size_t>(f.corners[0])];
         addTriangle(a, clip[static_cast<size_t>(f.corners[1])], clip[static_cast<size_t>(f.corners[2])]);
@@ -103,10 +102,10 @@ void OcclusionBuffer::addTriangle(const Vec4& a, const Vec4& b, const Vec4& c) {
         if (!(out[static_cast<size_t>(i)].w > 0.0f)) return;
     const Vec3 p0 = toCells(out[0]);
     for (int i = 1; i + 1 < count; ++i)
-        fill(p0, toCells(out[static_cast<size_t>(i)]), toCells(out[static_cast<size_t>(i + 1)]));
+        fillCells(p0, toCells(out[static_cast<size_t>(i)]), toCells(out[static_cast<size_t>(i + 1)]));
 }
 
-void OcclusionBuffer::fill(const Vec3& a, const Vec3& b0, const Vec3& c0) {
+void OcclusionBuffer::fillCells(const Vec3& a, const Vec3& b0, const Vec3& c0) {
     if (!std::isfinite(a.x + a.y + b0.x + b0.y + c0.x + c0.y)) return;
     double area = edge(a, b0, c0.x, c0.y);
     if (!(std::abs(area) > 1e-9)) return;
@@ -123,19 +122,48 @@ void OcclusionBuffer::fill(const Vec3& a, const Vec3& b0, const Vec3& c0) {
     const int y0 = static_cast<int>(std::clamp(std::ceil(minY - 0.5), 0.0, h));
     const int y1 = static_cast<int>(std::clamp(std::floor(maxY - 0.5), -1.0, h - 1.0));
     if (x0 > x1 || y0 > y1) return;
-    // Each edge function is linear in the cell: step it along the row.
-    const double stepA = -(static_cast<double>(c.y) - b.y), stepB = -(static_cast<double>(a.y) - c.y),
-                 stepC = -(static_cast<double>(b.y) - a.y);
+    // The edge functions and the depth are linear along a row, so each row's covered cells form
+    // one run: its ends come from the edges' slopes, checked against the edge functions
+    // themselves, and the depth steps along it. Every cell of the bounding box would cost a
+    // test and a division, and a big floor's triangle leaves half its box empty.
+    const std::array<double, 3> step{-(static_cast<double>(c.y) - b.y), -(static_cast<double>(a.y) - c.y),
+                                     -(static_cast<double>(b.y) - a.y)};
+    const float depthStep = static_cast<float>((step[0] * a.z + step[1] * b.z + step[2] * c.z) / area);
     for (int y = y0; y <= y1; ++y) {
         const double py = y + 0.5;
-        double wa = edge(b, c, x0 + 0.5, py), wb = edge(c, a, x0 + 0.5, py), wc = edge(a, b, x0 + 0.5, py);
-        float* row = m_depth.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
-        for (int x = x0; x <= x1; ++x, wa += stepA, wb += stepB, wc += stepC) {
-            if (wa < 0.0 || wb < 0.0 || wc < 0.0) continue;
-            const float z = static_cast<float>((wa * a.z + wb * b.z + wc * c.z) / area);
-            if (z < row[x]) row[x] = z;
-            m_empty = false;
+        auto weights = [&](int x) -> std::array<double, 3> {
+            return {edge(b, c, x + 0.5, py), edge(c, a, x + 0.5, py), edge(a, b, x + 0.5, py)};
+        };
+        auto inside = [&](int x) {
+            const std::array<double, 3> e = weights(x);
+            return e[0] >= 0.0 && e[1] >= 0.0 && e[2] >= 0.0;
+        };
+        // Where each edge function reaches 0, counted in cells from x0.
+        const std::array<double, 3> atStart = weights(x0);
+        double from = x0, to = x1;
+        for (int k = 0; k < 3; ++k) {
+            const double e = atStart[static_cast<size_t>(k)], s = step[static_cast<size_t>(k)];
+            if (s > 0.0)
+                from = std::max(from, x0 + std::ceil(-e / s));
+            else if (s < 0.0)
+                to = std::min(to, x0 + std::floor(e / -s));
+            else if (e < 0.0)
+                to = from - 1.0;
         }
+        if (from > to) continue;
+        int xs = static_cast<int>(from), xe = static_cast<int>(to);
+        while (xs <= xe && !inside(xs)) ++xs;
+        while (xs > x0 && inside(xs - 1)) --xs;
+        while (xe >= xs && !inside(xe)) --xe;
+        while (xe < x1 && inside(xe + 1)) ++xe;
+        if (xs > xe) continue;
+        const std::array<double, 3> e = weights(xs);
+        const float z = static_cast<float>((e[0] * a.z + e[1] * b.z + e[2] * c.z) / area);
+        float* row = m_depth.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) + xs;
+        // Each cell's depth from the run's start, not from its neighbour: no chain of additions
+        // to wait on, and no error summed along the row.
+        for (int i = 0; i <= xe - xs; ++i) row[i] = std::min(row[i], z + depthStep * static_cast<float>(i));
+        m_empty = false;
     }
 }
 

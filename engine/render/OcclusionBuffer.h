@@ -36,6 +36,14 @@ public:
     /// occluders drawn so far.
     bool hidden(Vec3 lo, Vec3 hi, const Mat4& localToWorld) const;
 
+    /// Fills the cells whose centres the triangle of (cell x, cell y, NDC depth) corners covers,
+    /// keeping the nearer depth in each; addBox draws its faces with it.
+    void fillCells(const Vec3& a, const Vec3& b, const Vec3& c);
+    /// The nearest occluder depth in cell (x, y): NDC z, or above 1 where none was drawn.
+    float depthAt(int x, int y) const {
+        return m_depth[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+    }
+
     /// Whether anything was drawn since begin().
     bool empty() const { return m_empty; }
     int width() const { return m_width; }
@@ -44,11 +52,13 @@ public:
 private:
     /// Draws one triangle of clip-space corners, clipped to the near plane.
     void addTriangle(const Vec4& a, const Vec4& b, const Vec4& c);
-    /// Fills the cells whose centres the triangle of (cell x, cell y, NDC depth) corners covers.
-    void fill(const Vec3& a, const Vec3& b, const Vec3& c);
     Vec3 toCells(const Vec4& clip) const;
 
     Mat4 m_viewProj{1.0f};
+    /// The viewer of begin()'s view: its eye, or for an orthographic view the way towards it.
+    bool m_orthographic = false;
+    Vec3 m_eye{0.0f};
+    Vec3 m_towardsViewer{0.0f};
     int m_width = kWidth;
     int m_height = kWidth;
     bool m_empty = true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace sneak {
 namespace {
 
@@ -104,6 +106,51 @@ TEST(OcclusionBufferTest, TheRenderersMirroredAndTopDownViewsWork) {
         EXPECT_TRUE(hiddenBox(buffer, {-1.0f, -2.5f, -1.0f}, {1.0f, -0.5f, 1.0f}));
         EXPECT_FALSE(hiddenBox(buffer, {-1.0f, 0.0f, -1.0f}, {1.0f, 0.6f, 1.0f}));
     }
+}
+
+TEST(OcclusionBufferTest, TrianglesCoverTheCellsWhoseCentresTheyContain) {
+    // Every cell tested on its own against the triangle's edges, as the definition goes: the
+    // fill must cover the same cells (no more, or a shape could be hidden wrongly; no fewer, or
+    // one shows for nothing) with the same depth. Triangles of every kind: wider than the
+    // picture, slivers, tiny ones, both windings, corners exactly on cell centres.
+    std::mt19937 rng(7);
+    auto draw = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<std::array<Vec3, 3>> triangles = {
+        {{{10.0f, 10.0f, 0.5f}, {200.0f, 10.5f, 0.5f}, {10.5f, 11.5f, 0.5f}}},        // a sliver
+        {{{-300.0f, -50.0f, 0.9f}, {600.0f, -40.0f, 0.1f}, {100.0f, 400.0f, -0.5f}}}, // past every side
+        {{{20.5f, 20.5f, 0.3f}, {40.5f, 20.5f, 0.3f}, {20.5f, 40.5f, 0.3f}}},         // corners on centres
+        {{{50.2f, 50.2f, 0.2f}, {50.7f, 50.3f, 0.2f}, {50.4f, 50.9f, 0.2f}}},         // inside one cell
+    };
+    for (int i = 0; i < 200; ++i)
+        triangles.push_back({{{draw(-60, 320), draw(-40, 190), draw(-1, 1)},
+                              {draw(-60, 320), draw(-40, 190), draw(-1, 1)},
+                              {draw(-60, 320), draw(-40, 190), draw(-1, 1)}}});
+    auto edge = [](Vec3 a, Vec3 b, double x, double y) {
+        return (static_cast<double>(b.x) - a.x) * (y - a.y) - (static_cast<double>(b.y) - a.y) * (x - a.x);
+    };
+    int covered = 0;
+    for (const auto& t : triangles) {
+        OcclusionBuffer buffer;
+        buffer.begin(playerView(), kAspect);
+        buffer.fillCells(t[0], t[1], t[2]);
+        const double area = edge(t[0], t[1], t[2].x, t[2].y);
+        for (int y = 0; y < buffer.height(); ++y)
+            for (int x = 0; x < buffer.width(); ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                double wa = edge(t[1], t[2], px, py) / area, wb = edge(t[2], t[0], px, py) / area,
+                       wc = edge(t[0], t[1], px, py) / area;
+                const bool inside = std::abs(area) > 1e-9 && wa >= 0.0 && wb >= 0.0 && wc >= 0.0;
+                const float depth = buffer.depthAt(x, y);
+                ASSERT_EQ(depth <= 1.0f, inside)
+                    << "cell " << x << ", " << y << " of triangle (" << t[0].x << ", " << t[0].y << ") (" << t[1].x
+                    << ", " << t[1].y << ") (" << t[2].x << ", " << t[2].y << ")";
+                if (inside) {
+                    ++covered;
+                    EXPECT_NEAR(depth, wa * t[0].z + wb * t[1].z + wc * t[2].z, 1e-4);
+                }
+            }
+    }
+    EXPECT_GT(covered, 0);
 }
 
 TEST(OcclusionBufferTest, OnlyBoxesWithTwoLongSidesOcclude) {
