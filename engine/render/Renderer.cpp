@@ -115,8 +115,9 @@ Renderer::~Renderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     glDeleteFramebuffers(1, &m_scene.framebuffer);
-    glDeleteRenderbuffers(1, &m_scene.color);
+    glDeleteTextures(1, &m_scene.color);
     glDeleteRenderbuffers(1, &m_scene.depth);
+    glDeleteVertexArrays(1, &m_sceneCopyVao);
 }
 
 namespace {
@@ -173,6 +174,11 @@ bool Renderer::init(std::string& error) {
     }
     if (!m_depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, m_settings.glsl, error)) return false;
     if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
+    if (!m_sceneCopy.build("scene copy", shaders::kSceneCopyVertex, shaders::kSceneCopyFragment, m_settings.glsl,
+                           error))
+        return false;
+    m_sceneCopyTexture = m_sceneCopy.uniform("uScene");
+    glGenVertexArrays(1, &m_sceneCopyVao);
     m_depthViewProj = m_depth.uniform("uViewProj");
     m_lineViewProj = m_lines.uniform("uViewProj");
     if (!initSkinning(locate, error)) return false;
@@ -337,16 +343,23 @@ const Renderer::RenderTarget* Renderer::sceneTarget(Vec2 screen) {
     if (m_scene.framebuffer && width == m_sceneWidth && height == m_sceneHeight) return &m_scene;
     if (!m_scene.framebuffer) {
         glGenFramebuffers(1, &m_scene.framebuffer);
-        glGenRenderbuffers(1, &m_scene.color);
+        glGenTextures(1, &m_scene.color);
         glGenRenderbuffers(1, &m_scene.depth);
     }
-    // Renderbuffers, not textures: the picture only ever leaves through a blit.
-    glBindRenderbuffer(GL_RENDERBUFFER, m_scene.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // The colour is a texture that drawScaledScene stretches over the screen: on a software
+    // renderer a textured rectangle costs a good deal less than glBlitFramebuffer's scaling
+    // (the blit took about a fifth of a frame at 1280 × 720).
+    glBindTexture(GL_TEXTURE_2D, m_scene.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, m_scene.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, m_scene.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_scene.color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_scene.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_scene.depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_sceneWidth = width;
@@ -425,14 +438,8 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
         if (!toTexture) screenCleared = true;
         ++m_stats.cameras;
     }
-    if (scene && screenCleared) {
-        // Scale the view up to the screen; the UI then draws over it at the screen's own size.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_sceneWidth, m_sceneHeight, 0, 0, static_cast<GLint>(screen.x),
-                          static_cast<GLint>(screen.y), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
-    }
+    // Scale the view up to the screen; the UI then draws over it at the screen's own size.
+    if (scene && screenCleared) drawScaledScene(screen);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!screenCleared && screenCameras) {
         glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
@@ -440,6 +447,23 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glBindVertexArray(0);
+}
+
+void Renderer::drawScaledScene(Vec2 screen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    // Every pixel is written: nothing to test, blend or cull.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    m_sceneCopy.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_scene.color);
+    glUniform1i(m_sceneCopyTexture, 0);
+    glBindVertexArray(m_sceneCopyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++m_stats.drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::drawShadowMap(const Light& sun, const Camera& view) {

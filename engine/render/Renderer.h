@@ -102,6 +102,7 @@ public:
 
     const RenderStats& stats() const { return m_stats; }
     RendererSettings& settings() { return m_settings; }
+    const RendererSettings& settings() const { return m_settings; }
 
 private:
     /// A mesh on the GPU: a code-made mesh kind (slots 0..kMeshKindCount−1) or one primitive
@@ -185,6 +186,8 @@ private:
     /// Draws the group's instances (only its first `instances` when that is 0 or more).
     void drawGroup(const InstanceList& list, int group, int slot, GLuint buffer, int instances = -1);
     void drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sunShadows, const Light* sun, Engine& engine);
+    /// Stretches the screen cameras' picture, drawn below full scale into m_scene, over the screen.
+    void drawScaledScene(Vec2 screen);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
 
@@ -253,8 +256,12 @@ private:
     };
     std::vector<Stillness> m_stillness;
     std::unordered_map<std::string, RenderTarget> m_targets;
-    /// Colour and depth of the screen cameras below full scale.
+    /// Colour (a texture) and depth of the screen cameras below full scale.
     RenderTarget m_scene;
+    /// Stretches m_scene's colour over the screen; its vertex array holds no buffers.
+    GlShader m_sceneCopy;
+    GLint m_sceneCopyTexture = -1;
+    GLuint m_sceneCopyVao = 0;
     int m_sceneWidth = 0;
     int m_sceneHeight = 0;
 

@@ -283,4 +283,25 @@ void main() {
 }
 )GLSL";
 
+// The screen cameras' picture drawn below full scale, stretched over the screen with bilinear
+// filtering: one rectangle of two triangles, its corners made from the vertex index, so no
+// buffer is needed.
+const char* const kSceneCopyVertex = R"GLSL(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kSceneCopyFragment = R"GLSL(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)GLSL";
+
 } // namespace sneak::shaders

@@ -26,5 +26,7 @@ inline constexpr int kMaxSkinJoints = 64;
 extern const char* const kDepthFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
+extern const char* const kSceneCopyVertex;
+extern const char* const kSceneCopyFragment;
 
 } // namespace sneak::shaders

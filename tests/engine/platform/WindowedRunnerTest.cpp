@@ -216,8 +216,10 @@ TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
     EXPECT_EQ(renderer.stats().shapesDrawn, 400);
     EXPECT_EQ(renderer.stats().shadowCasters, 400);
     // Shadow pass: one call per mesh kind (2). View: depth pre-pass and colour pass, one call per
-    // mesh kind and pattern each (2 × 5 + 2 × 5).
-    EXPECT_EQ(renderer.stats().drawCalls, 22);
+    // mesh kind and pattern each (2 × 5 + 2 × 5). A software renderer draws the view below full
+    // scale: one more call stretches it over the screen.
+    const int scaling = renderer.settings().renderScale < 1.0f ? 1 : 0;
+    EXPECT_EQ(renderer.stats().drawCalls, 22 + scaling);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -492,6 +494,30 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     }
     EXPECT_GT(at(160, 120)[0], 200);
     EXPECT_LT(at(160, 120)[2], 60);
+    // Moved off the middle, the box shows where the full-scale picture has it: the stretch
+    // neither mirrors nor shifts the view.
+    box.transform().setPosition({2.5f, 1.5f, 0.0f});
+    engine.step(1.0f / 60.0f);
+    renderer.render(engine, {320, 240});
+    ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
+    const std::vector<unsigned char> scaled = pixels;
+    RendererSettings full;
+    full.renderScale = 1.0f;
+    Renderer reference(full);
+    ASSERT_TRUE(reference.init(error)) << error;
+    reference.render(engine, {320, 240});
+    ASSERT_TRUE(reference.readScreen(320, 240, pixels));
+    int red = 0, differing = 0;
+    for (int y = 0; y < 240; y += 4)
+        for (int x = 0; x < 320; x += 4) {
+            const size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 4;
+            const bool fullRed = pixels[i] > 128, scaledRed = scaled[i] > 128;
+            red += fullRed ? 1 : 0;
+            differing += fullRed != scaledRed ? 1 : 0;
+        }
+    EXPECT_GT(red, 20);
+    // Only along the box's outline may the half-scale picture fall on the other side.
+    EXPECT_LT(differing, red / 4) << red << " samples red at full scale";
     // Texture cameras draw at the same scale: half of the 512 texels a side.
     GLint side = 0;
     glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
