@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 namespace sneak {
 namespace {
@@ -32,6 +33,8 @@ float between(std::mt19937& rng, float lo, float hi) { return lo + (hi - lo) * u
 /// The lawn's top lies this far below the plot's floors, so the two never fight. [Units: m]
 constexpr float kGroundDrop = 0.03f;
 constexpr float kGroundThickness = 0.1f;
+/// How far the lawn reaches in under the plot's edge. [Units: m]
+constexpr float kLawnUnderPlot = 1.0f;
 
 } // namespace
 
@@ -63,18 +66,31 @@ void Garden::awake() {
         mesh.settings.castShadows = false;
         ++m_plants;
     };
-    // Grass under the ring (and the plot, whose own floors lie a little above it), seen only:
-    // beyond the plot's fence nobody walks.
+    // Grass over the ring, in four strips round the plot: the plot lays its own grass, and a
+    // lawn under it as well would make a software renderer draw the ground there twice more.
+    // Seen only: beyond the plot's fence nobody walks.
+    // The strips reach a little under the plot, whose grass may stop short of its footprint.
     GameObject& ground = sc.createObject("GardenGround", &gameObject());
-    auto& lawn = ground.addComponent<MeshRenderer>();
-    lawn.settings.mesh = MeshKind::Box;
-    lawn.settings.offset = {0.0f, -kGroundDrop - 0.5f * kGroundThickness, 0.0f};
-    lawn.settings.size = {2.0f * outer.x, kGroundThickness, 2.0f * outer.y};
-    lawn.settings.color = groundColor;
-    lawn.settings.pattern = SurfacePattern::Checker;
-    lawn.settings.patternScale = 2.0f;
-    lawn.settings.patternContrast = 0.08f;
-    lawn.settings.castShadows = false;
+    const float y = -kGroundDrop - 0.5f * kGroundThickness;
+    const Vec2 inner = glm::max(half - Vec2{kLawnUnderPlot}, Vec2{0.0f});
+    const Vec2 middle = (inner + outer) * 0.5f, width = outer - inner;
+    const std::array<std::pair<Vec3, Vec3>, 4> strips{{
+        {{0.0f, y, -middle.y}, {2.0f * outer.x, kGroundThickness, width.y}},
+        {{0.0f, y, middle.y}, {2.0f * outer.x, kGroundThickness, width.y}},
+        {{-middle.x, y, 0.0f}, {width.x, kGroundThickness, 2.0f * inner.y}},
+        {{middle.x, y, 0.0f}, {width.x, kGroundThickness, 2.0f * inner.y}},
+    }};
+    for (const auto& [centre, extent] : strips) {
+        auto& lawn = ground.addComponent<MeshRenderer>();
+        lawn.settings.mesh = MeshKind::Box;
+        lawn.settings.offset = centre;
+        lawn.settings.size = extent;
+        lawn.settings.color = groundColor;
+        lawn.settings.pattern = SurfacePattern::Checker;
+        lawn.settings.patternScale = 2.0f;
+        lawn.settings.patternContrast = 0.08f;
+        lawn.settings.castShadows = false;
+    }
     for (int i = 0; i < trees; ++i) grow(kTrees[rng() % kTrees.size()], 0.7f, 1.2f);
     for (int i = 0; i < bushes; ++i) grow(kBushes[rng() % kBushes.size()], 0.8f, 1.3f);
 }

@@ -55,6 +55,38 @@ TEST(GardenTest, PlantsGrowInTheRingAroundThePlotAndNothingCollides) {
     EXPECT_EQ(models, 21);
 }
 
+TEST(GardenTest, TheLawnCoversTheRingAndLeavesThePlotToItsOwnGrass) {
+    // The plot lays its own grass: a lawn under all of it would be drawn for nothing. A table of
+    // points (plot centred at (10, 5), 20 × 10, ring 6): covered or not, and by one strip only.
+    GrownGarden g(1);
+    ASSERT_NE(g.garden, nullptr);
+    GameObject* ground = g.fx.find("GardenGround");
+    ASSERT_NE(ground, nullptr);
+    std::vector<std::pair<Vec3, Vec3>> boxes;
+    for (MeshRenderer* mesh : ground->getComponents<MeshRenderer>()) {
+        const Vec3 centre = ground->transform().position() + mesh->settings.offset;
+        boxes.emplace_back(centre - 0.5f * mesh->settings.size, centre + 0.5f * mesh->settings.size);
+        EXPECT_LT(boxes.back().second.y, 0.0f) << "the lawn lies below the plot's floors";
+    }
+    auto strips = [&](float x, float z) {
+        int n = 0;
+        for (const auto& [lo, hi] : boxes) n += x >= lo.x && x <= hi.x && z >= lo.z && z <= hi.z;
+        return n;
+    };
+    struct Case {
+        const char* where;
+        float x, z;
+        int strips;
+    };
+    const Case cases[] = {
+        {"the outer corner", -5.9f, -5.9f, 1},   {"past the ring", -6.5f, 5.0f, 0},
+        {"beside the plot", 25.0f, 5.0f, 1},     {"in front of the plot", 10.0f, -0.5f, 1},
+        {"the plot's middle", 10.0f, 5.0f, 0},   {"2 m inside its edge", 2.0f, 5.0f, 0},
+        {"just inside its edge", 0.5f, 5.0f, 1}, {"a corner of the plot", 19.8f, 9.8f, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(strips(c.x, c.z), c.strips) << c.where;
+}
+
 TEST(GardenTest, TheSeedDecidesTheGarden) {
     GrownGarden a(3), again(3), other(4);
     ASSERT_EQ(a.places.size(), again.places.size());
