@@ -57,7 +57,9 @@ GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, 
 }
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
-constexpr int kDepthFirstMinTriangles = 64;
+// A few dozen are enough to overlap: the hedge's 44 cross each other, and drawn in front of a
+// garden its panels shaded many pixels twice (about 5 % of the level 7 start view's frame).
+constexpr int kDepthFirstMinTriangles = 32;
 constexpr float kDepthFirstPixelsPerTriangle = 16.0f;
 
 // The six planes of a view-projection, each (n, d) with n·p + d >= 0 inside.
