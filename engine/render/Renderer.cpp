@@ -144,6 +144,8 @@ bool Renderer::init(std::string& error) {
                           driver.find("softpipe") != std::string::npos || driver.find("swrast") != std::string::npos;
     if (!(m_settings.renderScale > 0.0f)) m_settings.renderScale = software ? 0.7f : 1.0f;
     m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.0f);
+    if (!(m_settings.textureScale > 0.0f)) m_settings.textureScale = software ? 0.5f : 1.0f;
+    m_settings.textureScale = std::clamp(m_settings.textureScale, 0.25f, 1.0f);
     if (m_settings.textureCameraInterval <= 0) m_settings.textureCameraInterval = software ? 2 : 1;
     m_settings.textureCameraInterval = std::clamp(m_settings.textureCameraInterval, 1, 4);
     auto locate = [](LitProgram& lp) {
@@ -317,9 +319,8 @@ int Renderer::firstModelSlot(const MeshRenderer& renderer) const {
 Renderer::RenderTarget& Renderer::targetFor(const std::string& name) {
     RenderTarget& t = m_targets[name];
     if (t.framebuffer) return t;
-    // The render scale holds for texture cameras too: the minimap shows smaller than its texture.
     t.size = std::max(
-        16, static_cast<int>(std::lround(static_cast<float>(m_settings.renderTextureSize) * m_settings.renderScale)));
+        16, static_cast<int>(std::lround(static_cast<float>(m_settings.renderTextureSize) * m_settings.textureScale)));
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

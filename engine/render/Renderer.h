@@ -45,12 +45,16 @@ struct RendererSettings {
     /// Side of the square textures that texture cameras draw into at full render scale.
     /// [Limit: 16..4096] [Units: px]
     int renderTextureSize = 512;
-    /// Share of the screen's width and height the screen cameras draw at (and of the side of the
-    /// texture cameras' textures); the screen's picture is then scaled up to the screen, and the
-    /// UI drawn over it stays sharp. 0 picks by the GL driver:
-    /// 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
+    /// Share of the screen's width and height the screen cameras draw at; the screen's picture
+    /// is then scaled up to the screen, and the UI drawn over it stays sharp. 0 picks by the GL
+    /// driver: 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
     /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
     float renderScale = 0.0f;
+    /// Share of renderTextureSize the texture cameras' textures have. 0 picks by the GL driver:
+    /// 0.5 on a software renderer, else 1 (the minimap shows 200 px of a 720-line screen: 256
+    /// texels still cover them, and it is drawn in a quarter of the pixels).
+    /// [Limit: 0 or 0.25..1] [Units: share of the texture's side]
+    float textureScale = 0.0f;
     /// Most pixels the screen cameras' view may have; a larger screen draws it at a lower render
     /// scale (the UI stays at the screen's size). 0: no cap. [Limit: >= 0] [Units: pixels]
     int maxScenePixels = 0;

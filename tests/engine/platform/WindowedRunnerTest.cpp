@@ -359,6 +359,7 @@ TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     if (!open(false)) return;
     RendererSettings settings;
     settings.renderScale = 1.0f;
+    settings.textureScale = 1.0f;
     Renderer renderer(settings);
     std::string error;
     ASSERT_TRUE(renderer.init(error)) << error;
@@ -432,6 +433,7 @@ TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
          {std::pair{1, std::vector<int>{1, 0, 1}}, std::pair{2, std::vector<int>{1, 1, 1}}}) {
         RendererSettings settings;
         settings.renderScale = 1.0f;
+        settings.textureScale = 1.0f;
         settings.textureCameraInterval = interval;
         Renderer renderer(settings);
         std::string error;
@@ -441,6 +443,7 @@ TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
     // Every other frame: the green of the second frame shows from the third frame on.
     RendererSettings settings;
     settings.renderScale = 1.0f;
+    settings.textureScale = 1.0f;
     settings.textureCameraInterval = 2;
     Renderer renderer(settings);
     std::string error;
@@ -461,6 +464,7 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     if (!open(false)) return;
     RendererSettings settings;
     settings.renderScale = 0.5f;
+    settings.textureScale = 0.75f;
     Renderer renderer(settings);
     std::string error;
     ASSERT_TRUE(renderer.init(error)) << error;
@@ -518,11 +522,11 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     EXPECT_GT(red, 20);
     // Only along the box's outline may the half-scale picture fall on the other side.
     EXPECT_LT(differing, red / 4) << red << " samples red at full scale";
-    // Texture cameras draw at the same scale: half of the 512 texels a side.
+    // Texture cameras draw at their own scale: three quarters of the 512 texels a side.
     GLint side = 0;
     glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
-    EXPECT_EQ(side, 256);
+    EXPECT_EQ(side, 384);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
