@@ -3,6 +3,8 @@
 # alike: one build on cores 0–1, the other on cores 2–3, the pairs swapped on every other repeat
 # (two cores of a shared machine are seldom equally loaded), 1280 × 720 under Xvfb on Mesa's
 # software renderer with two threads each. Each level runs REPEATS times; the median is printed.
+# With RETURNING=1 each run starts as a returning player's: the preferences already say the
+# desktop keys card was shown (it covers the view for its first 12 s, inside the 300 frames).
 #   bench/fps_side_by_side.sh OLD_BUILD NEW_BUILD [FRAMES] [REPEATS] [LEVELS...]
 set -euo pipefail
 old=$1
@@ -17,6 +19,9 @@ export LP_NUM_THREADS=2 LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null ALSOFT_LOGLE
 run() { # cores build scene → the fps figure
   local prefs line
   prefs=$(mktemp -u)
+  if [ "${RETURNING:-0}" = 1 ]; then
+    printf '{"sneak-preferences": 1, "values": {"DesktopHintShown": {"int": 1}}}\n' >"$prefs"
+  fi
   line=$(taskset -c "$1" xvfb-run -a -s "-screen 0 1280x720x24" "$2/sneak" --scene "$3" --frames "$frames" \
     --print-fps --prefs "$prefs" 2>/dev/null | grep '^fps:' || true)
   rm -f "$prefs" "$prefs".*
