@@ -181,7 +181,9 @@ bool Renderer::init(std::string& error) {
     if (!m_sceneCopy.build("scene copy", shaders::kSceneCopyVertex, shaders::kSceneCopyFragment, m_settings.glsl,
                            error))
         return false;
-    m_sceneCopyTexture = m_sceneCopy.uniform("uScene");
+    // The copy's one texture is always on unit 0.
+    m_sceneCopy.use();
+    glUniform1i(m_sceneCopy.uniform("uScene"), 0);
     glGenVertexArrays(1, &m_sceneCopyVao);
     m_depthViewProj = m_depth.uniform("uViewProj");
     m_lineViewProj = m_lines.uniform("uViewProj");
@@ -461,7 +463,6 @@ void Renderer::drawScaledScene(Vec2 screen) {
     m_sceneCopy.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_scene.color);
-    glUniform1i(m_sceneCopyTexture, 0);
     glBindVertexArray(m_sceneCopyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++m_stats.drawCalls;

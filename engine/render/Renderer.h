@@ -42,7 +42,7 @@ struct ModelData;
 struct RendererSettings {
     /// Side of the sun's shadow map. [Limit: 256..8192] [Units: texels]
     int shadowMapSize = 1024;
-    /// Side of the square textures that texture cameras draw into at full render scale.
+    /// Side of the square textures that texture cameras draw into at a textureScale of 1.
     /// [Limit: 16..4096] [Units: px]
     int renderTextureSize = 512;
     /// Share of the screen's width and height the screen cameras draw at; the screen's picture
@@ -182,8 +182,9 @@ private:
     void drawCasters(const InstanceList& list);
     void gatherPointLights(const Mat4& viewProj, Vec3 eye);
     /// Culls to `viewProj` (a picture `aspect` wide over high) and leaves out what the big boxes
-    /// in view hide (m_occlusion) and what shows under a pixel at `scale`; groups the shapes by point-light reach,
-    /// pattern and mesh kind, each group near to far from `eye` (the shadow map keeps lists of its own).
+    /// in view hide (m_occlusion) and what shows under a pixel at `scale`; groups the shapes by
+    /// point-light reach, pattern and mesh kind, each group near to far from `eye` (the shadow
+    /// map keeps lists of its own).
     void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
@@ -264,7 +265,6 @@ private:
     RenderTarget m_scene;
     /// Stretches m_scene's colour over the screen; its vertex array holds no buffers.
     GlShader m_sceneCopy;
-    GLint m_sceneCopyTexture = -1;
     GLuint m_sceneCopyVao = 0;
     int m_sceneWidth = 0;
     int m_sceneHeight = 0;

@@ -66,10 +66,10 @@ void Garden::awake() {
         mesh.settings.castShadows = false;
         ++m_plants;
     };
-    // Grass over the ring, in four strips round the plot: the plot lays its own grass, and a
-    // lawn under it as well would make a software renderer draw the ground there twice more.
-    // Seen only: beyond the plot's fence nobody walks.
-    // The strips reach a little under the plot, whose grass may stop short of its footprint.
+    // Grass over the ring, seen only (beyond the plot's fence nobody walks), in four strips round
+    // the plot: the plot lays its own grass, and a lawn under it as well would make a software
+    // renderer draw the ground there twice more. The strips reach a little under the plot's
+    // edge, where its grass may stop short of its footprint.
     GameObject& ground = sc.createObject("GardenGround", &gameObject());
     const float y = -kGroundDrop - 0.5f * kGroundThickness;
     const Vec2 inner = glm::max(half - Vec2{kLawnUnderPlot}, Vec2{0.0f});

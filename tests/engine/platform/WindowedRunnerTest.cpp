@@ -70,6 +70,27 @@ std::vector<unsigned char> stepAndRead(Engine& engine, Renderer& renderer) {
     return pixels;
 }
 
+/// A camera 20 m up looking straight down into the texture "Minimap", as a level's minimap does.
+Camera& addMinimapCamera(Scene& scene) {
+    GameObject& cam = scene.createObject("Minimap Camera");
+    cam.transform().setPosition({0, 20, 0});
+    cam.transform().setEulerAngles({90, 0, 0});
+    Camera& camera = cam.addComponent<Camera>();
+    camera.settings.targetTexture = "Minimap";
+    return camera;
+}
+
+/// Level 0 of a square texture as RGBA; `side` is its width.
+std::vector<unsigned char> readTexture(GLuint texture, int& side) {
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    side = width;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(width) * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 /// Pixels of two RGBA pictures of one size whose colour differs by more than 8 in any channel.
 int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     int n = 0;
@@ -367,13 +388,9 @@ TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
     installStandardServices(engine, {});
     Scene& scene = engine.activeScene();
-    GameObject& cam = scene.createObject("Minimap Camera");
-    cam.transform().setPosition({0, 20, 0});
-    cam.transform().setEulerAngles({90, 0, 0});
-    Camera& camera = cam.addComponent<Camera>();
+    Camera& camera = addMinimapCamera(scene);
     camera.settings.orthographic = true;
     camera.settings.orthographicSize = 5;
-    camera.settings.targetTexture = "Minimap";
     camera.settings.background = {0, 0, 1, 1};
     GameObject& box = scene.createObject("Red");
     MeshRenderer& r = box.addComponent<MeshRenderer>();
@@ -386,13 +403,12 @@ TEST_F(GlContextTest, TextureCameraDrawsIntoItsNamedTexture) {
     renderer.render(engine, {320, 240});
     GLuint tex = renderer.texture("Minimap");
     ASSERT_NE(tex, 0u);
-    std::vector<unsigned char> pixels(512 * 512 * 4);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 512 + x) * 4]; };
+    int side = 0;
+    const std::vector<unsigned char> pixels = readTexture(tex, side);
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * static_cast<size_t>(side) + x) * 4]; };
     // The box fills the middle; the edges show the camera's blue background.
-    EXPECT_GT(at(256, 256)[0], 200);
-    EXPECT_LT(at(256, 256)[2], 60);
+    EXPECT_GT(at(side / 2, side / 2)[0], 200);
+    EXPECT_LT(at(side / 2, side / 2)[2], 60);
     EXPECT_GT(at(5, 5)[2], 200);
 }
 
@@ -401,12 +417,7 @@ TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
     Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
     installStandardServices(engine, {});
     Scene& scene = engine.activeScene();
-    GameObject& cam = scene.createObject("Minimap Camera");
-    cam.transform().setPosition({0, 20, 0});
-    cam.transform().setEulerAngles({90, 0, 0});
-    Camera& camera = cam.addComponent<Camera>();
-    camera.settings.orthographic = true;
-    camera.settings.targetTexture = "Minimap";
+    addMinimapCamera(scene).settings.orthographic = true;
     MeshRenderer& r = scene.createObject("Box").addComponent<MeshRenderer>();
     r.settings.emission = 1.0f;
     r.settings.size = {40, 1, 40};
@@ -419,12 +430,8 @@ TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
         for (Color c : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{1, 0, 0, 1}}) {
             r.settings.color = c;
             renderer.render(engine, {64, 64});
-            const GLuint tex = renderer.texture("Minimap");
-            GLint side = 0;
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
-            std::vector<unsigned char> pixels(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            int side = 0;
+            const std::vector<unsigned char> pixels = readTexture(renderer.texture("Minimap"), side);
             reds.push_back(pixels[(static_cast<size_t>(side / 2) * static_cast<size_t>(side) + side / 2) * 4] > 128);
         }
         return reds;
@@ -453,10 +460,9 @@ TEST_F(GlContextTest, TextureCamerasDrawAtOnceThenOneFrameInTheirInterval) {
     r.settings.color = {0, 1, 0, 1};
     renderer.render(engine, {64, 64});
     renderer.render(engine, {64, 64});
-    std::vector<unsigned char> pixels(512 * 512 * 4);
-    glBindTexture(GL_TEXTURE_2D, renderer.texture("Minimap"));
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    EXPECT_GT(pixels[(256 * 512 + 256) * 4 + 1], 128);
+    int side = 0;
+    const std::vector<unsigned char> pixels = readTexture(renderer.texture("Minimap"), side);
+    EXPECT_GT(pixels[(static_cast<size_t>(side / 2) * static_cast<size_t>(side) + side / 2) * 4 + 1], 128);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -476,10 +482,7 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});
     cam.addComponent<Camera>().settings.background = {0, 0, 1, 1};
-    GameObject& map = scene.createObject("Minimap Camera");
-    map.transform().setPosition({0, 20, 0});
-    map.transform().setEulerAngles({90, 0, 0});
-    map.addComponent<Camera>().settings.targetTexture = "Minimap";
+    addMinimapCamera(scene);
     GameObject& box = scene.createObject("Red");
     MeshRenderer& r = box.addComponent<MeshRenderer>();
     r.settings.color = {1, 0, 0, 1};
@@ -501,16 +504,12 @@ TEST_F(GlContextTest, ScaledViewIsStretchedOverTheWholeScreen) {
     // Moved off the middle, the box shows where the full-scale picture has it: the stretch
     // neither mirrors nor shifts the view.
     box.transform().setPosition({2.5f, 1.5f, 0.0f});
-    engine.step(1.0f / 60.0f);
-    renderer.render(engine, {320, 240});
-    ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
-    const std::vector<unsigned char> scaled = pixels;
+    const std::vector<unsigned char> scaled = stepAndRead(engine, renderer);
     RendererSettings full;
     full.renderScale = 1.0f;
     Renderer reference(full);
     ASSERT_TRUE(reference.init(error)) << error;
-    reference.render(engine, {320, 240});
-    ASSERT_TRUE(reference.readScreen(320, 240, pixels));
+    pixels = stepAndRead(engine, reference);
     int red = 0, differing = 0;
     for (int y = 0; y < 240; y += 4)
         for (int x = 0; x < 320; x += 4) {
