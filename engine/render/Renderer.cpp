@@ -55,6 +55,8 @@ GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, 
                  GL_STATIC_DRAW);
     return static_cast<GLsizei>(indices.size());
 }
+// A coarser level of detail stands in for a model while its error shows smaller than this.
+constexpr float kLevelErrorPixels = 1.0f;
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
 // A few dozen are enough to overlap: the hedge's 44 cross each other, and drawn in front of a
@@ -164,6 +166,7 @@ bool Renderer::init(std::string& error) {
         lp.pointPos = sh.uniform("uPointPos");
         lp.pointColor = sh.uniform("uPointColor");
         lp.baseColor = sh.uniform("uBaseColor");
+        lp.alphaCutoff = sh.uniform("uAlphaCutoff");
         lp.jointRows = sh.uniform("uJointRows");
     };
     for (int variant = 0; variant < 4; ++variant) {
@@ -285,26 +288,43 @@ void Renderer::uploadModel(const ModelData& model) {
     slots.model = &model;
     slots.first = static_cast<int>(m_meshes.size());
     slots.count = static_cast<int>(model.primitives.size());
-    for (const ModelPrimitive& p : model.primitives) {
-        MeshBuffers m;
-        m.indexCount = fillMeshBuffers(m.vao, m.vertices, m.indices, p.vertices, p.indices);
-        glEnableVertexAttribArray(kAttrUv);
-        glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                              reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
-        glEnableVertexAttribArray(kAttrVertexColor);
-        glVertexAttribPointer(kAttrVertexColor, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                              reinterpret_cast<void*>(offsetof(ModelVertex, color)));
-        m.indexType = GL_UNSIGNED_INT;
-        enableInstanceAttributes();
-        if (p.material >= 0 && p.material < static_cast<int>(model.materials.size())) {
-            const ModelMaterial& mat = model.materials[static_cast<size_t>(p.material)];
-            m.baseColor = mat.baseColor;
-            if (mat.baseColorTexture >= 0 && mat.baseColorTexture < static_cast<int>(textures.size()))
-                m.texture = textures[static_cast<size_t>(mat.baseColorTexture)];
-        }
-        m_meshes.push_back(m);
+    slots.levels.clear();
+    const float radius = std::max(0.5f * glm::length(model.boundsSize()), 1e-6f);
+    int next = slots.first;
+    for (size_t k = 0; k < model.levelCount(); ++k) {
+        const int count = static_cast<int>(model.level(k).size());
+        slots.levels.push_back({next, count, model.levelError(k) / radius});
+        next += count;
     }
+    for (size_t k = 0; k < model.levelCount(); ++k)
+        for (const ModelPrimitive& p : model.level(k)) {
+            MeshBuffers m;
+            m.indexCount = fillMeshBuffers(m.vao, m.vertices, m.indices, p.vertices, p.indices);
+            glEnableVertexAttribArray(kAttrUv);
+            glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                                  reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
+            glEnableVertexAttribArray(kAttrVertexColor);
+            glVertexAttribPointer(kAttrVertexColor, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                                  reinterpret_cast<void*>(offsetof(ModelVertex, color)));
+            m.indexType = GL_UNSIGNED_INT;
+            enableInstanceAttributes();
+            if (p.material >= 0 && p.material < static_cast<int>(model.materials.size())) {
+                const ModelMaterial& mat = model.materials[static_cast<size_t>(p.material)];
+                m.baseColor = mat.baseColor;
+                if (mat.baseColorTexture >= 0 && mat.baseColorTexture < static_cast<int>(textures.size()))
+                    m.texture = textures[static_cast<size_t>(mat.baseColorTexture)];
+                if (m.texture) m.alphaCutoff = mat.alphaCutoff;
+                m.doubleSided = mat.doubleSided;
+            }
+            m_meshes.push_back(m);
+        }
     glBindVertexArray(0);
+}
+
+const Renderer::ModelSlots::Level& Renderer::levelFor(const ModelSlots& slots, float radiusPixels) {
+    size_t k = 0;
+    while (k + 1 < slots.levels.size() && slots.levels[k + 1].errorPerRadius * radiusPixels <= kLevelErrorPixels) ++k;
+    return slots.levels[k];
 }
 
 int Renderer::slotOfViewGroup(int group) const {
@@ -544,9 +564,10 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         const int half = s.frames >= kStillFrames ? 0 : slots;
         if (half != 0) m_movingTexels.add(m_shadow.texelsOf(centre, radius));
         if (firstModel >= 0) {
-            const int count = m_modelSlots[r.model()->id].count;
-            for (int p = 0; p < count; ++p)
-                m_buckets[static_cast<size_t>(half + firstModel + p)].push_back({0.0f, static_cast<int>(i)});
+            // Depth from the sun's side: the coarsest level of detail casts much the same shadow.
+            const ModelSlots::Level& level = m_modelSlots[r.model()->id].levels.back();
+            for (int p = 0; p < level.count; ++p)
+                m_buckets[static_cast<size_t>(half + level.first + p)].push_back({0.0f, static_cast<int>(i)});
         } else {
             int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
             m_buckets[static_cast<size_t>(half + mesh)].push_back({0.0f, static_cast<int>(i)});
@@ -624,7 +645,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
         const float distance = glm::length(centre - eye);
-        if (scale.tooSmallToSee(radius, distance)) {
+        const float radiusPixels = scale.radiusInPixels(radius, distance);
+        if (radiusPixels < ViewScale::kMinRadiusPixels) {
             ++m_stats.shapesTooSmall;
             continue;
         }
@@ -644,9 +666,9 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
             }
         float key = distance - radius;
         if (firstModel >= 0) {
-            const int count = m_modelSlots[r.model()->id].count;
-            const int base = kShapeGroupCount + (reached ? modelSlots : 0) + firstModel - kMeshKindCount;
-            for (int p = 0; p < count; ++p)
+            const ModelSlots::Level& level = levelFor(m_modelSlots[r.model()->id], radiusPixels);
+            const int base = kShapeGroupCount + (reached ? modelSlots : 0) + level.first - kMeshKindCount;
+            for (int p = 0; p < level.count; ++p)
                 m_buckets[static_cast<size_t>(base + p)].push_back({key, static_cast<int>(i)});
         } else {
             int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
@@ -677,7 +699,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         // sofa's cushions): its depth first pays once each triangle covers enough pixels. The
         // group goes near to far, so those are its first instances.
         const int triangles = mesh.indexCount / 3;
-        bool depthFirst = g >= kShapeGroupCount && triangles >= kDepthFirstMinTriangles;
+        // (Not a cut-out one: its depth would hide what shows through its holes.)
+        bool depthFirst = g >= kShapeGroupCount && triangles >= kDepthFirstMinTriangles && mesh.alphaCutoff == 0.0f;
         for (const BucketEntry& entry : bucket) {
             const MeshRenderer& r = *renderers[static_cast<size_t>(entry.second)];
             if (depthFirst) {
@@ -840,8 +863,13 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
                     setFrameUniforms(lp);
                     programSet = true;
                 }
-                if (textured) glBindTexture(GL_TEXTURE_2D, m.texture);
+                if (textured) {
+                    glBindTexture(GL_TEXTURE_2D, m.texture);
+                    glUniform1f(lp.alphaCutoff, m.alphaCutoff);
+                }
+                if (m.doubleSided) glDisable(GL_CULL_FACE);
                 drawGroup(m_visible, g, kMeshKindCount + s, buffer);
+                if (m.doubleSided) glEnable(GL_CULL_FACE);
                 countTriangles(g);
             }
         }

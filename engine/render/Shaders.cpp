@@ -122,6 +122,8 @@ uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
 uniform sampler2D uBaseColor;
+// Texels below it are cut away (leaf cards); 0 for opaque models.
+uniform float uAlphaCutoff;
 #endif
 
 layout(location = 0) out vec4 fragColor;
@@ -191,7 +193,9 @@ void main() {
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
     // count, even one of zero. Unused slots have no colour.
-    vec3 n = normalize(vNormal);
+    // A two-sided model's back faces (culled everywhere else) take point light on their own side
+    // (the sun's share comes per vertex, as for the front).
+    vec3 n = gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal);
     light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
 #endif
 #if PATTERN
@@ -201,7 +205,9 @@ void main() {
 #endif
     vec3 base = vColor.rgb * shade;
 #if TEXTURED
-    base *= texture(uBaseColor, vTexUv).rgb;
+    vec4 texel = texture(uBaseColor, vTexUv);
+    if (texel.a < uAlphaCutoff) discard;
+    base *= texel.rgb;
 #endif
     vec3 color = base * (light + vSurface.y);
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
