@@ -70,6 +70,7 @@ constexpr float kBoundFactor = 2.0f;
 // A coarser level is kept only when it drops at least a quarter of the finer one's triangles.
 constexpr float kMostKept = 0.75f;
 constexpr int kRetries = 4;
+constexpr float kToolShare = 0.8f;
 
 struct Options {
     std::string obj, out, verify;
@@ -418,7 +419,9 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
             std::printf("  level %d try %d: error %.3f %% -> %zu triangles, distance %.3f %% (bound %.2f %%)\n", k,
                         attempt, target * 100, out.size() / 3, d.hausdorff / src.longest * 100,
                         bound / src.longest * 100);
-            if (!(d.hausdorff <= bound)) continue;
+            // The distance is an estimate from samples: the tool keeps a fifth of the bound in hand
+            // so that --verify, sampling the written file afresh, finds it within the bound too.
+            if (!(d.hausdorff <= kToolShare * bound)) continue;
             if (k == 0 && out.size() / 3 > o.most) {
                 // Loose leaves and cushions keep the seam-keeping simplifier from going far: where
                 // clustering stays within the same bound with fewer triangles, it is the near level.
@@ -427,7 +430,7 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
                     const SurfaceDistance df = measureSurfaceDistance(surfaceOf(mesh, fewer), src.surface);
                     std::printf("  level 0 clustered: %zu triangles, distance %.3f %%\n", fewer.size() / 3,
                                 df.hausdorff / src.longest * 100);
-                    if (df.hausdorff <= bound && fewer.size() < out.size()) {
+                    if (df.hausdorff <= kToolShare * bound && fewer.size() < out.size()) {
                         out.swap(fewer);
                         d = df;
                         break;
@@ -435,7 +438,19 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
                 }
             }
             kept = true;
-            Level level = buildLevel(mesh, out, src);
+            // Collapses and clusters can tip faces over, or leave a corner's normal from a face
+            // that is gone: the level is wound and given normals again, from its own faces.
+            std::vector<SoupTriangle> kept(out.size() / 3);
+            for (size_t t = 0; t < kept.size(); ++t)
+                for (int c = 0; c < 3; ++c) {
+                    const CleanVertex& v = mesh.vertices[out[3 * t + static_cast<size_t>(c)]];
+                    kept[t].p[c] = {v.p[0], v.p[1], v.p[2]};
+                    kept[t].uv[c][0] = v.uv[0];
+                    kept[t].uv[c][1] = v.uv[1];
+                    kept[t].material = v.material;
+                }
+            const CleanMesh again = cleanUp(kept, src.longest * 2e-5f, o.crease);
+            Level level = buildLevel(again, again.indices, src);
             level.error = d.hausdorff;
             level.kind = k;
             if (!levels.empty() &&
@@ -637,6 +652,7 @@ bool verifyModel(const Options& o, const Source& src) {
         std::printf(" level %zu %zu triangles %.2f %% (bound %.2f %%)%s;", k, soup.triangles(),
                     d.hausdorff / src.longest * 100, bound / src.longest * 100,
                     againstShare > 0.001 ? " normals against faces" : "");
+        if (againstShare > 0) std::printf(" (%.3f %% against)", againstShare * 100);
         good = good && d.hausdorff <= bound && againstShare <= 0.001;
     }
     std::printf("\n");
