@@ -1,8 +1,32 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace sneak {
+
+namespace {
+
+// X,Y,Z within 10 km, YAW within a turn either way, PITCH from straight up to straight down.
+bool parseCameraPose(const std::string& text, std::array<float, 5>& pose) {
+    std::istringstream in(text);
+    std::string item;
+    size_t n = 0;
+    while (std::getline(in, item, ',')) {
+        if (n == pose.size() || item.empty()) return false;
+        char* end = nullptr;
+        float v = std::strtof(item.c_str(), &end);
+        if (!end || *end || !std::isfinite(v)) return false;
+        pose[n++] = v;
+    }
+    if (n != pose.size() || text.back() == ',') return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::fabs(pose[i]) > 10000.0f) return false;
+    return std::fabs(pose[3]) <= 360.0f && std::fabs(pose[4]) <= 90.0f;
+}
+
+} // namespace
 
 std::string commandLineHelp() {
     return "Usage: sneak [options]\n"
@@ -23,6 +47,8 @@ std::string commandLineHelp() {
            "  --validate             load every scene of the list and report every problem\n"
            "  --settings             list every setting a scene file can hold, with its limit and unit\n"
            "  --screenshot FILE      after --frames N frames, write the window's picture as PNG\n"
+           "  --camera X,Y,Z,YAW,PITCH  with --screenshot: the main camera stands at X,Y,Z (metres) and\n"
+           "                         looks YAW degrees from +z towards +x, PITCH degrees down; no UI\n"
            "  --fullscreen           start in full screen (F11 toggles)\n"
            "  --debug-draw           draw the debug lines (sight rays, door rays)\n"
            "  --print-fps            print the frame rate (window) or the cost per frame (headless) at the end\n"
@@ -72,6 +98,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!value(cl.logLevel)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
+        } else if (a == "--camera") {
+            std::array<float, 5> pose{};
+            if (!value(v)) return std::nullopt;
+            if (!parseCameraPose(v, pose)) {
+                error = "--camera takes X,Y,Z,YAW,PITCH: metres within 10000, yaw within 360, pitch within 90";
+                return std::nullopt;
+            }
+            cl.camera = pose;
         } else if (a == "--switch-page") {
             if (!value(cl.switchPage)) return std::nullopt;
         } else if (a == "--adnet") {
@@ -114,6 +148,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (cl.camera && cl.screenshot.empty()) {
+        error = "--camera needs --screenshot";
+        return std::nullopt;
     }
     return cl;
 }
