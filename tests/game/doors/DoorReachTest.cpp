@@ -26,8 +26,8 @@ const char* kHallScene = R"({"objects": [
   {"template": "AnimatedDoor", "name": "StoreDoor", "transform": {"position": [-3, 0, 1.5], "rotation": [0, 90, 0]}},
   {"name": "Wall", "transform": {"position": [-1.8, 1, 1.5]}, "components": [{"type": "BoxCollider", "size": [0.2, 2.5, 3]}]},
   {"template": "AnimatedDoor", "name": "PantryDoor", "transform": {"position": [8, 0, 0]}},
-  {"name": "Wardrobe", "transform": {"position": [8, 0, 0.55]},
-   "children": [{"name": "Carcass", "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [1.2, 2, 0.5]}]}]},
+  {"name": "Wardrobe", "transform": {"position": [8, 0, 0.7]},
+   "children": [{"name": "Carcass", "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [0.6, 2, 0.4]}]}]},
   {"name": "Player", "tag": "Player", "transform": {"position": [0, 0.4, 5]},
    "components": [{"type": "DoorReach", "Reach": 2}]}
 ]})";
