@@ -25,6 +25,9 @@ size_t ModelData::triangleCount() const {
 
 namespace {
 
+// Coarser levels of detail read per node; any further ones a file lists are left out.
+constexpr size_t kMostCoarserLevels = 4;
+
 // Images stay as the file holds them: headless runs never need the pixels, and the renderer
 // decodes them itself when it first draws the model.
 bool keepImageEncoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
@@ -268,7 +271,9 @@ private:
         if (!ids.IsArray() || !errors.IsArray()) return true;
         MeshNode mn;
         mn.parent = parent;
-        for (size_t k = 0; k < ids.ArrayLen() && k + 1 < errors.ArrayLen(); ++k) {
+        // A few levels at most: a file cannot make the loader copy a mesh more often than that.
+        const size_t most = std::min<size_t>(ids.ArrayLen(), kMostCoarserLevels);
+        for (size_t k = 0; k < most && k + 1 < errors.ArrayLen(); ++k) {
             const tinygltf::Value& id = ids.Get(static_cast<int>(k));
             const tinygltf::Value& e = errors.Get(static_cast<int>(k + 1));
             if (!id.IsInt() || !e.IsNumber()) break;

@@ -55,8 +55,9 @@ GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, 
                  GL_STATIC_DRAW);
     return static_cast<GLsizei>(indices.size());
 }
-// A coarser level of detail stands in for a model while its error shows smaller than this.
-constexpr float kLevelErrorPixels = 1.0f;
+// A coarser level of detail stands in for a model while its error shows smaller than this. The
+// errors are the farthest any sampled point lies off (most of the surface lies far closer).
+constexpr float kLevelErrorPixels = 4.0f;
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
 // A few dozen are enough to overlap: the hedge's 44 cross each other, and drawn in front of a
@@ -127,12 +128,16 @@ Renderer::~Renderer() {
 namespace {
 
 // One lit program: `variant` bit 0 the sun's shadow, bit 1 point lights.
-bool buildLit(GlShader& shader, int pattern, int variant, bool textured, GlslTarget glsl, std::string& error) {
+// `textured` 0 none, 1 a model's texture, 2 one whose alpha cuts the shape out (a program of its
+// own: a discard anywhere in a shader costs a software renderer its early depth test).
+bool buildLit(GlShader& shader, int pattern, int variant, int textured, GlslTarget glsl, std::string& error) {
     std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                           std::to_string(variant & 1) + "\n#define POINT_LIGHTS " + std::to_string(variant >> 1) +
-                          "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-    return shader.build(textured ? "lit-textured" : "lit", shaders::kLitVertex, shaders::kLitFragment, glsl, error,
-                        defines);
+                          "\n#define TEXTURED " + std::to_string(textured) + "\n";
+    return shader.build(textured == 2 ? "lit-cut-out"
+                        : textured    ? "lit-textured"
+                                      : "lit",
+                        shaders::kLitVertex, shaders::kLitFragment, glsl, error, defines);
 }
 
 } // namespace
@@ -173,12 +178,15 @@ bool Renderer::init(std::string& error) {
     for (int variant = 0; variant < 4; ++variant) {
         for (int p = 0; p < kSurfacePatternCount; ++p) {
             LitProgram& lp = m_lit[static_cast<size_t>(p)][static_cast<size_t>(variant)];
-            if (!buildLit(lp.shader, p, variant, false, m_settings.glsl, error)) return false;
+            if (!buildLit(lp.shader, p, variant, 0, m_settings.glsl, error)) return false;
             locate(lp);
         }
         LitProgram& textured = m_litTextured[static_cast<size_t>(variant)];
-        if (!buildLit(textured.shader, 0, variant, true, m_settings.glsl, error)) return false;
+        if (!buildLit(textured.shader, 0, variant, 1, m_settings.glsl, error)) return false;
         locate(textured);
+        LitProgram& cutOut = m_litCutOut[static_cast<size_t>(variant)];
+        if (!buildLit(cutOut.shader, 0, variant, 2, m_settings.glsl, error)) return false;
+        locate(cutOut);
     }
     if (!m_depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, m_settings.glsl, error)) return false;
     if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
@@ -852,23 +860,25 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     // grass and the walls behind them (a hedge or a sofa can cover a fifth of the view).
     const int modelSlots = modelSlotCount();
     glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
-    for (int textured = 0; textured < 2; ++textured) {
+    // Kinds: plain, textured, cut out (leaf cards, last: the others have filled the depth by then).
+    auto kindOf = [](const MeshBuffers& m) { return m.texture == 0 ? 0 : m.alphaCutoff > 0.0f ? 2 : 1; };
+    for (int textured = 0; textured < 3; ++textured) {
         for (int reached = 0; reached < 2; ++reached) {
-            const LitProgram& lp = textured ? m_litTextured[shadowBit | (reached && v.pointLights ? 2u : 0u)]
-                                            : m_lit[0][shadowBit | (reached && v.pointLights ? 2u : 0u)];
+            const unsigned variant = shadowBit | (reached && v.pointLights ? 2u : 0u);
+            const LitProgram& lp = textured == 2   ? m_litCutOut[variant]
+                                   : textured == 1 ? m_litTextured[variant]
+                                                   : m_lit[0][variant];
             bool programSet = false;
             for (int s = 0; s < modelSlots; ++s) {
                 const int g = kShapeGroupCount + reached * modelSlots + s;
                 const MeshBuffers& m = m_meshes[static_cast<size_t>(kMeshKindCount + s)];
-                if (m_visible.count[static_cast<size_t>(g)] == 0 || (m.texture != 0) != (textured != 0)) continue;
+                if (m_visible.count[static_cast<size_t>(g)] == 0 || kindOf(m) != textured) continue;
                 if (!programSet) {
                     setFrameUniforms(lp);
                     programSet = true;
                 }
-                if (textured) {
-                    glBindTexture(GL_TEXTURE_2D, m.texture);
-                    glUniform1f(lp.alphaCutoff, m.alphaCutoff);
-                }
+                if (textured) glBindTexture(GL_TEXTURE_2D, m.texture);
+                if (textured == 2) glUniform1f(lp.alphaCutoff, m.alphaCutoff);
                 if (m.doubleSided) glDisable(GL_CULL_FACE);
                 drawGroup(m_visible, g, kMeshKindCount + s, buffer);
                 if (m.doubleSided) glEnable(GL_CULL_FACE);

@@ -169,8 +169,7 @@ private:
         GlShader shader;
         GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPos = -1, sunDir = -1, sunColor = -1,
               ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1,
-              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1,
-              alphaCutoff = -1;
+              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1, alphaCutoff = -1;
     };
 
     void createMeshes();
@@ -249,6 +248,8 @@ private:
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
     /// The textured programs of model primitives (no pattern), by variant.
     std::array<LitProgram, 4> m_litTextured;
+    /// The textured programs of cut-out materials (leaf cards), by variant.
+    std::array<LitProgram, 4> m_litCutOut;
     /// What every lit program of the current view is given.
     struct ViewUniforms {
         Mat4 viewProj{1.0f};

@@ -94,7 +94,7 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
+// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1|2 (2 cut out by alpha; a model's
 // base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
 // only its own work.
 const char* const kLitFragment = R"GLSL(
@@ -125,8 +125,10 @@ uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
 uniform sampler2D uBaseColor;
-// Texels below it are cut away (leaf cards); 0 for opaque models.
+#if TEXTURED == 2
+// Texels below it are cut away (leaf cards).
 uniform float uAlphaCutoff;
+#endif
 #endif
 
 layout(location = 0) out vec4 fragColor;
@@ -241,7 +243,9 @@ void main() {
     vec3 base = vColor.rgb * shade;
 #if TEXTURED
     vec4 texel = texture(uBaseColor, vTexUv);
+#if TEXTURED == 2
     if (texel.a < uAlphaCutoff) discard;
+#endif
     base *= texel.rgb;
 #endif
     vec3 color = toneMap(albedoFloor(base) * (light + vSurface.y));

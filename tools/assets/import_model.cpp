@@ -6,7 +6,7 @@
 // input files and the arguments, byte for byte.
 //
 // The levels are simplified by geometric error, not to a triangle count: level k may move the
-// surface by at most `--error` × {1, 3, 8} % of the model's longest side (the simplifier's own
+// surface by at most `--error` × {1, 4, 16} % of the model's longest side (the simplifier's own
 // estimate). Corners that meet are welded first, patches are wound one way, open patches go to
 // two-sided materials (glTF's doubleSided), and normals are split at a crease angle, so panels light evenly and edges
 // stay sharp; texture and material seams stay where they are. Each level is then measured against the source by surface
@@ -27,7 +27,7 @@
 //   --turn       turn about +y before sizing, in degrees (the front then faces +z)
 //   --crease     faces meeting at more than this keep their own normals (default 45)
 //   --most       where the near level keeps more triangles than this (before back faces), a
-//                clustered one within the same bound takes its place (default 6000)
+//                clustered one within the same bound takes its place (default 2000)
 //   --verify     reads a written model as the game does and measures each level against the
 //                source instead of writing; exits 1 when a level is out of its bound or a face's
 //                normals point against its winding
@@ -63,7 +63,7 @@ namespace {
 using namespace sneak::assets;
 
 // The levels' errors as multiples of the near level's.
-constexpr float kLevelScale[] = {1.0f, 3.0f, 8.0f};
+constexpr float kLevelScale[] = {1.0f, 4.0f, 16.0f};
 constexpr int kLevels = 3;
 // A level's measured distance from the source may be at most this times its error.
 constexpr float kBoundFactor = 2.0f;
@@ -79,7 +79,7 @@ struct Options {
     int texture = 256;
     float turn = 0;
     float crease = 45;
-    size_t most = 6000;
+    size_t most = 2000;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -357,10 +357,11 @@ Level buildLevel(const CleanMesh& mesh, const std::vector<unsigned>& indices, co
 // seen from far, may collapse across them: they are simplified on positions alone, and each
 // corner then takes, of the vertices at its position, the one whose normal best fits its face
 // (of the material its first corner took).
-std::vector<unsigned> simplifyLevel(const CleanMesh& mesh, float target, size_t targetTriangles, bool acrossSeams) {
-    std::vector<unsigned> out(mesh.indices.size());
+std::vector<unsigned> simplifyLevel(const CleanMesh& mesh, const std::vector<unsigned>& indices, float target,
+                                    size_t targetTriangles, bool acrossSeams) {
+    std::vector<unsigned> out(indices.size());
     if (!acrossSeams) {
-        out.resize(meshopt_simplify(out.data(), mesh.indices.data(), mesh.indices.size(), mesh.vertices[0].p,
+        out.resize(meshopt_simplify(out.data(), indices.data(), indices.size(), mesh.vertices[0].p,
                                     mesh.vertices.size(), sizeof(CleanVertex), 0, target, 0, nullptr));
         return out;
     }
@@ -372,7 +373,7 @@ std::vector<unsigned> simplifyLevel(const CleanMesh& mesh, float target, size_t 
         rep[i] = firstAt.emplace(std::array<float, 3>{v.p[0], v.p[1], v.p[2]}, i).first->second;
         at[rep[i]].push_back(i);
     }
-    out.resize(meshopt_simplifySloppy(out.data(), mesh.indices.data(), mesh.indices.size(), mesh.vertices[0].p,
+    out.resize(meshopt_simplifySloppy(out.data(), indices.data(), indices.size(), mesh.vertices[0].p,
                                       mesh.vertices.size(), sizeof(CleanVertex), targetTriangles * 3, target, nullptr));
     for (size_t t = 0; t + 2 < out.size(); t += 3) {
         const float* a = mesh.vertices[out[t]].p;
@@ -406,6 +407,7 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
     const CleanMesh mesh = cleanUp(src.triangles, src.longest * 2e-5f, o.crease);
     std::vector<Level> levels;
     const float scale = meshopt_simplifyScale(mesh.vertices[0].p, mesh.vertices.size(), sizeof(CleanVertex));
+    const std::vector<unsigned>& base = mesh.indices;
     for (int k = 0; k < kLevels; ++k) {
         const float nominal = o.errorPercent / 100.0f * kLevelScale[k];
         const float bound = kBoundFactor * nominal * src.longest;
@@ -414,7 +416,7 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
         for (int attempt = 0; attempt <= kRetries && !kept; ++attempt, target *= 0.5f) {
             // The simplifier's error is relative to the mesh's own extent; ours to the longest side.
             const size_t most = levels.empty() ? 0 : levels.front().triangles / (k == 1 ? 4 : 12);
-            std::vector<unsigned> out = simplifyLevel(mesh, target * src.longest / scale, most, k > 0);
+            std::vector<unsigned> out = simplifyLevel(mesh, base, target * src.longest / scale, most, k > 0);
             SurfaceDistance d = measureSurfaceDistance(surfaceOf(mesh, out), src.surface);
             std::printf("  level %d try %d: error %.3f %% -> %zu triangles, distance %.3f %% (bound %.2f %%)\n", k,
                         attempt, target * 100, out.size() / 3, d.hausdorff / src.longest * 100,
@@ -426,7 +428,7 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
                 // Loose leaves and cushions keep the seam-keeping simplifier from going far: where
                 // clustering stays within the same bound with fewer triangles, it is the near level.
                 for (size_t most = o.most; most * 3 < out.size(); most *= 2) {
-                    std::vector<unsigned> fewer = simplifyLevel(mesh, nominal * src.longest / scale, most, true);
+                    std::vector<unsigned> fewer = simplifyLevel(mesh, base, nominal * src.longest / scale, most, true);
                     const SurfaceDistance df = measureSurfaceDistance(surfaceOf(mesh, fewer), src.surface);
                     std::printf("  level 0 clustered: %zu triangles, distance %.3f %%\n", fewer.size() / 3,
                                 df.hausdorff / src.longest * 100);
