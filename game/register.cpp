@@ -50,7 +50,7 @@ void registerGameTypes(TypeRegistry& registry) {
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
     registerNeighborAI(registry);
-    registerNeighbourPose(registry);
+    NeighbourPose::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);
