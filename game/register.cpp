@@ -20,6 +20,7 @@
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
 #include "game/level/DesktopControls.h"
+#include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/NeighbourPose.h"
@@ -49,6 +50,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDetection(registry);
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
+    TurnPhonePrompt::registerType(registry);
     registerNeighborAI(registry);
     registerNeighbourPose(registry);
     registerSound(registry);
