@@ -285,12 +285,18 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             break;
         }
         case UIDrawKind::Slider: {
-            float h = r.height;
+            // The whole rectangle takes a thumb; the track is a bar through its middle with a knob.
+            float track = std::min(r.height, std::max(6.0f, r.height * 0.36f));
+            float knob = std::min(r.height * 0.5f, track * 1.1f);
             float v = std::clamp(item.value, 0.0f, 1.0f);
-            float round = h * 0.5f;
-            dl.AddRectFilled(a, b, toImColor(scaled(item.color, 0.35f), 0.8f), round);
-            if (v > 0.0f)
-                dl.AddRectFilled(a, ImVec2(a.x + std::max(r.width * v, h), b.y), toImColor(item.color), round);
+            float round = track * 0.5f;
+            float midY = (a.y + b.y) * 0.5f;
+            float left = a.x + knob, right = b.x - knob;
+            ImVec2 ta(a.x, midY - track * 0.5f), tb(b.x, midY + track * 0.5f);
+            dl.AddRectFilled(ta, tb, toImColor(scaled(item.color, 0.35f), 0.8f), round);
+            float at = left + (right - left) * v;
+            if (v > 0.0f) dl.AddRectFilled(ta, ImVec2(at, tb.y), toImColor(item.color), round);
+            dl.AddCircleFilled(ImVec2(at, midY), knob, toImColor(item.color), 32);
             break;
         }
         case UIDrawKind::Toggle: {

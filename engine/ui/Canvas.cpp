@@ -36,7 +36,8 @@ void Canvas::registerType(TypeRegistry& registry) {
         .validate([](Canvas& c, Validation& v) {
             if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f)
                 v.error("referenceResolution", "must be greater than 0 in both directions");
-            if (c.maxPointsPerUnit < c.minPointsPerUnit) v.error("maxPointsPerUnit", "must not be below minPointsPerUnit");
+            if (c.maxPointsPerUnit < c.minPointsPerUnit)
+                v.error("maxPointsPerUnit", "must not be below minPointsPerUnit");
         });
 }
 

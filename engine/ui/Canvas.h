@@ -36,8 +36,8 @@ public:
     static float scaleFor(Vec2 screen, Vec2 referenceResolution, float matchWidthOrHeight);
     /// Screen pixels per reference pixel for a screen of `screen` pixels at `pixelsPerPoint`,
     /// held between the two limits in points.
-    static float physicalScaleFor(Vec2 screen, float pixelsPerPoint, Vec2 referenceResolution,
-                                  float matchWidthOrHeight, float minPointsPerUnit, float maxPointsPerUnit);
+    static float physicalScaleFor(Vec2 screen, float pixelsPerPoint, Vec2 referenceResolution, float matchWidthOrHeight,
+                                  float minPointsPerUnit, float maxPointsPerUnit);
     /// The scale of this canvas on such a screen.
     float scaleOn(Vec2 screen, float pixelsPerPoint) const {
         return physicalScaleFor(screen, pixelsPerPoint, referenceResolution, matchWidthOrHeight, minPointsPerUnit,

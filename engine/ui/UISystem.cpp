@@ -121,8 +121,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 } // namespace
 
-void UISystem::layoutObject(GameObject& object, const Rect& parentRef, const Frame& parentFrame,
-                            const GameObject* root, const Rect* cellRef) {
+void UISystem::layoutObject(GameObject& object, const Rect& parentRef, const Frame& parentFrame, const GameObject* root,
+                            const Rect* cellRef) {
     if (!object.activeInHierarchy()) return;
     // A canvas nested under a widget tree is a tree of its own, drawn in its own turn.
     if (isOtherRoot(object, root)) return;
