@@ -67,7 +67,8 @@ bool UiRenderer::init(std::string& error) {
     m_haveLatin = readFile(m_settings.latinFont, m_latinData);
     m_haveCjk = readFile(m_settings.cjkFont, m_cjkData);
     if (!m_haveLatin) logWarning("UI font '{}' is missing: texts use ImGui's built-in font", m_settings.latinFont);
-    if (!m_haveCjk) logWarning("UI font '{}' is missing: Chinese and Japanese texts will not show", m_settings.cjkFont);
+    if (!m_haveCjk)
+        logInfo("UI font '{}' is not there (yet): Chinese and Japanese texts show once it is", m_settings.cjkFont);
 
     if (!ImGui_ImplOpenGL3_Init(m_settings.glslVersion.c_str())) {
         error = "cannot start ImGui's GL backend";
@@ -134,10 +135,14 @@ ImFont* UiRenderer::fontFor(float pixels) const {
 }
 
 void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
+    bool wantsCjk = false;
     for (const UIDrawItem& item : items) {
         if (item.kind != UIDrawKind::Text && item.kind != UIDrawKind::GuiLabel && item.kind != UIDrawKind::GuiButton)
             continue;
         m_glyphs.addText(item.text);
+        // Lead bytes of U+3000..U+9FFF (kana, CJK ideographs) in UTF-8.
+        if (!m_haveCjk)
+            for (unsigned char c : item.text) wantsCjk = wantsCjk || (c >= 0xE3 && c <= 0xE9);
         m_glyphs.addSize(item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize);
     }
     if (static_cast<int>(m_glyphs.sizes().size()) > m_settings.maxFontSizes) {
@@ -145,6 +150,14 @@ void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
         m_glyphs.addSize(m_settings.guiFontSize);
         for (const UIDrawItem& item : items)
             if (item.kind == UIDrawKind::Text && item.fontSize > 0.0f) m_glyphs.addSize(item.fontSize);
+    }
+    // A page fetches the CJK font only once a Chinese or Japanese text is wanted: look for it now
+    // and then (a failed look is one file system query) until it has come.
+    if (wantsCjk && m_cjkLooks++ % 30 == 0 && readFile(m_settings.cjkFont, m_cjkData)) {
+        m_haveCjk = true;
+        logInfo("UI font '{}' arrived: Chinese and Japanese texts show", m_settings.cjkFont);
+        rebuildAtlas();
+        return;
     }
     if (m_glyphs.generation() != m_builtGeneration) rebuildAtlas();
 }
