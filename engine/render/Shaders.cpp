@@ -37,6 +37,9 @@ out vec3 vNormal;
 #if PATTERN
 out vec2 vUv;
 #endif
+#if PATTERN == 5
+flat out float vLayer;
+#endif
 #if TEXTURED
 out vec2 vTexUv;
 #endif
@@ -81,6 +84,9 @@ void main() {
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
     vUv = uv / aPattern.x;
 #endif
+#if PATTERN == 5
+    vLayer = aPattern.w;
+#endif
 #if TEXTURED
     vTexUv = aUv;
 #endif
@@ -91,7 +97,7 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
 // base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
 // only its own work.
 const char* const kLitFragment = R"GLSL(
@@ -104,6 +110,10 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if PATTERN == 5
+flat in float vLayer;
+uniform mediump sampler2DArray uSurfaces;
 #endif
 #if TEXTURED
 in vec2 vTexUv;
@@ -200,6 +210,10 @@ void main() {
     float shade = 1.0;
 #endif
     vec3 base = vColor.rgb * shade;
+#if PATTERN == 5
+    // A surface image: vSurface.x says how much of it shows over the plain colour.
+    base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
+#endif
 #if TEXTURED
     base *= texture(uBaseColor, vTexUv).rgb;
 #endif
