@@ -850,8 +850,11 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
             }
         }
     }
+    // The surface images' array has a unit of its own; the skinned models after the shapes bind
+    // their textures on the base-colour unit, which stays the active one.
     glActiveTexture(GL_TEXTURE0 + shaders::kSurfaceUnit);
     glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.texture());
+    glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
     for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
         const int p = set % kSurfacePatternCount;
         const bool lit = set >= kSurfacePatternCount;

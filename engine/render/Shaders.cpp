@@ -81,7 +81,14 @@ void main() {
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
+#if PATTERN == 5
+    // A surface image lies level on any face that is not a floor or a ceiling, measured along the
+    // face's slope: roof tiles run with the eaves on every side of a roof, upright walls as before.
+    float climb = sqrt(max(1.0 - an.y * an.y, 1e-4));
+    vec2 uv = an.y > 0.97 ? world.xz : vec2(an.x > an.z ? world.z : world.x, world.y / climb);
+#else
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+#endif
     vUv = uv / aPattern.x;
 #endif
 #if PATTERN == 5
