@@ -380,7 +380,8 @@ void FloorPlan::build() {
             gable.settings.size = {2.0f * kLining, rise, z1 - z0};
             gable.settings.castShadows = false;
         }
-        addFinish({x0, ridge - 0.16f, middle - 0.08f}, {x1, ridge, middle + 0.08f}, kDarkTrim);
+        // The beam reaches a little over the boards' meeting line, so no slit shows along the ridge.
+        addFinish({x0, ridge - 0.16f, middle - 0.08f}, {x1, ridge + 0.06f, middle + 0.08f}, kDarkTrim);
     }
 
     // Door frames: a jamb each side of the opening and a head that closes the opening down to the
