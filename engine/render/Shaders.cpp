@@ -38,6 +38,9 @@ out vec3 vNormal;
 #if PATTERN
 out vec2 vUv;
 #endif
+#if PATTERN == 5
+flat out float vLayer;
+#endif
 #if TEXTURED
 out vec2 vTexUv;
 #endif
@@ -81,8 +84,18 @@ void main() {
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
+#if PATTERN == 5
+    // A surface image lies level on any face that is not a floor or a ceiling, measured along the
+    // face's slope: roof tiles run with the eaves on every side of a roof, upright walls as before.
+    float climb = sqrt(max(1.0 - an.y * an.y, 1e-4));
+    vec2 uv = an.y > 0.97 ? world.xz : vec2(an.x > an.z ? world.z : world.x, world.y / climb);
+#else
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+#endif
     vUv = uv / aPattern.x;
+#endif
+#if PATTERN == 5
+    vLayer = aPattern.w;
 #endif
 #if TEXTURED
     vTexUv = aUv;
@@ -94,7 +107,7 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
 // base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
 // only its own work.
 const char* const kLitFragment = R"GLSL(
@@ -107,6 +120,10 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if PATTERN == 5
+flat in float vLayer;
+uniform mediump sampler2DArray uSurfaces;
 #endif
 #if TEXTURED
 in vec2 vTexUv;
@@ -235,6 +252,10 @@ void main() {
     float shade = 1.0;
 #endif
     vec3 base = vColor.rgb * shade;
+#if PATTERN == 5
+    // A surface image: vSurface.x says how much of it shows over the plain colour.
+    base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
+#endif
 #if TEXTURED
     base *= texture(uBaseColor, vTexUv).rgb;
 #endif
