@@ -6,7 +6,7 @@ namespace sneak {
 struct InstanceData {
     float model[16];
     float color[4];
-    /// Pattern cell size, pattern contrast, emission, unused.
+    /// Pattern cell size, pattern contrast, emission, highlight strength (0..1).
     float surface[4];
 };
 

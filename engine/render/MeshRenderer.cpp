@@ -87,6 +87,7 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
                         .field("patternScale", &MeshRendererSettings::patternScale, Limit::above(0).in("m"))
                         .field("patternContrast", &MeshRendererSettings::patternContrast, Limit::atLeast(0).atMost(1))
                         .field("emission", &MeshRendererSettings::emission, Limit::atLeast(0))
+                        .field("highlightRange", &MeshRendererSettings::highlightRange, Limit::atLeast(0).in("m"))
                         .field("castShadows", &MeshRendererSettings::castShadows)
                         .field("offset", &MeshRendererSettings::offset, Limit::unitOnly("m"))
                         .field("size", &MeshRendererSettings::size);

@@ -399,6 +399,7 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     if (m_world) uploadNewModels();
     m_stats = {};
     m_nextInstanceBuffer = 0;
+    m_time = engine.time().unscaledTime;
     const bool textureCamerasDue = m_frame++ % static_cast<uint64_t>(m_settings.textureCameraInterval) == 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -625,7 +626,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
         const float distance = glm::length(centre - eye);
-        if (scale.tooSmallToSee(radius, distance)) {
+        const bool highlighted = distance < r.settings.highlightRange;
+        if (!highlighted && scale.tooSmallToSee(radius, distance)) {
             ++m_stats.shapesTooSmall;
             continue;
         }
@@ -697,9 +699,21 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
             d.surface[0] = r.settings.patternScale;
             d.surface[1] = r.settings.patternContrast;
             d.surface[2] = r.settings.emission;
-            d.surface[3] = 0.0f;
+            d.surface[3] = highlightStrength(r, eye);
         }
     }
+}
+
+float Renderer::highlightStrength(const MeshRenderer& renderer, Vec3 eye) const {
+    const float range = renderer.settings.highlightRange;
+    if (!(range > 0.0f)) return 0.0f;
+    Vec3 centre;
+    float radius;
+    renderer.worldBounds(centre, radius);
+    const float fadeIn = std::clamp(range - glm::length(centre - eye), 0.0f, 1.0f);
+    // A slow breath (about 1.3 s), never quite out, so the eye catches it without it flashing.
+    const float pulse = 0.7f + 0.3f * std::sin(static_cast<float>(m_time) * 4.8f);
+    return fadeIn * pulse;
 }
 
 GLuint Renderer::upload(const InstanceList& list) {

@@ -186,6 +186,9 @@ private:
     /// point-light reach, pattern and mesh kind, each group near to far from `eye` (the shadow
     /// map keeps lists of its own).
     void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
+    /// How strongly the renderer's shape glows as a hunted thing seen from `eye`: 0 beyond its
+    /// highlight range, fading in over the last metre, pulsing with the frame's time.
+    float highlightStrength(const MeshRenderer& renderer, Vec3 eye) const;
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
     /// Draws the group's instances (only its first `instances` when that is 0 or more).
@@ -227,6 +230,8 @@ private:
     RenderStats m_stats;
     /// Frames drawn, for the texture cameras' interval.
     uint64_t m_frame = 0;
+    /// The engine's unscaled time of this frame (highlights pulse with it, also while paused).
+    double m_time = 0.0;
     RenderWorld* m_world = nullptr;
     /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;

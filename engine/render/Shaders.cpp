@@ -25,6 +25,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
 
 // Each program passes on only what its fragment shader reads: interpolating unused values
 // costs a software renderer as much as using them.
@@ -65,6 +66,12 @@ void main() {
     // The shapes are flat-sided or smooth, so the ambient and the sun's diffuse term can be
     // lit per vertex; only the sun's shadow and the point lights are per pixel.
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // A hunted thing near the camera glows warm, most where its outline turns away from the eye:
+    // a soft halo that reads against any room.
+    if (aPattern.w > 0.0) {
+        float facing = abs(dot(n, normalize(uCameraPos - world.xyz)));
+        vLight += vec3(1.0, 0.85, 0.45) * (aPattern.w * (0.45 + 1.2 * (1.0 - facing) * (1.0 - facing)));
+    }
     vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
 #if SHADOWS
     vSun = sun;

@@ -125,5 +125,27 @@ TEST_F(LightingTest, ALampNextToAWhiteWallLeavesItBelowWhiteAndADarkCabinetStill
     EXPECT_GT(red(p, 50, kHeight / 2), 12);
 }
 
+TEST_F(LightingTest, AHuntedThingGlowsWithinItsRangeAndNotBeyond) {
+    GameObject& eye = camera({0, 0.5f, -2}, {0, 0, 0});
+    light(LightKind::Directional, {}, {50, 20, 0}, 0.8f).settings.castShadows = false;
+    box("Plain", {-0.4f, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f, 1});
+    box("Hunted", {0.4f, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f, 1}).settings.highlightRange = 3.0f;
+    struct Case {
+        float distance;
+        bool glows;
+    };
+    for (Case c : {Case{2.0f, true}, Case{4.5f, false}}) {
+        eye.transform().setPosition({0, 0.5f, -c.distance});
+        std::vector<unsigned char> p = draw();
+        // Each box's face, a little off its centre towards the middle of the picture.
+        const int offset = static_cast<int>(0.4f / c.distance * kHeight * 0.8f);
+        const int plain = red(p, kWidth / 2 - offset, kHeight / 2), hunted = red(p, kWidth / 2 + offset, kHeight / 2);
+        if (c.glows)
+            EXPECT_GT(hunted, plain + 25) << "at " << c.distance << " m";
+        else
+            EXPECT_NEAR(hunted, plain, 2) << "at " << c.distance << " m";
+    }
+}
+
 } // namespace
 } // namespace sneak
