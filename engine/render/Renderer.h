@@ -197,6 +197,9 @@ private:
     /// Stretches the screen cameras' picture, drawn below full scale into m_scene, over the screen.
     void drawScaledScene(Vec2 screen);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
+    /// Draws the particle emitters `camera` sees over its view: smoke covering, flames adding
+    /// light, neither writing depth.
+    void drawParticles(const Camera& camera, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
 
     // Skinned models (RendererSkinning.cpp): drawn one renderer at a time, after the instanced
@@ -248,6 +251,11 @@ private:
     /// Depth only: the shadow map and each view's depth pre-pass.
     GlShader m_depth;
     GlShader m_lines;
+    GlShader m_particles;
+    struct {
+        GLint viewProj = -1, origin = -1, right = -1, up = -1, time = -1, motion = -1, size = -1, startColor = -1,
+              endColor = -1, count = -1;
+    } m_particleUniforms;
     /// Mesh slots: the code-made kinds, then every uploaded model's primitives.
     std::vector<MeshBuffers> m_meshes;
     std::vector<ModelSlots> m_modelSlots;
