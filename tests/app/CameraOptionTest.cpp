@@ -55,9 +55,9 @@ TEST(CameraOptionTest, RefusesMalformedAndOutOfRangePoses) {
 TEST(CameraOptionTest, NeedsAScreenshotAndAValue) {
     std::string error;
     EXPECT_FALSE(parse({"--camera", "0,1.6,0,0,0"}, error));
-    EXPECT_EQ(error, "--camera needs --screenshot");
+    EXPECT_EQ(error, "--camera places the screenshot's camera: use it with --screenshot");
     EXPECT_FALSE(parse({"--screenshot", "a.png", "--camera"}, error));
-    EXPECT_EQ(error, "--camera needs a value");
+    EXPECT_EQ(error, "--camera needs a value (X,Y,Z,YAW,PITCH)");
 }
 
 } // namespace
