@@ -190,6 +190,9 @@ private:
     /// point-light reach, pattern and mesh kind, each group near to far from `eye` (the shadow
     /// map keeps lists of its own).
     void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
+    /// How strongly the renderer's shape glows as a hunted thing seen from `eye`: 0 beyond its
+    /// highlight range, fading in over the last metre, pulsing with the frame's time.
+    float highlightStrength(const MeshRenderer& renderer, Vec3 eye) const;
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
     /// Draws the group's instances (only its first `instances` when that is 0 or more).
@@ -198,6 +201,9 @@ private:
     /// Stretches the screen cameras' picture, drawn below full scale into m_scene, over the screen.
     void drawScaledScene(Vec2 screen);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
+    /// Draws the particle emitters `camera` sees over its view: smoke covering, flames adding
+    /// light, neither writing depth.
+    void drawParticles(const Camera& camera, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
 
     // Skinned models (RendererSkinning.cpp): drawn one renderer at a time, after the instanced
@@ -232,6 +238,8 @@ private:
     RenderStats m_stats;
     /// Frames drawn, for the texture cameras' interval.
     uint64_t m_frame = 0;
+    /// The engine's unscaled time of this frame (highlights pulse with it, also while paused).
+    double m_time = 0.0;
     RenderWorld* m_world = nullptr;
     /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
@@ -248,6 +256,11 @@ private:
     /// Depth only: the shadow map and each view's depth pre-pass.
     GlShader m_depth;
     GlShader m_lines;
+    GlShader m_particles;
+    struct {
+        GLint viewProj = -1, origin = -1, right = -1, up = -1, time = -1, motion = -1, size = -1, startColor = -1,
+              endColor = -1, count = -1;
+    } m_particleUniforms;
     /// Mesh slots: the code-made kinds, then every uploaded model's primitives.
     std::vector<MeshBuffers> m_meshes;
     std::vector<ModelSlots> m_modelSlots;

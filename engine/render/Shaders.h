@@ -29,5 +29,8 @@ extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 extern const char* const kSceneCopyVertex;
 extern const char* const kSceneCopyFragment;
+/// Camera-facing particles of a ParticleEmitter, drawn as instances of a 4-vertex strip.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
 
 } // namespace sneak::shaders
