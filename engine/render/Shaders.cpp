@@ -116,9 +116,9 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
-// base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
-// only its own work.
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1|2 (a model's
+// base-colour texture, 2 when it is cut out by alpha; only with PATTERN 0) are defined in front of
+// it, so each program carries only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
 in vec3 vLight;
@@ -151,6 +151,10 @@ uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
 uniform sampler2D uBaseColor;
+#if TEXTURED == 2
+// Texels below it are cut away (leaf cards).
+uniform float uAlphaCutoff;
+#endif
 #endif
 
 layout(location = 0) out vec4 fragColor;
@@ -252,7 +256,9 @@ void main() {
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
     // count, even one of zero. Unused slots have no colour.
-    vec3 n = normalize(vNormal);
+    // A two-sided model's back faces (culled everywhere else) take point light on their own side
+    // (the sun's share comes per vertex, as for the front).
+    vec3 n = gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal);
     light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
 #endif
 #if PATTERN
@@ -266,7 +272,11 @@ void main() {
     base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
 #endif
 #if TEXTURED
-    base *= texture(uBaseColor, vTexUv).rgb;
+    vec4 texel = texture(uBaseColor, vTexUv);
+#if TEXTURED == 2
+    if (texel.a < uAlphaCutoff) discard;
+#endif
+    base *= texel.rgb;
 #endif
     vec3 color = toneMap(albedoFloor(base) * (light + vSurface.y));
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
