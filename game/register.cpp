@@ -21,6 +21,7 @@
 #include "game/frontend/TranslateScript.h"
 #include "game/level/CatchReveal.h"
 #include "game/level/DesktopControls.h"
+#include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/NeighborAI.h"
@@ -52,6 +53,7 @@ void registerGameTypes(TypeRegistry& registry) {
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
     CatchReveal::registerType(registry);
+    TurnPhonePrompt::registerType(registry);
     registerNeighborAI(registry);
     NeighbourPose::registerType(registry);
     registerSound(registry);
