@@ -1,6 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/render/GltfChecks.h"
 #include "engine/ui/TextAlign.h"
 
 #include <epoxy/gl.h>
@@ -26,6 +28,9 @@ ImU32 toImColor(Color c, float alphaScale = 1.0f) {
 }
 
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+/// The biggest icon is a few kilobytes. [Units: bytes]
+constexpr size_t kMaxIconBytes = 1u << 20;
 
 bool readFile(const std::string& path, std::vector<char>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -172,7 +177,17 @@ unsigned int UiRenderer::iconTexture(std::string_view name) {
     if (!m_settings.iconDirectory.empty() && safeIconName(name)) {
         std::string path = m_settings.iconDirectory + "/" + m_iconKey + ".png";
         int w = 0, h = 0, n = 0;
-        if (unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+        // Read as every data file is, and refused by the size its header states before it is
+        // decoded: a 1 MB file may state a picture of gigabytes.
+        std::vector<uint8_t> bytes;
+        std::string why;
+        unsigned char* pixels = nullptr;
+        if (readDataBytes(path, kMaxIconBytes, bytes, why, m_settings.iconDirectory) != DataFileStatus::Ok ||
+            !gltf::checkImageHeader(bytes.data(), bytes.size(), why))
+            logWarning("Icon '{}': {}", m_iconKey, why);
+        else
+            pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+        if (pixels) {
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
