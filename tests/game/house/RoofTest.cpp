@@ -132,8 +132,7 @@ TEST_F(RoofTest, FromAGableEndTheOutlineRisesStraightFromTheEavesToTheRidge) {
             const float off = std::abs(top(across) - (ridge - std::abs(across) * slope));
             if (off > worst) worst = off, worstAt = across;
         }
-        EXPECT_LT(worst, 2e-3f) << "the outline leaves the slope by " << worst << " m at " << worstAt
-                                << " m across";
+        EXPECT_LT(worst, 2e-3f) << "the outline leaves the slope by " << worst << " m at " << worstAt << " m across";
     }
 }
 
