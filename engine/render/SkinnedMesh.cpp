@@ -11,7 +11,26 @@
 
 namespace sneak {
 
-void SkinnedMesh::registerType(TypeRegistry& registry) { registry.add<SkinnedMesh>("SkinnedMesh"); }
+void SkinnedMesh::registerType(TypeRegistry& registry) {
+    registry.add<SkinnedMesh>("SkinnedMesh").validate([](SkinnedMesh& s, Validation& v) {
+        // The skin is read with the scene, so that a model whose skin a run would refuse fails the
+        // load (and `--validate`) with its reason instead of standing in its bind pose.
+        const MeshRenderer* renderer = s.gameObject().getComponent<MeshRenderer>();
+        if (!renderer || renderer->settings.model.empty()) {
+            v.error("", "needs a MeshRenderer that draws a model on the same object");
+            return;
+        }
+        std::string error;
+        auto model = s.engine().assets().load<ModelData>(renderer->settings.model, error);
+        if (!model) return; // the MeshRenderer reports its model
+        auto skinned = std::make_shared<SkinnedModel>();
+        if (!model->gltf || !GltfSkinReader::read(*model->gltf, *model, *skinned, error)) {
+            v.error("", error.empty() ? "the model has no skin" : error);
+            return;
+        }
+        s.m_skinned = std::move(skinned);
+    });
+}
 
 void SkinnedMesh::onEnable() {
     m_renderer = gameObject().getComponent<MeshRenderer>();
