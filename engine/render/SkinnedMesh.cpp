@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/GltfInclude.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 
@@ -14,7 +15,7 @@ namespace sneak {
 void SkinnedMesh::registerType(TypeRegistry& registry) {
     registry.add<SkinnedMesh>("SkinnedMesh").validate([](SkinnedMesh& s, Validation& v) {
         // The skin is read with the scene, so that a model whose skin a run would refuse fails the
-        // load (and `--validate`) with its reason instead of standing in its bind pose.
+        // load (and `--validate`) with its reason instead of standing rigid.
         const MeshRenderer* renderer = s.gameObject().getComponent<MeshRenderer>();
         if (!renderer || renderer->settings.model.empty()) {
             v.error("", "needs a MeshRenderer that draws a model on the same object");
@@ -23,9 +24,12 @@ void SkinnedMesh::registerType(TypeRegistry& registry) {
         std::string error;
         auto model = s.engine().assets().load<ModelData>(renderer->settings.model, error);
         if (!model) return; // the MeshRenderer reports its model
+        // A model without a skin is drawn rigid (onEnable says so); one whose skin is malformed is
+        // broken data.
+        if (!model->gltf || model->gltf->skins.empty()) return;
         auto skinned = std::make_shared<SkinnedModel>();
-        if (!model->gltf || !GltfSkinReader::read(*model->gltf, *model, *skinned, error)) {
-            v.error("", error.empty() ? "the model has no skin" : error);
+        if (!GltfSkinReader::read(*model->gltf, *model, *skinned, error)) {
+            v.error("", error);
             return;
         }
         s.m_skinned = std::move(skinned);
