@@ -194,7 +194,9 @@ TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
         log.clear();
         CreditsText* credits = show(c.file);
         EXPECT_EQ(credits->loaded(), c.shown);
-        if (!c.shown) EXPECT_EQ(log.countContaining(c.logged), 1);
+        if (!c.shown) {
+            EXPECT_EQ(log.countContaining(c.logged), 1);
+        }
     }
 }
 
