@@ -169,24 +169,40 @@ void UiRenderer::end() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool UiRenderer::readIcon(const std::string& directory, const std::string& name, std::vector<unsigned char>& rgba,
+                          int& width, int& height, std::string& error) {
+    // Read as every data file is, and refused by the size its header states before it is
+    // decoded: a 1 MB file may state a picture of gigabytes.
+    std::vector<uint8_t> bytes;
+    if (readDataBytes(directory + "/" + name + ".png", kMaxIconBytes, bytes, error, directory) != DataFileStatus::Ok ||
+        !gltf::checkImageHeader(bytes.data(), bytes.size(), error))
+        return false;
+    int channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (!pixels) {
+        error = std::string("the picture does not decode (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 unsigned int UiRenderer::iconTexture(std::string_view name) {
     m_iconKey.assign(name);
     auto it = m_icons.find(m_iconKey);
     if (it != m_icons.end()) return it->second;
     GLuint tex = 0;
     if (!m_settings.iconDirectory.empty() && safeIconName(name)) {
-        std::string path = m_settings.iconDirectory + "/" + m_iconKey + ".png";
-        int w = 0, h = 0, n = 0;
-        // Read as every data file is, and refused by the size its header states before it is
-        // decoded: a 1 MB file may state a picture of gigabytes.
-        std::vector<uint8_t> bytes;
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
         std::string why;
-        unsigned char* pixels = nullptr;
-        if (readDataBytes(path, kMaxIconBytes, bytes, why, m_settings.iconDirectory) != DataFileStatus::Ok ||
-            !gltf::checkImageHeader(bytes.data(), bytes.size(), why))
-            logWarning("Icon '{}': {}", m_iconKey, why);
+        const unsigned char* pixels = nullptr;
+        if (readIcon(m_settings.iconDirectory, m_iconKey, rgba, w, h, why))
+            pixels = rgba.data();
         else
-            pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+            logWarning("Icon '{}': {}", m_iconKey, why);
         if (pixels) {
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
@@ -195,7 +211,6 @@ unsigned int UiRenderer::iconTexture(std::string_view name) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            stbi_image_free(pixels);
         }
     }
     if (!tex) logWarning("Icon '{}' has no picture: drawn as a plain rectangle", m_iconKey);
