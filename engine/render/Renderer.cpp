@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/GltfChecks.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Model.h"
@@ -276,8 +277,13 @@ GLuint Renderer::uploadTexture(const ModelData& model, int texture) {
     if (texture < 0 || texture >= static_cast<int>(model.textures.size())) return 0;
     const ModelTexture& t = model.textures[static_cast<size_t>(texture)];
     int width = 0, height = 0, channels = 0;
+    // The loader refused models whose pictures state a size over the limit; checked again here,
+    // where the decoding happens.
+    std::string why;
     stbi_uc* pixels =
-        stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4);
+        gltf::checkImageHeader(t.encoded.data(), t.encoded.size(), why)
+            ? stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4)
+            : nullptr;
     if (!pixels) {
         logWarning("model '{}': texture {} does not decode ({}); drawn in its base colour", model.name, texture,
                    stbi_failure_reason());
