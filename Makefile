@@ -63,7 +63,7 @@ bench: DEPS_GROUPS = test
 bench: deps $(BUILD)/build.ninja
 	@[ -d $(BUILD)/bench/CMakeFiles ] || cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@bash bench/run.sh $(BUILD)
+	@bash -o pipefail -c 'bash bench/run.sh $(BUILD) | python3 bench/table.py'
 
 # data/models again from Debian's sweethome3d-furniture (tools/assets/models.manifest), then the
 # credits from packaging/third-party.toml.
