@@ -130,3 +130,10 @@ test-web: web
 # The browser build's figures (bench/RESULTS.md), on two cores as a small phone has.
 bench-web: web
 	@cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; } && taskset -c 0,1 node bench.mjs
+
+# Pictures of every level (its start and the views of data/gallery.json) and of every showcase
+# model, with a contact sheet: build/gallery/index.html. GALLERY_ONLY=4 renders one scene.
+.PHONY: gallery
+gallery: build
+	@xvfb-run -a -s "-screen 0 1280x720x24" python3 tools/gallery.py --sneak $(BUILD)/sneak --data data \
+	  --out build/gallery --jobs 3 $(if $(GALLERY_ONLY),--only $(GALLERY_ONLY))

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #ifndef SNEAK_VERSION
 #define SNEAK_VERSION "unknown"
@@ -42,6 +43,24 @@ bool wholeNumber(const std::string& value, unsigned long long low, unsigned long
     errno = 0;
     out = std::strtoull(value.c_str(), nullptr, 10);
     return errno == 0 && out >= low && out <= high;
+}
+
+/// X,Y,Z within 10 km, YAW within a turn either way, PITCH from straight up to straight down.
+bool parseCameraPose(const std::string& text, std::array<float, 5>& pose) {
+    std::istringstream in(text);
+    std::string item;
+    size_t n = 0;
+    while (std::getline(in, item, ',')) {
+        if (n == pose.size() || item.empty()) return false;
+        char* end = nullptr;
+        float v = std::strtof(item.c_str(), &end);
+        if (!end || *end || !std::isfinite(v)) return false;
+        pose[n++] = v;
+    }
+    if (n != pose.size() || text.back() == ',') return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::fabs(pose[i]) > 10000.0f) return false;
+    return std::fabs(pose[3]) <= 360.0f && std::fabs(pose[4]) <= 90.0f;
 }
 
 /// The exit status, shared by --help and the manual page ("\n" breaks the help's lines).
@@ -118,6 +137,19 @@ const std::vector<CommandLineOption> kOptions = {
      [](CommandLine& cl, const std::string& v, std::string& e) {
          return text(&CommandLine::screenshot, "--screenshot", cl, v, e);
      }},
+    {"--camera", "X,Y,Z,YAW,PITCH",
+     "with --screenshot: the main camera stands at X,Y,Z (metres) and looks YAW\n"
+     "degrees from +z towards +x, PITCH degrees down; no UI",
+     [](CommandLine& cl, const std::string& v, std::string& e) {
+         std::array<float, 5> pose{};
+         if (v.empty() || !parseCameraPose(v, pose)) {
+             e = "--camera takes X,Y,Z,YAW,PITCH: metres within 10000, yaw within 360, pitch within 90, not " +
+                 quoted(v);
+             return false;
+         }
+         cl.camera = pose;
+         return true;
+     }},
     {"--fullscreen", "", "start in full screen (F11 toggles)",
      [](CommandLine& cl, const std::string&, std::string&) { return flag(&CommandLine::fullscreen, cl); }},
     {"--debug-draw", "", "draw the debug lines (sight rays, door rays)",
@@ -173,6 +205,8 @@ const CommandLineOption* findOption(std::string_view name) {
 bool checkCombination(const CommandLine& cl, std::string& error) {
     if (cl.seedGiven && cl.autopilot != "fair")
         error = "--seed draws the fair test player's noise: use it with --autopilot fair";
+    else if (cl.camera && cl.screenshot.empty())
+        error = "--camera places the screenshot's camera: use it with --screenshot";
     else if (cl.seconds > 0 && cl.frames > 0)
         error = "--seconds and --frames both give the run's length: give one of them";
     else

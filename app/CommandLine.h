@@ -2,6 +2,7 @@
 // The command line of `sneak`. One table (commandLineOptions) gives every option its name, value,
 // help and how it is read; `--help` and the manual page sneak.6 are both written from it.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct CommandLine {
     std::string prefsPath;
     std::string logLevel;
     std::string screenshot;
+    /// --camera X,Y,Z,YAW,PITCH: where the screenshot's main camera stands (metres) and looks
+    /// (degrees; a positive pitch looks down). Only with --screenshot.
+    std::optional<std::array<float, 5>> camera;
     /// "win", "fair" or "idle": a test player plays the level.
     std::string autopilot;
     /// Draws the fair test player's aim noise and reaction jitter.

@@ -40,8 +40,8 @@ std::string prefsFileProblem(const std::string& path) {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (!fs::exists(folder, ec)) return "the folder '" + folder.string() + "' does not exist";
     if (!fs::is_directory(folder, ec)) return "'" + folder.string() + "' is not a folder";
-    // The store writes a temporary file beside the preferences and renames it over them.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder '" + folder.string() + "' cannot be written";
+    // A folder that exists but cannot be written is not refused: the store logs the failed save
+    // and plays on from memory, keeping the unsaved values for the next start.
     return {};
 }
 

@@ -27,6 +27,10 @@ int runWindowed(const CommandLine& cl) {
     options.debugDraw = cl.debugDraw;
     options.frames = cl.frames;
     options.screenshot = cl.screenshot;
+    if (cl.camera) {
+        const auto& c = *cl.camera;
+        options.camera = CameraPose{Vec3(c[0], c[1], c[2]), c[3], c[4]};
+    }
     options.printFps = cl.printFps;
     options.prefsPath = cl.prefsPath;
     return runWindowedGame(options,

@@ -19,6 +19,7 @@
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
+#include "game/level/CatchReveal.h"
 #include "game/level/DesktopControls.h"
 #include "game/level/FirstPersonController.h"
 #include "game/neighbour/NeighborAI.h"
@@ -49,8 +50,9 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDetection(registry);
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
+    CatchReveal::registerType(registry);
     registerNeighborAI(registry);
-    registerNeighbourPose(registry);
+    NeighbourPose::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);

@@ -152,6 +152,7 @@ bool Renderer::init(std::string& error) {
         const GlShader& sh = lp.shader;
         lp.viewProj = sh.uniform("uViewProj");
         lp.shadowMatrix = sh.uniform("uShadowMatrix");
+        lp.shadowNormalOffset = sh.uniform("uShadowNormalOffset");
         lp.cameraPos = sh.uniform("uCameraPos");
         lp.sunDir = sh.uniform("uSunDir");
         lp.sunColor = sh.uniform("uSunColor");
@@ -742,6 +743,7 @@ void Renderer::setFrameUniforms(const LitProgram& lp) const {
     lp.shader.use();
     glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadow.sampleMatrix()));
+    glUniform1f(lp.shadowNormalOffset, 1.5f * m_shadow.metresPerTexel());
     glUniform3fv(lp.cameraPos, 1, glm::value_ptr(v.eye));
     glUniform3fv(lp.sunDir, 1, glm::value_ptr(v.sunDir));
     glUniform3fv(lp.sunColor, 1, glm::value_ptr(v.sunColor));

@@ -153,9 +153,9 @@ private:
     /// Uniform locations of one lit program.
     struct LitProgram {
         GlShader shader;
-        GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
-              ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1, pointPos = -1,
-              pointColor = -1, baseColor = -1, jointRows = -1;
+        GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPos = -1, sunDir = -1, sunColor = -1,
+              ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1,
+              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1;
     };
 
     void createMeshes();

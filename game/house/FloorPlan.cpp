@@ -47,6 +47,9 @@ constexpr Vec3 kFenceModelSize{1.509f, 1.063f, 1.046f};
 /// Longest a drawn hedge panel is stretched to; a run is split into equal panels. [Units: m]
 constexpr float kFencePanel = 2.0f;
 
+/// How far below its floor slab a point still counts as on the storey. [Units: m]
+constexpr float kSurfaceSlack = 0.5f;
+
 constexpr const char* kLegend = "#BW=D.,cgr ";
 
 bool isIndoor(char c) { return c == '.' || c == ',' || c == 'c' || c == 'D' || c == '#' || c == 'B' || c == 'W'; }
@@ -206,6 +209,29 @@ void FloorPlan::build() {
     if (ceiling)
         layer(
             "Ceiling", [](char c) { return isIndoor(c); }, wallHeight, wallHeight + floorThickness, kCeiling);
+}
+
+FloorSurface FloorPlan::surfaceAt(const Vec3& worldPosition) const {
+    if (rows.empty() || !(cell > 0.0f)) return FloorSurface::None;
+    Vec3 local = transform().inverseTransformPoint(worldPosition);
+    // A foot stands on the slab's top; half a metre of slack below takes a body a little under
+    // it (a step, a landing) without reaching the storey beneath.
+    if (local.y < -floorThickness - kSurfaceSlack || local.y >= wallHeight) return FloorSurface::None;
+    int height = static_cast<int>(rows.size());
+    int c = static_cast<int>(std::floor(local.x / cell));
+    int r = height - 1 - static_cast<int>(std::floor(local.z / cell));
+    if (r < 0 || r >= height || c < 0 || c >= static_cast<int>(rows[static_cast<size_t>(r)].size()))
+        return FloorSurface::None;
+    switch (rows[static_cast<size_t>(r)][static_cast<size_t>(c)]) {
+    case '.':
+    case 'D': return FloorSurface::Wood;
+    case ',': return FloorSurface::Tile;
+    case 'c': return FloorSurface::Carpet;
+    case 'g':
+    case '=': return FloorSurface::Grass;
+    case 'r': return FloorSurface::Gravel;
+    default: return FloorSurface::None;
+    }
 }
 
 void FloorPlan::check(const FloorPlan& plan, Validation& v) {

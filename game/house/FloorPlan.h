@@ -27,6 +27,9 @@
 
 namespace sneak {
 
+/// What a foot meets on a plan's cell (footstep sounds choose by it).
+enum class FloorSurface { None, Wood, Tile, Carpet, Concrete, Grass, Gravel };
+
 class TypeRegistry;
 class Validation;
 
@@ -50,6 +53,10 @@ public:
     float fenceHeight = 1.2f;
     /// Lay a ceiling over the indoor cells at wall height.
     bool ceiling = false;
+
+    /// The surface of the cell under `worldPosition` on this plan's storey (from just below its
+    /// floor slab up to wall height); None outside the plan, on walls and on empty cells.
+    FloorSurface surfaceAt(const Vec3& worldPosition) const;
 
     /// Number of boxes the plan was expanded into (after merging).
     int pieceCount() const { return m_pieces; }

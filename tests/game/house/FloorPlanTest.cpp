@@ -144,3 +144,25 @@ TEST_F(FloorPlanTest, WindowFramesAndFencePanelsAreOnlySeenAndTheFenceKeepsItsBo
     }
     EXPECT_NEAR(reach, 2.5f - 5.0f / 6.0f, 1e-4f) << "the panels share the run equally";
 }
+
+TEST_F(FloorPlanTest, TheSurfaceUnderAPointIsItsCellsFloorOnThisStoreyOnly) {
+    // A storey raised to 3 m and moved 10 m along x: rows from the far (+z) edge.
+    ASSERT_TRUE(fx.loadJson(R"({"objects": [{"id": "h", "name": "House", "transform": {"position": [10, 3, 0]},
+        "components": [{"type": "FloorPlan", "rows": ["gr=", ".,c", "BD "]}]}]})"));
+    fx.step();
+    const FloorPlan& plan = *fx.find("House")->getComponent<FloorPlan>();
+    struct Case {
+        Vec3 at;
+        FloorSurface expected;
+    } cases[] = {
+        {{10.5f, 3.0f, 2.5f}, FloorSurface::Grass}, {{11.5f, 3.0f, 2.5f}, FloorSurface::Gravel},
+        {{12.5f, 3.1f, 2.5f}, FloorSurface::Grass}, {{10.5f, 3.0f, 1.5f}, FloorSurface::Wood},
+        {{11.5f, 2.9f, 1.5f}, FloorSurface::Tile},  {{12.5f, 3.0f, 1.5f}, FloorSurface::Carpet},
+        {{11.5f, 3.0f, 0.5f}, FloorSurface::Wood},  {{10.5f, 3.0f, 0.5f}, FloorSurface::None}, // wall
+        {{12.5f, 3.0f, 0.5f}, FloorSurface::None},  {{9.5f, 3.0f, 1.5f}, FloorSurface::None},  // off the plan
+        {{11.5f, 3.0f, -0.5f}, FloorSurface::None}, {{11.5f, 3.0f, 3.5f}, FloorSurface::None},
+        {{11.5f, 0.0f, 1.5f}, FloorSurface::None},  {{11.5f, 6.2f, 1.5f}, FloorSurface::None}, // storeys below, above
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plan.surfaceAt(c.at), c.expected) << c.at.x << ", " << c.at.y << ", " << c.at.z;
+}

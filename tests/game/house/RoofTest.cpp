@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace sneak;
 using sneak::testing::SceneFixture;
@@ -71,6 +74,66 @@ TEST_F(RoofTest, GablesStepInWithTheSlopeAndTheRoofHasNoColliders) {
     }
     EXPECT_EQ(house->getComponent<Roof>()->pieceCount(), 2 + 2 * 5);
     for (auto& o : fx.scene().objects()) EXPECT_EQ(o->getComponent<Collider>(), nullptr) << o->name();
+}
+
+// Seen from a gable end, the roof's outline rises straight from each eave to the ridge, the ridge
+// standing the pitch's rise over the wall line: nothing of the roof (a gable's step, a slab's edge)
+// shows above that line, and the roof narrows evenly towards the ridge.
+TEST_F(RoofTest, FromAGableEndTheOutlineRisesStraightFromTheEavesToTheRidge) {
+    const struct {
+        const char* settings;
+        float halfWidth, pitch, overhang;
+    } roofs[] = {
+        {R"("size": [20, 8], "pitch": 30, "overhang": 1, "thickness": 0.2)", 4, 30, 1},
+        {R"("size": [12, 6], "pitch": 40, "overhang": 0.5, "thickness": 0.2)", 3, 40, 0.5f},
+    };
+    for (const auto& roof : roofs) {
+        SCOPED_TRACE(roof.settings);
+        GameObject* house = load(roof.settings);
+        ASSERT_NE(house, nullptr);
+        // Every drawn box of the roof, its corners seen along the ridge: (across, height).
+        std::vector<std::array<Vec2, 8>> boxes;
+        for (auto& o : fx.scene().objects()) {
+            if (!o->transform().isChildOf(house->transform())) continue;
+            for (MeshRenderer* mesh : o->getComponents<MeshRenderer>()) {
+                const Mat4 m = mesh->shapeToWorld();
+                std::array<Vec2, 8> corners{};
+                for (int i = 0; i < 8; ++i) {
+                    const Vec4 p = m * Vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1);
+                    corners[static_cast<size_t>(i)] = {p.z - 5.0f, p.y - 3.0f};
+                }
+                boxes.push_back(corners);
+            }
+        }
+        ASSERT_FALSE(boxes.empty());
+        // The top of the outline at `across`: a box's outline is the hull of its corners, and its
+        // top there lies on a segment between two of them.
+        auto top = [&](float across) {
+            float best = -1e9f;
+            for (const auto& c : boxes)
+                for (size_t a = 0; a < 8; ++a)
+                    for (size_t b = 0; b < 8; ++b) {
+                        if (!(c[a].x <= across && across <= c[b].x)) continue;
+                        const float span = c[b].x - c[a].x;
+                        const float t = span > 1e-6f ? (across - c[a].x) / span : 0.0f;
+                        best = std::max(best, c[a].y + (c[b].y - c[a].y) * t);
+                    }
+            return best;
+        };
+        const float slope = std::tan(glm::radians(roof.pitch));
+        const float ridge = top(0.0f);
+        const float wallLine = top(roof.halfWidth);
+        EXPECT_NEAR(ridge - wallLine, roof.halfWidth * slope, 2e-3f) << "the ridge's rise over the wall line";
+        EXPECT_GT(wallLine, 0.2f) << "the roof rests on the wall tops, its thickness above them";
+        EXPECT_LT(wallLine, 1.0f);
+        float worst = 0.0f, worstAt = 0.0f;
+        for (float across = -(roof.halfWidth + roof.overhang) + 0.1f; across < roof.halfWidth + roof.overhang - 0.1f;
+             across += 0.05f) {
+            const float off = std::abs(top(across) - (ridge - std::abs(across) * slope));
+            if (off > worst) worst = off, worstAt = across;
+        }
+        EXPECT_LT(worst, 2e-3f) << "the outline leaves the slope by " << worst << " m at " << worstAt << " m across";
+    }
 }
 
 TEST_F(RoofTest, ASizeThatIsNotAFootprintOrASteepPitchFailsTheLoad) {
