@@ -70,7 +70,7 @@ constexpr std::string_view kExitStatus[][2] = {
     {"1", "with --autopilot win or fair, the run timed out or the player was caught; with --autopilot\n"
           "idle, the player was not caught by the end of the run; --validate found problems"},
     {"2", "a usage error (a bad option, value or combination, an unknown scene, no data folder, a\n"
-          "preference file that cannot be written) or no display to open a window on"},
+          "preference file in a folder that does not exist) or no display to open a window on"},
 };
 
 const std::vector<CommandLineOption> kOptions = {
@@ -111,7 +111,7 @@ const std::vector<CommandLineOption> kOptions = {
          return true;
      }},
     {"--prefs", "FILE",
-     "keep the preferences in FILE, in a folder that exists and is writable\n"
+     "keep the preferences in FILE, in a folder that exists\n"
      "(default: ~/.local/share/Sneak/Sneak/prefs.json)",
      [](CommandLine& cl, const std::string& v, std::string& e) {
          return text(&CommandLine::prefsPath, "--prefs", cl, v, e);
