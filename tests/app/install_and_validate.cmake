@@ -21,6 +21,15 @@ file(GLOB_RECURSE notes ${PREFIX}/share/games/sneak/data/*.md ${PREFIX}/share/do
 if(notes)
   message(FATAL_ERROR "developer notes installed: ${notes}")
 endif()
+# The launcher speaks the game's seven languages.
+file(READ ${PREFIX}/share/applications/sneak.desktop launcher)
+foreach(lang ru es de it zh_CN ja)
+  foreach(key Name GenericName Comment)
+    if(NOT launcher MATCHES "\n${key}\\[${lang}\\]=[^\n]+")
+      message(FATAL_ERROR "the launcher has no ${key}[${lang}]")
+    endif()
+  endforeach()
+endforeach()
 # The installed data is a copy, not a link back into the source tree.
 if(IS_SYMLINK ${PREFIX}/share/games/sneak/data)
   message(FATAL_ERROR "the installed data folder is a link")
