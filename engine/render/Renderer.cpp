@@ -3,9 +3,11 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/GltfChecks.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Model.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SceneResolution.h"
 #include "engine/render/Shaders.h"
@@ -99,7 +101,7 @@ Mat4 glViewMatrix(const Camera& camera) {
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
-Renderer::Renderer(RendererSettings settings) : m_settings(settings) {}
+Renderer::Renderer(RendererSettings settings) : m_surfaces(settings.textureDirectory), m_settings(settings) {}
 
 Renderer::~Renderer() {
     for (MeshBuffers& m : m_meshes) {
@@ -174,6 +176,7 @@ bool Renderer::init(std::string& error) {
         lp.baseColor = sh.uniform("uBaseColor");
         lp.alphaCutoff = sh.uniform("uAlphaCutoff");
         lp.jointRows = sh.uniform("uJointRows");
+        lp.surfaces = sh.uniform("uSurfaces");
     };
     for (int variant = 0; variant < 4; ++variant) {
         for (int p = 0; p < kSurfacePatternCount; ++p) {
@@ -197,6 +200,13 @@ bool Renderer::init(std::string& error) {
     m_sceneCopy.use();
     glUniform1i(m_sceneCopy.uniform("uScene"), 0);
     glGenVertexArrays(1, &m_sceneCopyVao);
+    if (!m_particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, m_settings.glsl, error))
+        return false;
+    m_particleUniforms = {m_particles.uniform("uViewProj"), m_particles.uniform("uOrigin"),
+                          m_particles.uniform("uRight"),    m_particles.uniform("uUp"),
+                          m_particles.uniform("uTime"),     m_particles.uniform("uMotion"),
+                          m_particles.uniform("uSize"),     m_particles.uniform("uStartColor"),
+                          m_particles.uniform("uEndColor"), m_particles.uniform("uCount")};
     m_depthViewProj = m_depth.uniform("uViewProj");
     m_lineViewProj = m_lines.uniform("uViewProj");
     if (!initSkinning(locate, error)) return false;
@@ -250,13 +260,15 @@ void Renderer::createMeshes() {
 void Renderer::uploadNewModels() {
     if (m_modelsCheckedStamp == m_world->membershipStamp()) return;
     m_modelsCheckedStamp = m_world->membershipStamp();
-    for (const MeshRenderer* r : m_world->renderers()) {
+    for (MeshRenderer* r : m_world->renderers()) {
+        if (r->settings.pattern == SurfacePattern::Texture) r->surfaceLayer = m_surfaces.layer(r->settings.surface);
         const ModelData* model = r->model();
         if (!model) continue;
         if (model->id < m_modelSlots.size() && m_modelSlots[model->id].model == model) continue;
         uploadModel(*model);
         if (r->skin) attachSkin(*r);
     }
+    m_surfaces.upload();
     const size_t groups = static_cast<size_t>(std::max(viewGroupCount(), 2 * static_cast<int>(m_meshes.size())));
     if (m_buckets.size() < groups) m_buckets.resize(groups);
 }
@@ -265,8 +277,13 @@ GLuint Renderer::uploadTexture(const ModelData& model, int texture) {
     if (texture < 0 || texture >= static_cast<int>(model.textures.size())) return 0;
     const ModelTexture& t = model.textures[static_cast<size_t>(texture)];
     int width = 0, height = 0, channels = 0;
+    // The loader refused models whose pictures state a size over the limit; checked again here,
+    // where the decoding happens.
+    std::string why;
     stbi_uc* pixels =
-        stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4);
+        gltf::checkImageHeader(t.encoded.data(), t.encoded.size(), why)
+            ? stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4)
+            : nullptr;
     if (!pixels) {
         logWarning("model '{}': texture {} does not decode ({}); drawn in its base colour", model.name, texture,
                    stbi_failure_reason());
@@ -427,6 +444,7 @@ void Renderer::renderCameras(Engine& engine, Vec2 screen, bool screenCameras) {
     if (m_world) uploadNewModels();
     m_stats = {};
     m_nextInstanceBuffer = 0;
+    m_time = engine.time().unscaledTime;
     const bool textureCamerasDue = m_frame++ % static_cast<uint64_t>(m_settings.textureCameraInterval) == 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -654,8 +672,9 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         r.worldBounds(centre, radius);
         if (!frustum.touchesSphere(centre, radius)) continue;
         const float distance = glm::length(centre - eye);
+        const bool highlighted = distance < r.settings.highlightRange;
         const float radiusPixels = scale.radiusInPixels(radius, distance);
-        if (radiusPixels < ViewScale::kMinRadiusPixels) {
+        if (!highlighted && radiusPixels < ViewScale::kMinRadiusPixels) {
             ++m_stats.shapesTooSmall;
             continue;
         }
@@ -728,9 +747,24 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
             d.surface[0] = r.settings.patternScale;
             d.surface[1] = r.settings.patternContrast;
             d.surface[2] = r.settings.emission;
-            d.surface[3] = 0.0f;
+            // The fourth value is the surface image's layer for a textured surface, else the
+            // highlight's strength: hunted things are models, never house surfaces.
+            d.surface[3] = r.settings.pattern == SurfacePattern::Texture ? static_cast<float>(r.surfaceLayer)
+                                                                         : highlightStrength(r, eye);
         }
     }
+}
+
+float Renderer::highlightStrength(const MeshRenderer& renderer, Vec3 eye) const {
+    const float range = renderer.settings.highlightRange;
+    if (!(range > 0.0f)) return 0.0f;
+    Vec3 centre;
+    float radius;
+    renderer.worldBounds(centre, radius);
+    const float fadeIn = std::clamp(range - glm::length(centre - eye), 0.0f, 1.0f);
+    // A slow breath (about 1.3 s), never quite out, so the eye catches it without it flashing.
+    const float pulse = 0.7f + 0.3f * std::sin(static_cast<float>(m_time) * 4.8f);
+    return fadeIn * pulse;
 }
 
 GLuint Renderer::upload(const InstanceList& list) {
@@ -785,6 +819,7 @@ void Renderer::setFrameUniforms(const LitProgram& lp) const {
     glUniform2fv(lp.shadowFade, 1, glm::value_ptr(v.shadowFade));
     glUniform1i(lp.shadowMap, shaders::kShadowMapUnit);
     if (lp.baseColor >= 0) glUniform1i(lp.baseColor, shaders::kBaseColorUnit);
+    if (lp.surfaces >= 0) glUniform1i(lp.surfaces, shaders::kSurfaceUnit);
     if (v.pointLights) {
         glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(v.pointPos[0]));
         glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(v.pointColor[0]));
@@ -886,6 +921,11 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
             }
         }
     }
+    // The surface images' array has a unit of its own; the skinned models after the shapes bind
+    // their textures on the base-colour unit, which stays the active one.
+    glActiveTexture(GL_TEXTURE0 + shaders::kSurfaceUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.texture());
+    glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
     for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
         const int p = set % kSurfacePatternCount;
         const bool lit = set >= kSurfacePatternCount;
@@ -905,7 +945,56 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     glFrontFace(GL_CCW);
     glDepthFunc(GL_LESS);
 
+    if (camera.settings.targetTexture.empty()) drawParticles(camera, viewProj);
     if (m_settings.debugLines && camera.settings.targetTexture.empty()) drawDebugLines(engine, viewProj);
+}
+
+void Renderer::drawParticles(const Camera& camera, const Mat4& viewProj) {
+    const std::vector<ParticleEmitter*>& emitters = m_world->emitters();
+    if (emitters.empty()) return;
+    Frustum frustum(viewProj);
+    const Vec3 right = camera.transform().right(), up = camera.transform().up();
+    bool started = false;
+    // Smoke first, so the flames add their light over it.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ParticleEmitter* e : emitters) {
+            const ParticleEmitterSettings& s = e->settings;
+            if (s.additive != (pass == 1)) continue;
+            Vec3 centre;
+            float radius;
+            e->worldBounds(centre, radius);
+            if (!frustum.touchesSphere(centre, radius)) continue;
+            if (!started) {
+                started = true;
+                m_particles.use();
+                glUniformMatrix4fv(m_particleUniforms.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform3fv(m_particleUniforms.right, 1, glm::value_ptr(right));
+                glUniform3fv(m_particleUniforms.up, 1, glm::value_ptr(up));
+                // The time wraps every few minutes so its float keeps the precision of a frame.
+                glUniform1f(m_particleUniforms.time, static_cast<float>(std::fmod(m_time, 600.0)));
+                glBindVertexArray(m_sceneCopyVao);
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+            }
+            glBlendFunc(GL_SRC_ALPHA, s.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            const Vec3 origin = e->transform().position();
+            glUniform3fv(m_particleUniforms.origin, 1, glm::value_ptr(origin));
+            glUniform4f(m_particleUniforms.motion, s.lifetime, s.rise, s.spread, s.sway);
+            glUniform2f(m_particleUniforms.size, s.startSize, s.endSize);
+            glUniform4f(m_particleUniforms.startColor, s.startColor.r, s.startColor.g, s.startColor.b, s.startColor.a);
+            glUniform4f(m_particleUniforms.endColor, s.endColor.r, s.endColor.g, s.endColor.b, s.endColor.a);
+            const int count = std::clamp(s.count, 1, 512);
+            glUniform1f(m_particleUniforms.count, static_cast<float>(count));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+            ++m_stats.drawCalls;
+        }
+    }
+    if (!started) return;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
 }
 
 void Renderer::drawDebugLines(Engine& engine, const Mat4& viewProj) {
