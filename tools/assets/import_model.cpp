@@ -109,7 +109,7 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
     }
     return !o.obj.empty() && (o.out.empty() != o.verify.empty()) && o.size[0] > 0 && o.size[1] > 0 && o.size[2] > 0 &&
-           o.errorPercent > 0 && o.errorPercent < 10 && o.texture >= 4 && o.crease >= 0 && o.crease <= 180;
+           o.errorPercent > 0 && o.errorPercent <= 25 && o.texture >= 4 && o.crease >= 0 && o.crease <= 180;
 }
 
 void writeBytes(void* context, void* data, int size) {
