@@ -204,12 +204,12 @@ void FloorPlan::build() {
     // walls. They hang on one object, as boxes placed by their offsets, and cast no shadow of
     // their own (the walls behind them do).
     GameObject& finishes = sc.createObject("Finishes", &gameObject());
-    auto addFinish = [&](Vec3 lo, Vec3 hi, const Look& look) {
+    auto addFinish = [&](Vec3 lo, Vec3 hi, const Look& look, bool castShadows = false) {
         auto& mesh = finishes.addComponent<MeshRenderer>();
         paint(mesh, look);
         mesh.settings.offset = (lo + hi) * 0.5f;
         mesh.settings.size = hi - lo;
-        mesh.settings.castShadows = false;
+        mesh.settings.castShadows = castShadows;
     };
 
     const float floorBottom = -floorThickness;
@@ -224,8 +224,23 @@ void FloorPlan::build() {
         "Ground", [](char c) { return c == 'g' || c == '='; }, floorBottom, 0.0f, kGrass);
     layer(
         "Ground", [](char c) { return c == 'r'; }, floorBottom, 0.0f, kDrive);
-    layer(
-        "Wall", [](char c) { return c == '#'; }, floorBottom, wallHeight, kBareWall);
+    // An inner wall with rooms, walls or doorways all round is seen only through the finishes
+    // on its faces (its top is under the ceiling, its ends in door frames or other walls): it
+    // keeps its collider but is not drawn, which spares a software renderer drawing every such
+    // wall twice. One that borders anything else (a stair's void, the garden) is drawn.
+    auto enclosed = [&](int r, int c) {
+        for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            const char n = at(r + dr, c + dc);
+            if (!isWallCell(n) && !roomKind(n)) return false;
+        }
+        return true;
+    };
+    for (bool hidden : {true, false})
+        for (const CellRect& rect :
+             mergeCells(height, width, [&](int r, int c) { return at(r, c) == '#' && enclosed(r, c) == hidden; })) {
+            GameObject& wall = addBox("Wall", rect, floorBottom, wallHeight, kBareWall);
+            if (hidden) wall.getComponent<MeshRenderer>()->setEnabled(false);
+        }
     layer(
         "Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
     layer(
@@ -322,13 +337,15 @@ void FloorPlan::build() {
                 for (const CellRect& rect : mergeCells(height, width, faces)) {
                     float x0 = xOf(rect.c0), x1 = xOf(rect.c1), z1 = zOf(rect.r0), z0 = zOf(rect.r1);
                     // The face's plane and the box from it into the room, `depth` deep.
-                    auto slab = [&](float y0, float y1, float depth, const Look& look) {
+                    // The finish on a wall throws the wall's shadow: an inner wall itself is not
+                    // drawn (see above), and the sun through a window must not light the next room.
+                    auto slab = [&](float y0, float y1, float depth, const Look& look, bool casts = true) {
                         Vec3 lo{x0, y0, z0}, hi{x1, y1, z1};
                         if (dr < 0) lo.z = z1, hi.z = z1 + depth; // the room lies towards +z
                         if (dr > 0) lo.z = z0 - depth, hi.z = z0;
                         if (dc < 0) lo.x = x0 - depth, hi.x = x0;
                         if (dc > 0) lo.x = x1, hi.x = x1 + depth;
-                        addFinish(lo, hi, look);
+                        addFinish(lo, hi, look, casts);
                     };
                     if (profile == Profile::Lintel) {
                         slab(doorHeight, wallHeight, kLining, kind.walls);
@@ -341,7 +358,8 @@ void FloorPlan::build() {
                         slab(0.0f, wallHeight, kLining, kind.walls);
                     }
                     if (kind.skirting)
-                        slab(0.0f, kSkirtingHeight, kLining + kSkirtingDepth, kind.symbol == 'a' ? kDarkTrim : kTrim);
+                        slab(0.0f, kSkirtingHeight, kLining + kSkirtingDepth, kind.symbol == 'a' ? kDarkTrim : kTrim,
+                             false);
                 }
             }
 
