@@ -203,6 +203,14 @@ void FloorPlan::build() {
         for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) { return pred(at(rr, cc)); }))
             addBox(name, r, y0, y1, look);
     };
+    // Under the plan's own slab (see the end), the walls that can be seen from outside are drawn
+    // up to its top, in place of its edge: the slab itself is then never seen and not drawn.
+    auto raised = [&](GameObject& piece) {
+        if (!ceiling) return;
+        auto& mesh = *piece.getComponent<MeshRenderer>();
+        mesh.settings.size.y += floorThickness;
+        mesh.settings.offset.y += 0.5f * floorThickness;
+    };
     // The finishes are only seen: no colliders, so paths, cover and sight lines stay those of the
     // walls. They hang on one object, as boxes placed by their offsets, and cast no shadow of
     // their own (the walls behind them do).
@@ -242,14 +250,17 @@ void FloorPlan::build() {
         for (const CellRect& rect :
              mergeCells(height, width, [&](int r, int c) { return at(r, c) == '#' && enclosed(r, c) == hidden; })) {
             GameObject& wall = addBox("Wall", rect, floorBottom, wallHeight, kBareWall);
-            if (hidden) wall.getComponent<MeshRenderer>()->setEnabled(false);
+            if (hidden)
+                wall.getComponent<MeshRenderer>()->setEnabled(false);
+            else
+                raised(wall);
         }
-    layer(
-        "Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
+    for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) { return at(rr, cc) == 'B'; }))
+        raised(addBox("Wall", r, floorBottom, wallHeight, kBrick));
     layer(
         "Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
-    layer(
-        "Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
+    for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) { return at(rr, cc) == 'W'; }))
+        raised(addBox("Window", r, windowTop, wallHeight, kBrick));
     // A doorway's lintel is brick outside (a doorway in an outer wall), bare plaster within;
     // the rooms' finishes cover its faces.
     auto outerDoorway = [&](int r, int c) {
@@ -262,7 +273,7 @@ void FloorPlan::build() {
     for (bool outer : {true, false})
         for (const CellRect& r : mergeCells(
                  height, width, [&](int rr, int cc) { return at(rr, cc) == 'D' && outerDoorway(rr, cc) == outer; }))
-            addBox("Doorway", r, doorHeight, wallHeight, outer ? kBrick : kBareWall);
+            raised(addBox("Doorway", r, doorHeight, wallHeight, outer ? kBrick : kBareWall));
 
     // Glass in the window openings: it fills the opening, so the body cannot climb onto the sill
     // or through it, but it lies on the layer rays skip, so eyes (his and the player's) see
@@ -451,12 +462,16 @@ void FloorPlan::build() {
         }
     }
     // The storey's own slab over its rooms (the upper storey's floor is its own plan); not over
-    // an attic, whose ceiling rises into the roof. Only its edge shows, outside under the eaves,
-    // where it carries on the walls' brick.
+    // an attic, whose ceiling rises into the roof. It is felt, not seen: the rooms' ceilings are
+    // under it, the roof over it, and the walls drawn up to its top hide its edge.
     if (ceiling)
-        layer(
-            "Ceiling", [](char c) { return c != 'a' && (isWallCell(c) || roomKind(c)); }, wallHeight,
-            wallHeight + floorThickness, kBrick);
+        for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) {
+                 const char c = at(rr, cc);
+                 return c != 'a' && (isWallCell(c) || roomKind(c));
+             }))
+            addBox("Ceiling", r, wallHeight, wallHeight + floorThickness, kBrick)
+                .getComponent<MeshRenderer>()
+                ->setEnabled(false);
 }
 
 FloorSurface FloorPlan::surfaceAt(const Vec3& worldPosition) const {
