@@ -212,8 +212,8 @@ void FloorPlan::build() {
         mesh.settings.offset.y += 0.5f * floorThickness;
     };
     // The finishes are only seen: no colliders, so paths, cover and sight lines stay those of the
-    // walls. They hang on one object, as boxes placed by their offsets, and cast no shadow of
-    // their own (the walls behind them do).
+    // walls. They hang on one object, as boxes placed by their offsets; only the finishes of the
+    // walls throw shadows (standing in for the inner walls, which are not drawn).
     GameObject& finishes = sc.createObject("Finishes", &gameObject());
     auto addFinish = [&](Vec3 lo, Vec3 hi, const Look& look, bool castShadows = false) {
         auto& mesh = finishes.addComponent<MeshRenderer>();
