@@ -475,7 +475,7 @@ def clip_keys(fig, name):
             t = k * 0.5
             b = math.sin(2 * math.pi * t / 4.0)
             h = math.sin(2 * math.pi * t / 4.0 + 1.0)
-            arms = {s: arm_dirs(s, 2 + 2 * b, 12 + 3 * b) for s in 'LR'}
+            arms = {s: arm_dirs(s, -2 + 2 * b, 8 + 3 * b) for s in 'LR'}
             keys.append((t, *pose(fig, spine=qaxis(LEFT, 1.0 * b), chest=qaxis(LEFT, -2.5 * b),
                                   neck=qaxis(UP, 4 * h), head=qmul(qaxis(UP, 5 * h), qaxis(LEFT, 2 * b)),
                                   arms=arms, shoulders=(2.5 * b, 2.5 * b))))
@@ -505,7 +505,7 @@ def clip_keys(fig, name):
     if name == 'Grab':
         # Both hands reach for the player at chest height; he leans in and bends his knees.
         keys = []
-        for t, reach, lean, dip in ((0.0, 0.0, 0, 0.0), (0.3, 0.6, 10, 0.03), (0.7, 1.0, 16, 0.05)):
+        for t, reach, lean, dip in ((0.0, 0.0, 0, 0.0), (0.3, 0.6, 14, 0.03), (0.7, 1.0, 24, 0.05)):
             # Arm directions are in the chest's frame: the lean is added back so the arms reach level.
             arms = {s: arm_dirs(s, 10 + 72 * reach + lean, 18 - 12 * reach, spread=6, inward=8 * reach) for s in 'LR'}
             keys.append((t, *pose(fig, hips=(0.0, -dip, 0.0), spine=qaxis(LEFT, lean * 0.4),
