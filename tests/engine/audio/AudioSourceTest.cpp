@@ -210,11 +210,11 @@ TEST_F(AudioSourceTest, ListenerVolumeIsClampedReachesTheMixAndOutlastsSceneLoad
     EXPECT_FLOAT_EQ(ear->globalVolume(), 0.6f);
 }
 
-TEST_F(AudioSourceTest, SceneSourcesResolveClipsFromRecipesAndPlayOnAwake) {
+TEST_F(AudioSourceTest, SceneSourcesResolveRecordedClipsAndPlayOnAwake) {
     ASSERT_TRUE(fx.loadJson(R"({"objects": [
         {"id": "radio", "name": "Radio", "components": [
             {"type": "AudioSource", "clip": "MenuMusic", "loop": true, "playOnAwake": true, "volume": 0.5}]},
-        {"id": "feet", "name": "Feet", "components": [{"type": "AudioSource", "clip": "Footstep1"}]}]})"));
+        {"id": "feet", "name": "Feet", "components": [{"type": "AudioSource", "clip": "Step_Wood_1"}]}]})"));
     fx.step();
     auto* radio = fx.find("Radio")->getComponent<AudioSource>();
     auto* feet = fx.find("Feet")->getComponent<AudioSource>();
