@@ -21,8 +21,10 @@
 #include "game/frontend/TranslateScript.h"
 #include "game/level/DesktopControls.h"
 #include "game/level/FirstPersonController.h"
+#include "game/level/FootstepSurfaces.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/NeighbourPose.h"
+#include "game/neighbour/NeighbourSteps.h"
 #include "game/neighbour/Sound.h"
 #include "game/neighbour/ThreatCue.h"
 
@@ -48,9 +50,11 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDoorReach(registry);
     registerDetection(registry);
     FirstPersonController::registerType(registry);
+    FootstepSurfaces::registerType(registry);
     DesktopControls::registerType(registry);
     registerNeighborAI(registry);
     registerNeighbourPose(registry);
+    NeighbourSteps::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);

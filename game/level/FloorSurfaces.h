@@ -1,0 +1,32 @@
+#pragma once
+// What the floor is made of at a point: the floor plans of the scene asked once per step.
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace sneak {
+
+class Engine;
+class FloorPlan;
+
+/// The finishes a foot can land on. None: no floor plan covers the point.
+enum class FloorSurface { None, Wood, Tile, Carpet, Concrete, Grass, Gravel };
+
+/// The floor plans of the active scene, found once when a level starts (a plan made later is not
+/// seen). `at` asks them in scene order and takes the first that covers the point.
+class FloorSurfaces {
+public:
+    void collect(Engine& engine);
+    FloorSurface at(Vec3 worldPosition) const;
+    bool empty() const { return m_plans.empty(); }
+
+private:
+    std::vector<Ref<FloorPlan>> m_plans;
+};
+
+/// The one place that asks a plan about a point.
+FloorSurface surfaceOfPlan(const FloorPlan& plan, Vec3 worldPosition);
+
+} // namespace sneak
