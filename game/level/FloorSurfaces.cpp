@@ -14,9 +14,9 @@ namespace {
 constexpr float kBelowFloor = 0.5f;
 } // namespace
 
-void FloorSurfaces::collect(Engine& engine) {
+void FloorSurfaces::collect(const Scene& scene) {
     m_plans.clear();
-    for (const auto& object : engine.activeScene().objects())
+    for (const auto& object : scene.objects())
         if (FloorPlan* plan = object->getComponent<FloorPlan>()) m_plans.emplace_back(plan);
 }
 

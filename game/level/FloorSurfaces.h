@@ -8,17 +8,18 @@
 
 namespace sneak {
 
-class Engine;
+class Scene;
 class FloorPlan;
 
 /// The finishes a foot can land on. None: no floor plan covers the point.
 enum class FloorSurface { None, Wood, Tile, Carpet, Concrete, Grass, Gravel };
 
-/// The floor plans of the active scene, found once when a level starts (a plan made later is not
+/// The floor plans of a scene, found once when a level starts (a plan made later is not
 /// seen). `at` asks them in scene order and takes the first that covers the point.
 class FloorSurfaces {
 public:
-    void collect(Engine& engine);
+    /// Every floor plan of `scene`.
+    void collect(const Scene& scene);
     FloorSurface at(Vec3 worldPosition) const;
     bool empty() const { return m_plans.empty(); }
 

@@ -9,7 +9,7 @@ void SurfaceClips::describe(StructBuilder<SurfaceClips>& b) {
     b.field("Steps", &SurfaceClips::Steps).field("Jump", &SurfaceClips::Jump).field("Land", &SurfaceClips::Land);
 }
 
-void FootstepSurfaces::awake() { m_floors.collect(engine()); }
+void FootstepSurfaces::awake() { m_floors.collect(scene()); }
 
 SurfaceClips* FootstepSurfaces::clipsFor(FloorSurface surface) {
     switch (surface) {

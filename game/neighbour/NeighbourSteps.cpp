@@ -28,7 +28,7 @@ void NeighbourTread::describe(StructBuilder<NeighbourTread>& b) {
 }
 
 void NeighbourSteps::start() {
-    m_floors.collect(engine());
+    m_floors.collect(scene());
     m_physics = engine().service<PhysicsWorld>();
     m_player.reset(engine().findWithTag("Player"));
 }
