@@ -18,6 +18,7 @@
 #include "game/frontend/CreditsText.h"
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
+#include "game/frontend/SoundCueToggle.h"
 #include "game/frontend/TranslateScript.h"
 #include "game/level/DesktopControls.h"
 #include "game/level/FirstPersonController.h"
@@ -26,6 +27,7 @@
 #include "game/neighbour/NeighbourPose.h"
 #include "game/neighbour/NeighbourSteps.h"
 #include "game/neighbour/Sound.h"
+#include "game/neighbour/SoundCue.h"
 #include "game/neighbour/ThreatCue.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
@@ -57,10 +59,12 @@ void registerGameTypes(TypeRegistry& registry) {
     NeighbourSteps::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
+    SoundCue::registerType(registry);
     LevelSelect::registerType(registry);
     CreditsText::registerType(registry);
     TranslateScript::registerType(registry);
     LogoLoad::registerType(registry);
+    SoundCueToggle::registerType(registry);
 }
 
 } // namespace sneak
