@@ -127,6 +127,7 @@ AudioOutput OpenAlDevice::open(bool forceLoopback) {
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(0.0f);
     setListener(vec3::zero, identityQuat());
+    m_directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
     openLowPass();
     return m_output;
 }
@@ -350,6 +351,11 @@ void OpenAlDevice::setSpatial(uint32_t voice, const VoiceParams& params) {
         alSourcefv(id, AL_POSITION, zero);
         alSourcef(id, AL_ROLLOFF_FACTOR, 0.0f);
     }
+#ifdef AL_DIRECT_CHANNELS_SOFT
+    // A stereo clip heard as is goes left to left and right to right, not through the panner
+    // (which mixes each of its channels into both ears: twice the work, and a narrower sound).
+    if (m_directChannels) alSourcei(id, AL_DIRECT_CHANNELS_SOFT, params.spatial ? AL_FALSE : AL_TRUE);
+#endif
 }
 
 void OpenAlDevice::setListener(Vec3 position, Quat rotation) {

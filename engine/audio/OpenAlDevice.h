@@ -150,6 +150,8 @@ private:
     /// The EFX low-pass filter whose settings are copied into a voice when it is filtered; 0
     /// without EFX.
     uint32_t m_lowPassFilter = 0;
+    /// The sound library plays stereo clips to the two ears directly (AL_SOFT_direct_channels).
+    bool m_directChannels = false;
 };
 
 } // namespace sneak

@@ -24,7 +24,10 @@ bool partOf(const Transform* t, const GameObject* root) {
 } // namespace
 
 void NeighbourTread::describe(StructBuilder<NeighbourTread>& b) {
-    b.field("Walk", &NeighbourTread::Walk).field("Run", &NeighbourTread::Run);
+    b.field("Walk", &NeighbourTread::Walk)
+        .field("Run", &NeighbourTread::Run)
+        .field("WalkWalled", &NeighbourTread::WalkWalled)
+        .field("RunWalled", &NeighbourTread::RunWalled);
 }
 
 void NeighbourSteps::start() {
@@ -69,19 +72,26 @@ const AssetRef<AudioClip>& NeighbourSteps::nextStep(float speed, AudioSource& so
                                                     const AssetRef<AudioClip>& fallback) {
     const Vec3 feet = transform().position();
     const int walls = wallsToEar(feet + Vec3(0.0f, SoundHeight, 0.0f));
-    if (walls == 0)
-        source.setLowPass(1.0f, 1.0f);
-    else if (walls == 1)
-        source.setLowPass(WallGain, WallHighGain);
-    else
-        source.setLowPass(WallsGain, WallsHighGain);
     m_last.position = feet;
     m_last.walls = walls;
     ++m_last.count;
     const NeighbourTread* tread = treadAt(feet);
-    if (!tread) return fallback;
-    const AssetRef<AudioClip>& clip = speed > RunSpeed && tread->Run ? tread->Run : tread->Walk;
-    return clip ? clip : fallback;
+    const bool run = speed > RunSpeed;
+    const AssetRef<AudioClip>* clip = &fallback;
+    if (tread) {
+        const AssetRef<AudioClip>& open = run && tread->Run ? tread->Run : tread->Walk;
+        if (open) clip = &open;
+    }
+    const AssetRef<AudioClip>* walled = nullptr;
+    if (tread && walls > 0) {
+        const AssetRef<AudioClip>& w = run && tread->RunWalled ? tread->RunWalled : tread->WalkWalled;
+        if (w) walled = &w;
+    }
+    // A walled clip is dull already: the wall only lowers it. An open clip is filtered.
+    const float gain = walls == 0 ? 1.0f : walls == 1 ? WallGain : WallsGain;
+    const float highGain = walls == 0 || walled ? 1.0f : walls == 1 ? WallHighGain : WallsHighGain;
+    source.setLowPass(gain, highGain);
+    return walled ? *walled : *clip;
 }
 
 void NeighbourSteps::registerType(TypeRegistry& registry) {

@@ -20,6 +20,10 @@ struct NeighbourTread {
     AssetRef<AudioClip> Walk;
     /// Played above RunSpeed; a shorter clip, so the steps come faster.
     AssetRef<AudioClip> Run;
+    /// Optional: the same heard through a wall, its highs already taken off (no filter to run in
+    /// the mixer, and the same on every platform). Without them a wall filters the open clip.
+    AssetRef<AudioClip> WalkWalled;
+    AssetRef<AudioClip> RunWalled;
     static void describe(StructBuilder<NeighbourTread>& b);
 };
 
@@ -47,10 +51,11 @@ public:
     float RunSpeed = 3.0f;
     /// Height above his feet from which his steps travel to the ear (the ray's start).
     float SoundHeight = 1.0f;
-    /// Low-pass of one wall between him and the ear: gain of the whole sound, and of its highs.
+    /// One wall between him and the ear: gain of the whole sound, and of its highs where the
+    /// floor's tread has no walled clips.
     float WallGain = 0.55f;
     float WallHighGain = 0.2f;
-    /// Low-pass of two walls or more.
+    /// Two walls or more.
     float WallsGain = 0.3f;
     float WallsHighGain = 0.06f;
 

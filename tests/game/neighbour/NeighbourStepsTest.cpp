@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,37 @@ NeighbourSteps& stillNeighbour(NeighbourRoom& room) {
     return *room.neighbour->getComponent<NeighbourSteps>();
 }
 
-double rms(const std::vector<int16_t>& samples) {
-    double sum = 0;
-    for (int16_t s : samples) sum += static_cast<double>(s) * s;
-    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+/// The whole room floored with wood, so his tread and its walled clips play.
+void woodenFloor(json& scene) {
+    scene["objects"].push_back(
+        {{"id", "plan"},
+         {"name", "Plan"},
+         {"transform", {{"position", {-10, 0, -10}}}},
+         {"components",
+          json::array({{{"type", "FloorPlan"}, {"rows", std::vector<std::string>(20, std::string(20, '.'))}}})}});
+}
+
+/// How loud the mix is, and how bright: the RMS of its sample-to-sample change over its RMS
+/// (high frequencies raise it).
+struct Heard {
+    double level = 0.0;
+    double brightness = 0.0;
+};
+Heard measure(const std::vector<int16_t>& stereo) {
+    double sum = 0, change = 0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        const double v = static_cast<double>(stereo[i]) + stereo[i + 1];
+        sum += v * v;
+        if (i >= 2) {
+            const double d = v - (static_cast<double>(stereo[i - 2]) + stereo[i - 1]);
+            change += d * d;
+        }
+    }
+    const double frames = static_cast<double>(stereo.size() / 2);
+    Heard h;
+    h.level = frames > 0 ? std::sqrt(sum / frames) / 2.0 : 0.0;
+    h.brightness = sum > 0 ? std::sqrt(change / sum) : 0.0;
+    return h;
 }
 
 } // namespace
@@ -65,6 +93,34 @@ TEST(NeighbourStepsTest, HisTreadFollowsTheFloorUnderHimAndHisPace) {
         SCOPED_TRACE(c.clip);
         room.neighbour->transform().setPosition(Vec3(c.x, 0, 5));
         EXPECT_EQ(steps.nextStep(c.speed, source, fallback).name, c.clip);
+    }
+}
+
+TEST(NeighbourStepsTest, ThroughAWallTheFloorsWalledTreadPlaysOnlyLowered) {
+    NeighbourRoom room(woodenFloor);
+    ASSERT_TRUE(room.loaded());
+    NeighbourSteps& steps = stillNeighbour(room);
+    AudioSource& source = *room.neighbour->getComponent<AudioSource>();
+    room.placePlayer(Vec3(0, 0.45f, 3));
+    room.fx.step();
+    struct Case {
+        Vec3 at;
+        float speed;
+        const char* clip;
+        float gain;
+    };
+    const Case cases[] = {
+        {{0, 0, -3}, 2.0f, "NeighbourStep_Wood_Walled", steps.WallGain}, // behind the middle wall
+        {{0, 0, -3}, 4.0f, "NeighbourRun_Wood_Walled", steps.WallGain},  // running there
+        {{6, 0, -3}, 2.0f, "NeighbourStep_Wood", 1.0f},                  // in the open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        room.neighbour->transform().setPosition(c.at);
+        room.fx.engine().service<PhysicsWorld>()->syncTransforms();
+        EXPECT_EQ(steps.nextStep(c.speed, source, room.ai->FootstepClip).name, c.clip);
+        EXPECT_FLOAT_EQ(source.lowPassGain(), c.gain);
+        EXPECT_FLOAT_EQ(source.lowPassHighGain(), 1.0f) << "the walled clip is dull already";
     }
 }
 
@@ -98,35 +154,47 @@ TEST(NeighbourStepsTest, WallsBetweenHimAndTheEarMuffleHisSteps) {
     }
 }
 
-TEST(NeighbourStepsTest, TheEarHearsHisStepQuieterThroughTheWallThanWithTheWallTakenAway) {
-    NeighbourRoom room;
-    ASSERT_TRUE(room.loaded());
-    NeighbourSteps& steps = stillNeighbour(room);
-    AudioSource& source = *room.neighbour->getComponent<AudioSource>();
-    OpenAlDevice& device = room.fx.engine().service<AudioSystem>()->device();
-    // Only his step is heard: no music, and the player's own feet (his landing) silent.
-    room.music->setVolume(0.0f);
-    room.player->getComponent<AudioSource>()->setVolume(0.0f);
-    room.placePlayer(Vec3(0, 0.45f, 3));
-    room.fx.stepSeconds(1.0);
-
-    auto hear = [&](Vec3 at) {
-        room.neighbour->transform().setPosition(at);
-        room.fx.engine().service<PhysicsWorld>()->syncTransforms();
-        source.stop();
-        source.setClip(steps.nextStep(2.0f, source, room.ai->FootstepClip));
-        source.play();
-        std::vector<int16_t> out;
-        device.setCapture(&out);
-        room.fx.stepSeconds(0.3);
-        device.setCapture(nullptr);
-        return rms(out);
+TEST(NeighbourStepsTest, TheEarHearsHisStepQuieterAndDullerThroughTheWallThanWithTheWallTakenAway) {
+    struct Case {
+        const char* how;
+        std::function<void(json&)> edit;
     };
-    // The same place behind the middle wall, with the wall and without it.
-    const double walled = hear(Vec3(0, 0, -3));
-    room.fx.find("Wall")->setActive(false);
-    const double open = hear(Vec3(0, 0, -3));
-    ASSERT_GT(open, 10.0) << "his step is heard in the open";
-    EXPECT_LT(walled, 0.7 * open);
-    EXPECT_GT(walled, 0.0) << "muffled, not silenced";
+    const Case cases[] = {
+        {"his own step, filtered by the mixer", {}},
+        {"the wooden floor's walled tread", woodenFloor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        NeighbourRoom room(c.edit);
+        ASSERT_TRUE(room.loaded());
+        NeighbourSteps& steps = stillNeighbour(room);
+        AudioSource& source = *room.neighbour->getComponent<AudioSource>();
+        OpenAlDevice& device = room.fx.engine().service<AudioSystem>()->device();
+        // Only his step is heard: no music, and the player's own feet (his landing) silent.
+        room.music->setVolume(0.0f);
+        room.player->getComponent<AudioSource>()->setVolume(0.0f);
+        room.placePlayer(Vec3(0, 0.45f, 3));
+        room.fx.stepSeconds(1.0);
+
+        auto hear = [&](Vec3 at) {
+            room.neighbour->transform().setPosition(at);
+            room.fx.engine().service<PhysicsWorld>()->syncTransforms();
+            source.stop();
+            source.setClip(steps.nextStep(2.0f, source, room.ai->FootstepClip));
+            source.play();
+            std::vector<int16_t> out;
+            device.setCapture(&out);
+            room.fx.stepSeconds(0.3);
+            device.setCapture(nullptr);
+            return measure(out);
+        };
+        // The same place behind the middle wall, with the wall and without it.
+        const Heard walled = hear(Vec3(0, 0, -3));
+        room.fx.find("Wall")->setActive(false);
+        const Heard open = hear(Vec3(0, 0, -3));
+        ASSERT_GT(open.level, 10.0) << "his step is heard in the open";
+        EXPECT_LT(walled.level, 0.7 * open.level);
+        EXPECT_GT(walled.level, 0.0) << "muffled, not silenced";
+        EXPECT_LT(walled.brightness, 0.9 * open.brightness);
+    }
 }
