@@ -28,6 +28,9 @@ inline constexpr float kMouseSensitivityMax = 3.0f;
 /// 1 once the desktop controls card has been shown in a level; 0 before.
 inline constexpr const char* kDesktopHintShown = "DesktopHintShown";
 
+/// 1: the player chose to play levels with the phone upright, and no level asks to turn it.
+inline constexpr const char* kPlayUpright = "PlayUpright";
+
 /// The setting "Sound cues": 1 shows the marks of what is heard (SoundCue), 0 hides them.
 inline constexpr const char* kSoundCues = "SoundCues";
 

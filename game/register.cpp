@@ -20,9 +20,12 @@
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/SoundCueToggle.h"
 #include "game/frontend/TranslateScript.h"
+#include "game/level/CatchReveal.h"
 #include "game/level/DesktopControls.h"
+#include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
 #include "game/level/FootstepSurfaces.h"
+#include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/NeighbourPose.h"
 #include "game/neighbour/NeighbourSteps.h"
@@ -54,11 +57,14 @@ void registerGameTypes(TypeRegistry& registry) {
     FirstPersonController::registerType(registry);
     FootstepSurfaces::registerType(registry);
     DesktopControls::registerType(registry);
+    CatchReveal::registerType(registry);
+    TurnPhonePrompt::registerType(registry);
     registerNeighborAI(registry);
-    registerNeighbourPose(registry);
+    NeighbourPose::registerType(registry);
     NeighbourSteps::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
+    ApproachCue::registerType(registry);
     SoundCue::registerType(registry);
     LevelSelect::registerType(registry);
     CreditsText::registerType(registry);

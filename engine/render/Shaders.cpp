@@ -20,10 +20,12 @@ layout(location = 9) in vec3 aVertexColor;
 invariant gl_Position;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
 
 // Each program passes on only what its fragment shader reads: interpolating unused values
 // costs a software renderer as much as using them.
@@ -36,6 +38,9 @@ out vec3 vNormal;
 #endif
 #if PATTERN
 out vec2 vUv;
+#endif
+#if PATTERN == 5
+flat out float vLayer;
 #endif
 #if TEXTURED
 out vec2 vTexUv;
@@ -64,10 +69,20 @@ void main() {
     // The shapes are flat-sided or smooth, so the ambient and the sun's diffuse term can be
     // lit per vertex; only the sun's shadow and the point lights are per pixel.
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // A hunted thing near the camera glows warm, most where its outline turns away from the eye:
+    // a soft halo that reads against any room.
+#if PATTERN != 5
+    if (aPattern.w > 0.0) {
+        float facing = abs(dot(n, normalize(uCameraPos - world.xyz)));
+        vLight += vec3(1.0, 0.85, 0.45) * (aPattern.w * (0.45 + 1.2 * (1.0 - facing) * (1.0 - facing)));
+    }
+#endif
     vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
 #if SHADOWS
     vSun = sun;
-    vShadow = (uShadowMatrix * world).xyz;
+    // Looked up a texel or so off the surface along its normal: a lit face then never shadows
+    // itself, so the depth offset stays small and a shadow starts right at the foot of its caster.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #else
     vLight += sun;
 #endif
@@ -78,8 +93,18 @@ void main() {
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
+#if PATTERN == 5
+    // A surface image lies level on any face that is not a floor or a ceiling, measured along the
+    // face's slope: roof tiles run with the eaves on every side of a roof, upright walls as before.
+    float climb = sqrt(max(1.0 - an.y * an.y, 1e-4));
+    vec2 uv = an.y > 0.97 ? world.xz : vec2(an.x > an.z ? world.z : world.x, world.y / climb);
+#else
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+#endif
     vUv = uv / aPattern.x;
+#endif
+#if PATTERN == 5
+    vLayer = aPattern.w;
 #endif
 #if TEXTURED
     vTexUv = aUv;
@@ -91,9 +116,9 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
-// base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
-// only its own work.
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1|2 (a model's
+// base-colour texture, 2 when it is cut out by alpha; only with PATTERN 0) are defined in front of
+// it, so each program carries only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
 in vec3 vLight;
@@ -104,6 +129,10 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if PATTERN == 5
+flat in float vLayer;
+uniform mediump sampler2DArray uSurfaces;
 #endif
 #if TEXTURED
 in vec2 vTexUv;
@@ -122,6 +151,10 @@ uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
 uniform sampler2D uBaseColor;
+#if TEXTURED == 2
+// Texels below it are cut away (leaf cards).
+uniform float uAlphaCutoff;
+#endif
 #endif
 
 layout(location = 0) out vec4 fragColor;
@@ -165,14 +198,46 @@ float patternShade(vec2 uv, float k) {
 #endif
 }
 
+#if SHADOWS
+// Four bilinear depth compares on the corners of a texel-and-a-half square: a 4 × 4 texel
+// filter whose weights fall off smoothly, so a shadow's edge is a ramp two texels wide instead
+// of stairs along the texels.
+float shadowLit(vec3 s) {
+    vec2 t = 0.75 / vec2(textureSize(uShadowMap, 0));
+    return 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-t.x, -t.y), s.z)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(t.x, -t.y), s.z)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(-t.x, t.y), s.z)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(t.x, t.y), s.z)));
+}
+#endif
+
+// Bright light rolls off towards white instead of clipping: below the knee colours are kept as
+// they are, above it they approach 1 and never reach it, so a lamp-lit wall keeps its shade.
+vec3 toneMap(vec3 c) {
+    const float knee = 0.6;
+    vec3 over = max(c - knee, 0.0);
+    return min(c, vec3(knee)) + (1.0 - knee) * over / (over + (1.0 - knee));
+}
+
+// Very dark surfaces (a dark wood's texture, a black cabinet) keep some of their shape: their
+// albedo is raised towards a floor, up to four times, keeping its hue.
+vec3 albedoFloor(vec3 base) {
+    float luma = dot(base, vec3(0.2126, 0.7152, 0.0722));
+    return base * clamp(0.22 / max(luma, 1e-3), 1.0, 4.0);
+}
+
 #if POINT_LIGHTS
 vec3 pointLight(int i, vec3 n) {
     vec4 pos = uPointPos[i];
     vec3 d = pos.xyz - vWorld;
     float dist2 = dot(d, d);
     // pos.w holds 1 / range²: the light fades to nothing at its range.
+    // A lamp's light falls off with distance (a softened inverse square, reaching a third of the
+    // range at half strength), so a room has a bright pool under it and dimmer corners; scaled
+    // so the room's middle keeps about the light the flat falloff gave.
     float fall = clamp(1.0 - dist2 * pos.w, 0.0, 1.0);
-    return uPointColor[i].rgb * (fall * fall) * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8));
+    float near = 1.5 / (1.0 + 9.0 * dist2 * pos.w);
+    return uPointColor[i].rgb * (fall * fall * near) * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8));
 }
 #endif
 
@@ -184,14 +249,16 @@ void main() {
     // edge of its range instead of stopping at a line.
     vec3 s = vShadow;
     float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
-    float lit = texture(uShadowMap, s);
+    float lit = shadowLit(s);
     float fade = clamp((viewDistance - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0);
     light += vSun * mix(1.0, lit, inside * (1.0 - fade));
 #endif
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
     // count, even one of zero. Unused slots have no colour.
-    vec3 n = normalize(vNormal);
+    // A two-sided model's back faces (culled everywhere else) take point light on their own side
+    // (the sun's share comes per vertex, as for the front).
+    vec3 n = gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal);
     light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
 #endif
 #if PATTERN
@@ -200,10 +267,18 @@ void main() {
     float shade = 1.0;
 #endif
     vec3 base = vColor.rgb * shade;
-#if TEXTURED
-    base *= texture(uBaseColor, vTexUv).rgb;
+#if PATTERN == 5
+    // A surface image: vSurface.x says how much of it shows over the plain colour.
+    base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
 #endif
-    vec3 color = base * (light + vSurface.y);
+#if TEXTURED
+    vec4 texel = texture(uBaseColor, vTexUv);
+#if TEXTURED == 2
+    if (texel.a < uAlphaCutoff) discard;
+#endif
+    base *= texel.rgb;
+#endif
+    vec3 color = toneMap(albedoFloor(base) * (light + vSurface.y));
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }
@@ -301,6 +376,67 @@ uniform sampler2D uScene;
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = texture(uScene, vUv);
+}
+)GLSL";
+
+// Particles: one camera-facing square per instance, its corners from the vertex index. A
+// particle's start, sway and phase come from a hash of its index, its age from the time, so the
+// stream needs no state of its own: a particle that dies starts again at the base.
+const char* const kParticleVertex = R"GLSL(
+uniform mat4 uViewProj;
+uniform vec3 uOrigin;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uTime;
+// lifetime, rise, spread, sway
+uniform vec4 uMotion;
+// start size, end size
+uniform vec2 uSize;
+uniform vec4 uStartColor;
+uniform vec4 uEndColor;
+uniform float uCount;
+out vec2 vCorner;
+out vec4 vColor;
+
+float hash11(float p) {
+    p = fract(p * 0.1031);
+    p *= p + 33.33;
+    p *= p + p;
+    return fract(p);
+}
+
+void main() {
+    float id = float(gl_InstanceID);
+    float seed = hash11(id + 1.0);
+    // Evenly staggered births, each particle a little off the beat.
+    float age = fract(uTime / uMotion.x + id / uCount + 0.3 * seed);
+    float angle = 6.2831853 * hash11(id * 7.13 + 3.0);
+    float radius = uMotion.z * sqrt(hash11(id * 3.71 + 11.0));
+    // Flames draw in towards the middle as they rise; the sway wanders with the particle's age.
+    vec3 start = vec3(cos(angle), 0.0, sin(angle)) * radius * (1.0 - 0.5 * age);
+    float wobble = 6.2831853 * (age * 1.5 + seed);
+    vec3 sway = vec3(sin(wobble), 0.0, cos(wobble * 0.7)) * uMotion.w * age;
+    vec3 centre = uOrigin + start + sway + vec3(0.0, uMotion.y * uMotion.x * age, 0.0);
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    float size = mix(uSize.x, uSize.y, age) * (0.75 + 0.5 * seed);
+    vec3 world = centre + (uRight * corner.x + uUp * corner.y) * (0.5 * size);
+    vCorner = corner;
+    vColor = mix(uStartColor, uEndColor, age);
+    // Fade in over the first tenth of the life, so a particle never pops into being.
+    vColor.a *= smoothstep(0.0, 0.1, age);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)GLSL";
+
+const char* const kParticleFragment = R"GLSL(
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r2 = dot(vCorner, vCorner);
+    if (r2 >= 1.0) discard;
+    float soft = (1.0 - r2) * (1.0 - r2);
+    fragColor = vec4(vColor.rgb, vColor.a * soft);
 }
 )GLSL";
 

@@ -3,19 +3,16 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/house/FloorPlan.h"
 
 #include <vector>
 
 namespace sneak {
 
 class Scene;
-class FloorPlan;
 
-/// The finishes a foot can land on. None: no floor plan covers the point.
-enum class FloorSurface { None, Wood, Tile, Carpet, Concrete, Grass, Gravel };
-
-/// The floor plans of a scene, found once when a level starts (a plan made later is not
-/// seen). `at` asks them in scene order and takes the first that covers the point.
+/// The floor plans of a scene, found once when a level starts (a plan made later is not seen).
+/// `at` asks them in scene order and takes the first that covers the point.
 class FloorSurfaces {
 public:
     /// Every floor plan of `scene`.
@@ -26,8 +23,5 @@ public:
 private:
     std::vector<Ref<FloorPlan>> m_plans;
 };
-
-/// The one place that asks a plan about a point.
-FloorSurface surfaceOfPlan(const FloorPlan& plan, Vec3 worldPosition);
 
 } // namespace sneak

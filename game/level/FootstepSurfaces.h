@@ -23,7 +23,7 @@ struct SurfaceClips {
 
 /// Sits on the player's object beside the FirstPersonController. When it is there the
 /// controller's footsteps, take-off and landing sound like the floor under the player: the floor
-/// plan's finish, the driveway's concrete, the garden's grass and gravel. Where no floor plan
+/// plan's finish (each room's floor, the lawn, the gravel of the drive). Where no floor plan
 /// covers the ground, or a finish has no sounds, the controller's own clips play.
 class FootstepSurfaces : public Behaviour {
 public:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the recorded clips of data/audio/*.ogg from Debian's sound and music packages, as
-tools/assets/sounds.manifest lists them, and writes their credits into CREDITS.md and
-data/CREDITS.txt.
+tools/assets/sounds.manifest lists them, and checks that each is credited in
+packaging/third-party.toml (with the manifest's author and licence), which the credits are made
+from (tools/make_credits.py).
 
     tools/assets/sounds.py [--packages DIR] [--check]
 
@@ -30,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import tomllib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MANIFEST = os.path.join(ROOT, "tools", "assets", "sounds.manifest")
@@ -43,11 +45,9 @@ KINDS = {
 PEAK_CEILING_DB = -1.0
 SILENCE = "-50d"
 TRIM = ["silence", "1", "0.001", SILENCE, "reverse", "silence", "1", "0.001", SILENCE, "reverse"]
-LICENCE_NAMES = {
-    "CC0-1.0": "CC0 1.0 (public domain)",
-    "CC-BY-3.0": "CC BY 3.0 (Creative Commons Attribution 3.0 Unported)",
-    "CC-BY-SA-3.0": "CC BY-SA 3.0 (Creative Commons Attribution-ShareAlike 3.0 Unported)",
-}
+# Licences the game takes for sounds (ids of packaging/third-party.toml); never non-commercial or
+# no-derivatives ones.
+LICENCES = ("CC0-1.0", "CC-BY-3.0", "CC-BY-SA-3.0")
 
 
 def read_manifest():
@@ -72,8 +72,8 @@ def read_manifest():
                 sys.exit(f"{where}: '{name}' is not a clip name")
             if package not in packages:
                 sys.exit(f"{where}: package '{package}' has no package line above it")
-            if licence not in LICENCE_NAMES:
-                sys.exit(f"{where}: licence '{licence}' is not one the game takes ({', '.join(LICENCE_NAMES)})")
+            if licence not in LICENCES:
+                sys.exit(f"{where}: licence '{licence}' is not one the game takes ({', '.join(LICENCES)})")
             if kind not in KINDS:
                 sys.exit(f"{where}: kind '{kind}' is not one of {', '.join(KINDS)}")
             clips.append(dict(name=name, package=package, path=path, licence=licence, author=author, kind=kind,
@@ -135,54 +135,13 @@ def convert(clip, packages_dir, out_dir):
                         levelled], check=True)
 
 
-def credits(packages, clips):
-    """The sound section of CREDITS.md, and the lines of data/CREDITS.txt."""
-    md = ["## Sounds and music", "",
-          "The recorded clips in data/audio/*.ogg are made by tools/assets/sounds.py from files of Debian",
-          "packages, as tools/assets/sounds.manifest lists them. Every clip is changed: trimmed, mixed to mono",
-          "(positional sounds), resampled to 22050 Hz, brought to a set loudness and encoded as Ogg Vorbis;",
-          "the column \"Changes\" gives what else was done. Clips with no recording are synthesised from the",
-          "recipes data/audio/*.json (our own, MIT).", "",
-          "| Clip | Package | File | Author | Licence | Changes |", "|---|---|---|---|---|---|"]
-    txt = ["Sounds and music from Debian packages (trimmed, levelled and re-encoded for the game):", ""]
-    seen = set()
-    for c in clips:
-        extra = " ".join(c["effects"]) or "none"
-        md.append(f"| {c['name']} | {c['package']} {packages[c['package']]['version']} | `{c['path']}` | "
-                  f"{c['author']} | {LICENCE_NAMES[c['licence']]} | {extra} |")
-        key = (c["package"], c["path"])
-        if key not in seen:
-            seen.add(key)
-            txt.append(f"{os.path.basename(c['path'])} by {c['author']} ({c['package']}, {LICENCE_NAMES[c['licence']]})")
-    md += ["", "Package pages: " + ", ".join(f"{n} {p['address']}" for n, p in packages.items()) + "."]
-    return "\n".join(md) + "\n", "\n".join(txt) + "\n"
-
-
-def replace_section(path, heading, body):
-    """Puts `body` in place of the section that starts with `heading` (to the next '## ' or the end)."""
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-    start = text.find(heading)
-    if start < 0:
-        text = text.rstrip("\n") + "\n\n" + body
-    else:
-        end = text.find("\n## ", start + len(heading))
-        text = text[:start] + body + (text[end + 1:] if end >= 0 else "")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def replace_block(path, first_line, body):
-    """The same for data/CREDITS.txt, whose block runs from `first_line` to the next blank-line gap
-    of two or the end."""
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
-    start = text.find(first_line)
-    if start < 0:
-        text = text.rstrip("\n") + "\n\n" + body
-    else:
-        end = text.find("\n\n\n", start)
-        text = text[:start].rstrip("\n") + "\n\n" + body + (text[end + 1:] if end >= 0 else "")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+def uncredited(clips):
+    """Clips of the manifest without their entry (same author and licence) in the third-party list."""
+    with open(os.path.join(ROOT, "packaging", "third-party.toml"), "rb") as f:
+        pieces = tomllib.load(f).get("piece", [])
+    credited = {(f, p["author"], p["licence"]) for p in pieces for f in p["files"]}
+    return [c["name"] for c in clips
+            if (f"data/audio/{c['name']}.ogg", c["author"], c["licence"]) not in credited]
 
 
 def main():
@@ -208,9 +167,10 @@ def main():
         return
     for c in clips:
         convert(c, args.packages, AUDIO_DIR)
-    md, txt = credits(packages, clips)
-    replace_section(os.path.join(ROOT, "CREDITS.md"), "## Sounds and music", md)
-    replace_block(os.path.join(ROOT, "data", "CREDITS.txt"), txt.splitlines()[0], txt)
+    missing = uncredited(clips)
+    if missing:
+        sys.exit("add these clips to packaging/third-party.toml (author and licence as in the manifest), "
+                 "then run python3 tools/make_credits.py: " + ", ".join(missing))
 
 
 if __name__ == "__main__":

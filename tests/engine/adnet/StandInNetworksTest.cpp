@@ -323,6 +323,37 @@ TEST(StandInFrequencyCapTest, CappedLoadsGetNoFillUntilTheCapAllowsTheNextAd) {
     EXPECT_TRUE(kestroAd->canShowAd());
 }
 
+// The mirror of the Kestro case above: a Zendra ad loaded before another network's capped ad
+// showed has expired under the cap, and a show of it fails as not ready instead of opening a card.
+TEST(StandInFrequencyCapTest, AZendraAdLoadedBeforeAnotherCappedAdShowedIsNotShownUnderTheCap) {
+    AdNetConfig c = quickConfig();
+    c.frequencyCap = {0.0f, 180.0f};
+    AdPlacementConfig capped = c.zendra.defaults;
+    capped.capped = true;
+    c.zendra.placements["Inter"] = capped;
+    c.kestro.adUnits["k-inter"] = capped;
+    StandIns s(c);
+    Listener l;
+    s.zendra().initialize("1234", false, &l);
+    std::unique_ptr<KestroInterstitialAd> kestroAd;
+    s.kestro().loadInterstitial("k-inter", {}, [&](std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError*) {
+        kestroAd = std::move(ad);
+    });
+    s.zendra().load("Inter", &l);
+    s.seconds(1.5);
+    ASSERT_EQ(l.heard, (std::vector<std::string>{"init ok", "loaded Inter"}));
+    ASSERT_TRUE(kestroAd && kestroAd->canShowAd());
+
+    kestroAd->show();
+    s.seconds(3.2); // the card closes by itself
+    ASSERT_FALSE(s.screen().card().up);
+    l.heard.clear();
+    s.zendra().show("Inter", &l);
+    s.seconds(0.1);
+    EXPECT_FALSE(s.screen().card().up);
+    EXPECT_EQ(l.heard, std::vector<std::string>{"show failed Inter NOT_READY"});
+}
+
 TEST(StandInAdsOverlayTest, TheCardSpeaksTheGameLanguageShowsNoPlacementAndClosesOnEscapeAfterItsCountdown) {
     Engine engine;
     Input& input = engine.addService(std::make_unique<Input>());
@@ -446,6 +477,62 @@ TEST(AdNetConfigTest, MistakesNameTheKey) {
         std::string error;
         EXPECT_FALSE(AdNetConfig::parse(text, c, error)) << text;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+}
+
+} // namespace
+} // namespace sneak
+
+namespace sneak {
+namespace {
+
+TEST(StandInAdsOverlayTest, TheCardsCloseButtonIsAThumbsSizeInsideTheSafeAreaOnEveryScreen) {
+    struct Shape {
+        const char* name;
+        Vec2 points;
+        float pixelsPerPoint;
+        Vec4 insetsPt; // left, top, right, bottom
+    };
+    const Shape shapes[] = {
+        {"portrait phone with a notch", {412, 915}, 2.625f, {0, 32, 0, 24}},
+        {"landscape phone with a notch", {915, 412}, 2.625f, {32, 0, 32, 20}},
+        {"tablet", {1280, 800}, 2.0f, {0, 0, 0, 0}},
+        {"desktop window", {1280, 720}, 1.0f, {0, 0, 0, 0}},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        StandInAds::Settings playerCloses;
+        playerCloses.closeByThemselves = false;
+        StandInAds ads(playerCloses, {});
+        ads.openCard("Zendra", "Interstitial", 0.0f, {});
+        ads.tick(0.1f);
+        ASSERT_TRUE(ads.card().closable);
+        const float pt = s.pixelsPerPoint;
+        const Vec2 screen = s.points * pt;
+        const Vec4 in = s.insetsPt * pt;
+        const Rect safe{in.x, in.y, screen.x - in.x - in.z, screen.y - in.y - in.w};
+        Engine engine;
+        UISystem& ui = engine.addService(std::make_unique<UISystem>(engine));
+        ImmediateGui& gui = ui.gui();
+        StandInAdsOverlay overlay;
+        ui.afterLateUpdate(0.0f);
+        overlay.draw(ads, gui, screen, pt, Vec4(safe.x, safe.y, safe.width, safe.height), 1);
+        ui.guiPass();
+        int buttons = 0;
+        for (const ImmediateGui::Control& c : gui.controls()) {
+            if (c.kind == ImmediateGui::ControlKind::Label) EXPECT_GE(c.fontSize, 16.0f * pt - 0.01f) << c.text;
+            if (c.kind != ImmediateGui::ControlKind::Button) continue;
+            ++buttons;
+            EXPECT_EQ(c.text, StandInAdsOverlay::texts(1).close);
+            EXPECT_GE(c.rect.width, 48.0f * pt);
+            EXPECT_GE(c.rect.height, 48.0f * pt);
+            EXPECT_GE(c.fontSize, 16.0f * pt);
+            EXPECT_GE(c.rect.x, safe.x);
+            EXPECT_GE(c.rect.y, safe.y);
+            EXPECT_LE(c.rect.x + c.rect.width, safe.x + safe.width);
+            EXPECT_LE(c.rect.y + c.rect.height, safe.y + safe.height);
+        }
+        EXPECT_EQ(buttons, 1);
     }
 }
 

@@ -19,11 +19,11 @@ namespace {
 
 using nlohmann::json;
 
-/// The fixture level with a floor plan under the walkway's start: 10 m of wooden floor, then
-/// 10 m of tiles, then the bare ground again; the player's object gets the floors' sounds.
+/// The fixture level with a floor plan under the walkway's start: 10 m of a hall's boards, then
+/// 10 m of kitchen tiles, then the bare ground again; the player's object gets the floors' sounds.
 std::string levelOnFloors() {
     json level = json::parse(LevelFixture::levelText());
-    std::vector<std::string> rows(10, ",,,,");
+    std::vector<std::string> rows(10, "kkkk");
     rows.insert(rows.end(), 10, "....");
     level["objects"].push_back({{"id", "plan"},
                                 {"name", "Plan"},

@@ -18,13 +18,14 @@ using sneak::testing::NeighbourRoom;
 
 namespace {
 
-/// The room with a floor plan over its west part: a strip of each finish, 1 m wide, along z.
+/// The room with a floor plan over its west part: a strip of each finish, 1 m wide, along z
+/// (hall, kitchen, bedroom, garage, lawn, drive).
 void addFloors(json& scene) {
     scene["objects"].push_back(
         {{"id", "plan"},
          {"name", "Plan"},
          {"transform", {{"position", {-10, 0, -10}}}},
-         {"components", json::array({{{"type", "FloorPlan"}, {"rows", std::vector<std::string>(20, ".,cgr")}}})}});
+         {"components", json::array({{{"type", "FloorPlan"}, {"rows", std::vector<std::string>(20, ".kspgr")}}})}});
 }
 
 /// A still neighbour: his AI stays out of the way while a test places and steps him.
@@ -82,10 +83,11 @@ TEST(NeighbourStepsTest, HisTreadFollowsTheFloorUnderHimAndHisPace) {
     const Case cases[] = {
         {-9.5f, 2.0f, "NeighbourStep_Wood"},     // walking on the wooden strip
         {-9.5f, 4.0f, "NeighbourRun_Wood"},      // running there
-        {-8.5f, 2.0f, "NeighbourStep_Tile"},     // tiles
-        {-7.5f, 4.0f, "NeighbourRun_Carpet"},    // carpet
-        {-6.5f, 2.0f, "NeighbourStep_Grass"},    // the lawn
-        {-5.5f, 2.0f, "NeighbourStep_Concrete"}, // the driveway
+        {-8.5f, 2.0f, "NeighbourStep_Tile"},     // the kitchen's tiles
+        {-7.5f, 4.0f, "NeighbourRun_Carpet"},    // a bedroom's carpet
+        {-6.5f, 2.0f, "NeighbourStep_Concrete"}, // the garage
+        {-5.5f, 2.0f, "NeighbourStep_Grass"},    // the lawn
+        {-4.5f, 4.0f, "NeighbourRun_Gravel"},    // the drive
         {5.0f, 4.0f, "Fallback"},                // off the plan: his AI's own step
     };
     const AssetRef<AudioClip> fallback{"Fallback", nullptr};
