@@ -1,7 +1,8 @@
 // The page on the screens a phone player holds: every screen on a portrait and a landscape phone,
 // a tablet and a desktop window (screenshots in build/web-test/shapes), the back gesture and the
-// pause button, a level reached by touch in portrait, the CJK font fetched only when it is
-// wanted, and web/serve.py's precompressed files. Every page and fetch stays on 127.0.0.1.
+// pause button, a level reached by touch in portrait, the fair test player winning by touch alone
+// on the phone screen, the CJK font fetched only when it is wanted, and web/serve.py's
+// precompressed files. Every page and fetch stays on 127.0.0.1.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -121,7 +122,12 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
       await tap(page, "PlayUprightButton");
     }
     await shot(page, name, "level");
-    await tap(page, "TasksButton");
+    // A desktop holds the mouse for looking while in play: Tab opens the tasks there.
+    if (viewport.hasTouch) await tap(page, "TasksButton");
+    else {
+      await page.keyboard.press("Tab");
+      await pause(400);
+    }
     await shot(page, name, "tasks");
     await tap(page, "CloseTasksButton");
     if (viewport.hasTouch) await tap(page, "PauseButton");
@@ -184,6 +190,16 @@ test("held upright, a phone reaches level 1 through the menus by touch and plays
   await tap(page, "PlayUprightButton");
   await waitFor(page, "play upright", (s) => s.timeScale === 1, 5000);
   assert.ok(await element(page, "MoveStick"), "the controls show upright");
+  await page.close();
+});
+
+test("on the phone screen the fair test player wins level 1 by touch alone", async () => {
+  const page = await open("scene=1&autopilot=fair&play-on", shapes["landscape-phone"]);
+  const start = Date.now();
+  const outcome = () => page.lines.find((l) => /^(won|caught in|timeout in) level/.test(l));
+  while (!outcome() && Date.now() - start < 300000) await pause(500);
+  assert.match(outcome() || "no outcome line", /^won level 1 /, page.lines.slice(-10).join("\n"));
+  await shot(page, "landscape-phone", "won-by-touch");
   await page.close();
 });
 
