@@ -1,12 +1,32 @@
-# Thin wrapper over the CMake presets. `make play` and `make test` work on a fresh machine.
+# Thin wrapper over the CMake presets. A plain `make` prints the targets and does nothing else.
 PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build play test bench bench-peer asan fuzz package clean
+.PHONY: help deps configure build play test bench bench-peer asan fuzz assets package clean
 
+help:
+	@echo "make play       install the build's Debian packages, build the game only, start it in a window"
+	@echo "make test       also install the test packages (GoogleTest, Xvfb, Mesa, the model sources); build all; run every test"
+	@echo "make build      build every target of build/\$$(PRESET) (game, tests, benchmarks, tools)"
+	@echo "make bench      the benchmarks; writes the figures table at the top of bench/RESULTS.md"
+	@echo "make bench-peer the same level in Godot 3.2 and in Sneak (installs godot3-server)"
+	@echo "make asan       the tests under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)"
+	@echo "make fuzz       every fuzz target for FUZZ_SECONDS (installs clang and its runtimes; build/fuzz)"
+	@echo "make assets     rebuild data/models from Debian's furniture (installs assimp and the furniture)"
+	@echo "make package    the Debian package build/release/sneak_*.deb, checked by lintian and appstreamcli"
+	@echo "make web        the browser build (build/web); also serve-web, test-web, bench-web"
+	@echo "make clean      remove build/"
+	@echo "Options: PRESET=release|debug|asan  JOBS=N  ARGS='--scene 4' (play)  CMAKE_ARGS=..."
+	@echo "The README says what each target installs, adds and builds."
+
+# The first build also builds Bullet and Recast/Detour as static archives from Debian's source
+# packages (scripts/build-static-physics.sh: adds /etc/apt/sources.list.d/sneak-deb-src.sources when
+# there is no deb-src entry, caches under /var/cache/sneak-native), so the game starts without
+# loading six shared C++ libraries; without them the build links Debian's shared ones.
+DEPS_GROUPS ?=
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(DEPS_GROUPS)
 	@JOBS=$(JOBS) bash scripts/build-static-physics.sh >/dev/null || echo "deps: no static Bullet and Recast; the build links the shared ones" >&2
 
 # The tree is configured again whenever CMAKE_ARGS differ from the ones it was configured with, so
@@ -26,14 +46,33 @@ configure: deps $(ARGS_STAMP)
 build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: its libraries and the executable, none of the tests, benchmarks or tools.
+play: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target sneak
 	$(BUILD)/sneak $(ARGS)
 
-test: build
+# The tests, benchmarks and tools join the build once their packages are installed: a tree that
+# was configured without them is configured again.
+test: DEPS_GROUPS = test
+test: deps $(BUILD)/build.ninja
+	@[ -f $(BUILD)/tests/CTestTestfile.cmake ] || cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-bench: build
+bench: DEPS_GROUPS = test
+bench: deps $(BUILD)/build.ninja
+	@[ -d $(BUILD)/bench/CMakeFiles ] || cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BUILD)
+
+# data/models again from Debian's sweethome3d-furniture (tools/assets/models.manifest), then the
+# credits from packaging/third-party.toml.
+assets: DEPS_GROUPS = assets
+assets: deps $(BUILD)/build.ninja
+	@[ -d $(BUILD)/tools/assets/CMakeFiles ] || cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target sneak_import_model
+	@python3 tools/assets/import.py --importer $(BUILD)/tools/assets/sneak_import_model
+	@python3 tools/make_credits.py
 
 # The Godot peer's level against ours, side by side (bench/peer_level). Only this target needs
 # godot3-server, so it installs it here and not in scripts/install-deps.sh. STANDARD=1 also runs
@@ -43,17 +82,19 @@ bench-peer: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target peer_level $(if $(filter 1,$(STANDARD)),peer_level_standard)
 	@STANDARD=$(STANDARD) bash bench/peer_level/compare.sh $(BUILD)
 
-# Each fuzz target runs for FUZZ_SECONDS on a working copy of its corpus; findings land in
-# build/fuzz/findings/<target>/.
+# Every fuzz target of tests/fuzz/CMakeLists.txt runs for FUZZ_SECONDS on a working copy of its
+# corpus; findings land in build/fuzz/findings/<target>/.
 FUZZ_SECONDS ?= 60
+fuzz: DEPS_GROUPS = fuzz
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build build/fuzz -j $(JOBS) --target scene_fuzz prefs_fuzz switch_page_fuzz
-	@for t in scene prefs switch_page; do \
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+	@for t in $$(cat build/fuzz/fuzz/targets.txt); do \
 	  mkdir -p build/fuzz/work/$$t build/fuzz/findings/$$t; \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  build/fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$t/ \
-	    build/fuzz/work/$$t tests/fuzz/corpus/$$t 2>&1 | tail -n 2 || exit 1; \
+	    build/fuzz/work/$$t tests/fuzz/corpus/$$t >build/fuzz/findings/$$t.log 2>&1; rc=$$?; \
+	  tail -n 2 build/fuzz/findings/$$t.log; [ $$rc -eq 0 ] || { echo "fuzz: $$t failed (build/fuzz/findings/$$t.log)"; exit 1; }; \
 	done
 
 # A Debian package of the game: build/<preset>/sneak_<version>_<arch>.deb, installed with
@@ -82,3 +123,10 @@ test-web: web
 # The browser build's figures (bench/RESULTS.md), on two cores as a small phone has.
 bench-web: web
 	@cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; } && taskset -c 0,1 node bench.mjs
+
+# Pictures of every level (its start and the views of data/gallery.json) and of every showcase
+# model, with a contact sheet: build/gallery/index.html. GALLERY_ONLY=4 renders one scene.
+.PHONY: gallery
+gallery: build
+	@xvfb-run -a -s "-screen 0 1280x720x24" python3 tools/gallery.py --sneak $(BUILD)/sneak --data data \
+	  --out build/gallery --jobs 3 $(if $(GALLERY_ONLY),--only $(GALLERY_ONLY))

@@ -2,6 +2,8 @@
 
 #include "engine/adnet/AdNetConfig.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneList.h"
+#include "engine/net/HttpClient.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/setup/StandardServices.h"
 #include "game/ads/ADSControl.h"
@@ -9,6 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace sneak {
 
@@ -27,13 +31,53 @@ std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, con
     return engine;
 }
 
-bool checkCommandLineFiles(const CommandLine& cl) {
-    if (cl.adnetConfig.empty()) return true;
-    AdNetConfig config;
-    std::string error;
-    if (AdNetConfig::loadFile(cl.adnetConfig, config, error)) return true;
-    std::fprintf(stderr, "sneak: --adnet %s: %s\n", cl.adnetConfig.c_str(), error.c_str());
-    return false;
+std::string prefsFileProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path);
+    if (!file.has_filename() || fs::is_directory(file, ec)) return "that is a folder, not a file";
+    if (fs::exists(fs::symlink_status(file, ec)) && !fs::is_regular_file(file, ec)) return "that is not a regular file";
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::exists(folder, ec)) return "the folder '" + folder.string() + "' does not exist";
+    if (!fs::is_directory(folder, ec)) return "'" + folder.string() + "' is not a folder";
+    // A folder that exists but cannot be written is not refused: the store logs the failed save
+    // and plays on from memory, keeping the unsaved values for the next start.
+    return {};
+}
+
+bool checkCommandLineFiles(const CommandLine& cl, std::string& error) {
+    if (!cl.scene.empty() && !cl.dataFolder.empty() && !cl.validate && !cl.listSettings) {
+        SceneList list;
+        std::string listError;
+        if (list.loadFile(cl.dataFolder + "/scenes/list.json", listError) && list.indexOf(cl.scene) < 0) {
+            std::string names;
+            for (const std::string& name : list.names()) names += (names.empty() ? "" : ", ") + name;
+            error = "--scene '" + cl.scene + "': no such scene; the scenes are " + names;
+            return false;
+        }
+    }
+    if (!cl.prefsPath.empty()) {
+        if (std::string problem = prefsFileProblem(cl.prefsPath); !problem.empty()) {
+            error = "--prefs '" + cl.prefsPath + "': " + problem;
+            return false;
+        }
+    }
+    if (!cl.switchPage.empty()) {
+        // Refused now, in one sentence, rather than by an info line once the menu asks for it.
+        if (std::string why; !isFetchAllowed(cl.switchPage, why)) {
+            error = "--switch-page '" + cl.switchPage + "': " + why;
+            return false;
+        }
+    }
+    if (!cl.adnetConfig.empty()) {
+        AdNetConfig config;
+        std::string adnetError;
+        if (!AdNetConfig::loadFile(cl.adnetConfig, config, adnetError)) {
+            error = "--adnet '" + cl.adnetConfig + "': " + adnetError;
+            return false;
+        }
+    }
+    return true;
 }
 
 int validateAllScenes(Engine& engine) {

@@ -10,8 +10,14 @@ namespace sneak {
 
 /// The engine of a run: standard services, game types, the run's overrides (switch page, ...).
 std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, const std::string& prefsPath);
-/// Checks the files the command line names (the ad network configuration) before a run.
-bool checkCommandLineFiles(const CommandLine& cl);
+/// Checks what the command line names before a run: the scene is in the data folder's list, the
+/// preference file can be written where --prefs puts it, the switch page may be fetched, the ad
+/// network configuration reads. On the first problem returns false with `error` set (one sentence, values quoted as
+/// given).
+bool checkCommandLineFiles(const CommandLine& cl, std::string& error);
+/// Why the preference file `path` could not be kept there (its folder is missing, not a folder or
+/// not writable; the path is a folder or not a regular file), or empty when it can.
+std::string prefsFileProblem(const std::string& path);
 /// Loads every scene of the list and prints every problem to stderr. Returns the exit code.
 int validateAllScenes(Engine& engine);
 /// Prints every setting a scene file can hold: the sections of its "settings" block and every

@@ -18,6 +18,13 @@ using namespace sneak;
 
 namespace {
 
+/// Every message the command line gets back: one line, "sneak: " first, and whatever the user
+/// typed (or a folder's name) escaped, so no control or bidi character reaches the terminal.
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "sneak: %s\n", escapeForLog(message).c_str());
+    return 2;
+}
+
 int runHeadless(const CommandLine& cl) {
     auto engine = makeGameEngine(cl, true, cl.prefsPath);
     // The test driver plays the level through the player's input; added last, it sees each frame
@@ -34,9 +41,8 @@ int runHeadless(const CommandLine& cl) {
     }
     if (!engine->loadSceneNow(start).ok()) return 2;
     const float frameTime = 1.0f / 60.0f;
-    long frames = cl.frames > 0 ? cl.frames : 0;
-    if (cl.seconds > 0) frames = static_cast<long>(cl.seconds * 60.0 + 0.5);
-    if (frames == 0) frames = 60L * 60L;
+    const long frames = headlessFrames(cl);
+    logDebug("headless run of {} frames of 1/60 s", frames);
     FrameProfile profile(cl.printFps ? frames : 0);
     for (long i = 0; i < frames && (cl.playOn || !engine->app().quitRequested()); ++i) {
         profile.begin();
@@ -59,30 +65,30 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto cl = parseCommandLine(args, error);
-    if (!cl) {
-        std::fprintf(stderr, "sneak: %s\n", error.c_str());
-        return 2;
-    }
+    if (!cl) return usageError(error);
     if (cl->help) {
         std::fputs(commandLineHelp().c_str(), stdout);
         return 0;
     }
+    if (cl->version) {
+        std::printf("%s\n", commandLineVersion().c_str());
+        return 0;
+    }
+    if (!checkDesktopCombination(*cl, error)) return usageError(error);
     if (!cl->logLevel.empty()) {
         LogLevel level;
-        if (!parseLogLevel(cl->logLevel, level)) {
-            std::fprintf(stderr, "sneak: --log takes debug, info, warning, error or off\n");
-            return 2;
-        }
+        if (!parseLogLevel(cl->logLevel, level))
+            return usageError("--log takes debug, info, warning, error or off, not '" + cl->logLevel + "'");
         setConsoleLogLevel(level);
     }
     std::string dataError;
     auto data = findDataFolder(cl->dataFolder, runningExecutable(argv[0]), dataError);
-    if (!data) {
-        std::fprintf(stderr, "sneak: %s\n", dataError.c_str());
-        return 2;
-    }
+    if (!data) return usageError(dataError);
     cl->dataFolder = data->string();
-    if (!checkCommandLineFiles(*cl)) return 2;
+    logDebug("data folder: {}", cl->dataFolder);
+    if (!checkCommandLineFiles(*cl, error)) return usageError(error);
+    logDebug("preference file: {}", cl->prefsPath.empty() ? std::string("the default") : cl->prefsPath);
+    logDebug("start scene: {}", cl->scene.empty() ? std::string("the first of the list") : cl->scene);
     if (cl->listSettings) {
         auto engine = makeGameEngine(*cl, true, "");
         printSceneSettings(*engine);

@@ -19,6 +19,7 @@
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
 #include "game/frontend/TranslateScript.h"
+#include "game/level/CatchReveal.h"
 #include "game/level/DesktopControls.h"
 #include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
@@ -50,9 +51,10 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDetection(registry);
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
+    CatchReveal::registerType(registry);
     TurnPhonePrompt::registerType(registry);
     registerNeighborAI(registry);
-    registerNeighbourPose(registry);
+    NeighbourPose::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
     LevelSelect::registerType(registry);

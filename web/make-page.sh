@@ -12,11 +12,14 @@ cp "$here"/index.html "$here"/sneak-glue.js "$here"/manifest.webmanifest "$out.t
 mkdir -p "$out.tmp/fonts"
 cp /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf "$out.tmp/fonts/"
 
-# The page carries these libraries and fonts: their Debian copyright files go with it.
-mkdir -p "$out.tmp/licences"
+# The page carries the fonts, the models and these libraries: the credits (every piece with its
+# holders, licence and address, and what we changed) with the full text of every licence, our
+# own licence, and the libraries' and fonts' Debian copyright files.
+python3 "$here/../tools/make_credits.py" --web "$out.tmp"
+cp "$here/../LICENSE" "$out.tmp/LICENSE.txt"
 for pkg in fonts-dejavu-core fonts-droid-fallback libsdl2-dev libbullet-dev librecast-dev libimgui-dev \
            libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libstb-dev emscripten; do
-  if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$out.tmp/licences/$pkg.txt"; fi
+  if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$out.tmp/licences/$pkg.copyright.txt"; fi
 done
 
 # The icon: the neighbour's house at night with one lit window, and the player's eye on it.

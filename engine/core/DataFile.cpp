@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -26,10 +27,39 @@ const char* kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-} // namespace
+/// Whether `path` with every symlink followed lies inside `folder` (itself resolved): Ok, or
+/// Missing / Unreadable with `error`.
+DataFileStatus insideFolder(const std::string& path, const std::string& folder, std::string& error) {
+    char* resolvedFolder = ::realpath(folder.c_str(), nullptr);
+    if (!resolvedFolder) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            error = path + ": no such file";
+            return DataFileStatus::Missing;
+        }
+        error = path + ": cannot be read: its folder " + folder + " cannot be resolved: " + std::strerror(errno);
+        return DataFileStatus::Unreadable;
+    }
+    std::string base(resolvedFolder);
+    std::free(resolvedFolder);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return DataFileStatus::Ok; // the stat below names what is wrong
+    std::string file(resolved);
+    std::free(resolved);
+    if (base != "/") base += '/';
+    if (file.compare(0, base.size(), base) != 0) {
+        error = path + ": lies outside " + folder + " (it leads to " + file + ")";
+        return DataFileStatus::Unreadable;
+    }
+    return DataFileStatus::Ok;
+}
 
-DataFileStatus readDataFile(const std::string& path, size_t maxBytes, std::string& text, std::string& error) {
-    text.clear();
+template <class Append>
+DataFileStatus readWhole(const std::string& path, size_t maxBytes, const std::string& folder, std::string& error,
+                         Append append) {
+    if (!folder.empty()) {
+        const DataFileStatus where = insideFolder(path, folder, error);
+        if (where != DataFileStatus::Ok) return where;
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
@@ -52,40 +82,68 @@ DataFileStatus readDataFile(const std::string& path, size_t maxBytes, std::strin
                             describeSize(maxBytes));
         return DataFileStatus::Unreadable;
     }
-    // O_NONBLOCK: should the file have been swapped for a pipe since the check, open does not wait.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK: should the file have been swapped for a pipe since the check, open does not wait;
+    // the checks are made again on what was opened.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return DataFileStatus::Unreadable;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino) {
         ::close(fd);
         error = path + ": is " + kindOf(opened.st_mode) + ", not a file";
         return DataFileStatus::Unreadable;
     }
+    if (static_cast<unsigned long long>(opened.st_size) > maxBytes) {
+        ::close(fd);
+        error = path + ": is larger than the " + describeSize(maxBytes) + " file budget";
+        return DataFileStatus::Unreadable;
+    }
     char buffer[65536];
+    size_t total = 0;
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = path + ": cannot be read: " + std::strerror(errno);
             ::close(fd);
-            text.clear();
             return DataFileStatus::Unreadable;
         }
         if (n == 0) break;
         // The file may have grown since the size check.
-        if (text.size() + static_cast<size_t>(n) > maxBytes) {
+        total += static_cast<size_t>(n);
+        if (total > maxBytes) {
             ::close(fd);
-            text.clear();
             error = path + ": is larger than the " + describeSize(maxBytes) + " file budget";
             return DataFileStatus::Unreadable;
         }
-        text.append(buffer, static_cast<size_t>(n));
+        append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
     return DataFileStatus::Ok;
+}
+
+} // namespace
+
+DataFileStatus readDataFile(const std::string& path, size_t maxBytes, std::string& text, std::string& error,
+                            const std::string& folder) {
+    text.clear();
+    DataFileStatus status =
+        readWhole(path, maxBytes, folder, error, [&](const char* data, size_t n) { text.append(data, n); });
+    if (status != DataFileStatus::Ok) text.clear();
+    return status;
+}
+
+DataFileStatus readDataBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, std::string& error,
+                             const std::string& folder) {
+    bytes.clear();
+    DataFileStatus status = readWhole(path, maxBytes, folder, error, [&](const char* data, size_t n) {
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + n);
+    });
+    if (status != DataFileStatus::Ok) bytes.clear();
+    return status;
 }
 
 int jsonNestingDepth(std::string_view text) {

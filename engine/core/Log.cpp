@@ -23,6 +23,7 @@ spdlog::logger& consoleLogger() {
 
 spdlog::level::level_enum toSpd(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug: return spdlog::level::debug;
     case LogLevel::Info: return spdlog::level::info;
     case LogLevel::Warning: return spdlog::level::warn;
     case LogLevel::Error: return spdlog::level::err;
@@ -109,8 +110,9 @@ void logMessage(LogLevel level, std::string_view text) {
 void setConsoleLogLevel(LogLevel level) { consoleLogger().set_level(toSpd(level)); }
 
 bool parseLogLevel(std::string_view text, LogLevel& out) {
-    // Nothing is written below info, so "debug" (what testers reach for) prints every line.
-    if (text == "debug" || text == "info")
+    if (text == "debug")
+        out = LogLevel::Debug;
+    else if (text == "info")
         out = LogLevel::Info;
     else if (text == "warning" || text == "warn")
         out = LogLevel::Warning;
@@ -125,6 +127,7 @@ bool parseLogLevel(std::string_view text, LogLevel& out) {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";

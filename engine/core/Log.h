@@ -1,5 +1,5 @@
 #pragma once
-// The engine log: one line per message, levels info / warning / error. spdlog underneath.
+// The engine log: one line per message, levels debug / info / warning / error. spdlog underneath.
 // Tests capture the lines with a LogCapture.
 
 #include <fmt/format.h>
@@ -11,7 +11,10 @@
 
 namespace sneak {
 
-enum class LogLevel { Info, Warning, Error, Off };
+/// Debug: how the game was started and set up (folders, files, the run's length), for whoever
+/// runs it from a terminal; Info: what the game does; Warning: problems it works round; Error:
+/// what fails.
+enum class LogLevel { Debug, Info, Warning, Error, Off };
 
 /// Writes one line at the given level. The text passes through escapeForLog first, so nothing a
 /// message quotes (a page body, a header, a name from a data file) can move the cursor, recolour
@@ -24,6 +27,9 @@ void logMessage(LogLevel level, std::string_view text);
 /// printable UTF-8 included, is kept. The result contains nothing it would escape again.
 std::string escapeForLog(std::string_view text);
 
+template <class... A> void logDebug(fmt::format_string<A...> f, A&&... a) {
+    logMessage(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A> void logInfo(fmt::format_string<A...> f, A&&... a) {
     logMessage(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
 }
@@ -36,7 +42,7 @@ template <class... A> void logError(fmt::format_string<A...> f, A&&... a) {
 
 /// Lowest level printed to the console (default Warning; `--log info` lowers it).
 void setConsoleLogLevel(LogLevel level);
-/// Parses "debug" (the same as "info": every line), "info", "warning"/"warn", "error", "off".
+/// Parses "debug", "info", "warning"/"warn", "error", "off".
 /// False when the text is none of them.
 bool parseLogLevel(std::string_view text, LogLevel& out);
 const char* logLevelName(LogLevel level);

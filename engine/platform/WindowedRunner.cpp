@@ -1,5 +1,6 @@
 #include "engine/platform/WindowedRunner.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -88,6 +89,7 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
 
     RendererSettings rs;
     rs.debugLines = options.debugDraw;
+    rs.textureDirectory = engine->config().dataDirectory + "/textures";
     auto renderer = std::make_unique<Renderer>(rs);
     UiRendererSettings us;
     us.iconDirectory = engine->config().dataDirectory + "/icons";
@@ -151,6 +153,11 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         if (realDt > 0.0f) smoothedFps = smoothedFps * 0.9f + 0.1f / realDt;
 
         engine->step(dt);
+        if (options.camera) {
+            if (Camera* camera = engine->mainCamera())
+                camera->transform().setPositionAndRotation(options.camera->position,
+                                                           fromEuler(options.camera->pitch, options.camera->yaw, 0.0f));
+        }
         // The game holds the mouse for looking while a level plays: hidden cursor, motion only.
         if (Input* input = engine->service<Input>(); input && input->mouseCaptured() != mouseCaptured) {
             mouseCaptured = input->mouseCaptured();
@@ -158,7 +165,8 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
         }
 
         Vec2 screen = window->drawableSize();
-        drawFrame(*engine, *renderer, *ui, uiSystem, screen, dt,
+        // A posed camera's picture shows the scene alone: the level's panels would cover it.
+        drawFrame(*engine, *renderer, *ui, options.camera ? nullptr : uiSystem, screen, dt,
                   options.debugDraw ? developmentPanel : std::function<void()>{});
         ++frame;
 

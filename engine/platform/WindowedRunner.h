@@ -3,16 +3,26 @@
 // engine's input, steps the engine, draws the 3D view and the UI, and on request writes a
 // screenshot or prints the frame rate. app/ calls it for `sneak` without --headless.
 
+#include "engine/core/Math.h"
 #include "engine/platform/SdlWindow.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sneak {
 
 class Engine;
+
+/// Where a screenshot's main camera stands and looks: yaw turns +z towards +x, a positive pitch
+/// looks down (degrees, as the engine's Euler angles).
+struct CameraPose {
+    Vec3 position{0.0f};
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+};
 
 struct WindowedOptions {
     /// Scene to start in; empty: position 0 of the scene list (the splash).
@@ -25,6 +35,9 @@ struct WindowedOptions {
     int frames = 0;
     /// Write the last frame's picture to this PNG file and quit.
     std::string screenshot;
+    /// Puts the main camera here after every step, whatever the scene does with it, and leaves
+    /// the UI out of the picture.
+    std::optional<CameraPose> camera;
     /// Print the frame rate when the run ends. Turns vsync off, so it measures the drawing.
     bool printFps = false;
     /// Preference file; empty: "prefs.json" in SDL's per-user folder for "Sneak".

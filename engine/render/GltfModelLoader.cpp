@@ -3,14 +3,16 @@
 
 #include "engine/render/GltfModelLoader.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/render/GltfChecks.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <limits>
 
 namespace sneak {
@@ -41,30 +43,15 @@ const uint8_t* accessorData(const tinygltf::Model& m, int index, int componentTy
     }
     const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(index)];
     if (a.componentType != componentType ||
-        tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components || a.sparse.isSparse) {
+        tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components) {
         error = "accessor " + std::to_string(index) + " has a layout the loader does not read";
         return nullptr;
     }
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
-        error = "accessor " + std::to_string(index) + " has no buffer view";
-        return nullptr;
-    }
-    const tinygltf::BufferView& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) {
-        error = "buffer view " + std::to_string(a.bufferView) + " has no buffer";
-        return nullptr;
-    }
-    const tinygltf::Buffer& buffer = m.buffers[static_cast<size_t>(view.buffer)];
-    const size_t element = sizeof(T) * static_cast<size_t>(components);
-    stride = view.byteStride ? view.byteStride : element;
-    count = a.count;
-    const size_t start = view.byteOffset + a.byteOffset;
-    const size_t end = count == 0 ? start : start + (count - 1) * stride + element;
-    if (stride < element || end > view.byteOffset + view.byteLength || end > buffer.data.size()) {
-        error = "accessor " + std::to_string(index) + " runs past its buffer";
-        return nullptr;
-    }
-    return buffer.data.data() + start;
+    gltf::AccessorSpan span;
+    if (!gltf::accessorSpan(m, index, sizeof(T) * static_cast<size_t>(components), span, error)) return nullptr;
+    count = span.count;
+    stride = span.stride;
+    return span.data;
 }
 
 template <class T> T readAt(const uint8_t* data, size_t stride, size_t i, int component) {
@@ -177,7 +164,29 @@ public:
         if (scene < static_cast<int>(m_gltf.scenes.size()))
             roots = m_gltf.scenes[static_cast<size_t>(scene)].nodes;
         else
-            for (size_t i = 0; i < m_gltf.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
+            roots = gltf::parentlessNodes(m_gltf);
+        // Every image the file holds is checked by its stated size before the renderer decodes it.
+        for (size_t i = 0; i < m_gltf.images.size(); ++i) {
+            const tinygltf::Image& img = m_gltf.images[i];
+            if (img.bufferView < 0) continue; // external images are never read
+            if (static_cast<size_t>(img.bufferView) >= m_gltf.bufferViews.size()) {
+                error = "image " + std::to_string(i) + " has no buffer view";
+                return false;
+            }
+            const tinygltf::BufferView& view = m_gltf.bufferViews[static_cast<size_t>(img.bufferView)];
+            const size_t size = view.buffer >= 0 && static_cast<size_t>(view.buffer) < m_gltf.buffers.size()
+                                    ? m_gltf.buffers[static_cast<size_t>(view.buffer)].data.size()
+                                    : 0;
+            if (view.byteOffset > size || view.byteLength > size - view.byteOffset) {
+                error = "image " + std::to_string(i) + " runs past its buffer";
+                return false;
+            }
+            if (!gltf::checkImageHeader(m_gltf.buffers[static_cast<size_t>(view.buffer)].data.data() + view.byteOffset,
+                                        view.byteLength, error)) {
+                error = "image " + std::to_string(i) + ": " + error;
+                return false;
+            }
+        }
         for (int root : roots)
             if (!visit(root, Mat4(1.0f), 0, error)) return false;
         if (m_usedDefault) m_out.materials.push_back(ModelMaterial{"default", {1.0f, 1.0f, 1.0f, 1.0f}, -1});
@@ -206,7 +215,7 @@ private:
         const tinygltf::BufferView& view = m_gltf.bufferViews[static_cast<size_t>(img.bufferView)];
         if (view.buffer < 0 || view.buffer >= static_cast<int>(m_gltf.buffers.size())) return -1;
         const std::vector<unsigned char>& data = m_gltf.buffers[static_cast<size_t>(view.buffer)].data;
-        if (view.byteOffset + view.byteLength > data.size()) return -1;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) return -1;
         ModelTexture t;
         t.mimeType = img.mimeType;
         auto begin = data.begin() + static_cast<std::ptrdiff_t>(view.byteOffset);
@@ -217,7 +226,7 @@ private:
     }
 
     bool visit(int index, const Mat4& parent, int depth, std::string& error) {
-        if (index < 0 || index >= static_cast<int>(m_gltf.nodes.size()) || depth > 64) {
+        if (index < 0 || index >= static_cast<int>(m_gltf.nodes.size()) || depth > gltf::kMaxNodeDepth) {
             error = "node " + std::to_string(index) + " does not exist or nests too deep";
             return false;
         }
@@ -313,39 +322,63 @@ private:
 
 } // namespace
 
-bool GltfModelLoader::loadGlb(const std::vector<uint8_t>& bytes, const std::string& name, ModelData& out,
-                              std::string& error) {
-    auto gltf = std::make_shared<tinygltf::Model>();
+namespace {
+
+bool parseGlb(const std::vector<uint8_t>& bytes, const std::string& name, const std::string& folder, ModelData& out,
+              std::string& error) {
+    std::string why;
+    if (!gltf::checkContainer(bytes.data(), bytes.size(), why)) {
+        error = "model '" + name + "' is " + (why.rfind("not ", 0) == 0 ? why : "not a readable glTF binary: " + why);
+        return false;
+    }
+    auto model = std::make_shared<tinygltf::Model>();
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(keepImageEncoded, nullptr);
+    gltf::ExternalFiles files{folder, {}};
+    reader.SetFsCallbacks(gltf::fileCallbacks(files));
     std::string err, warn;
-    if (bytes.empty() ||
-        !reader.LoadBinaryFromMemory(gltf.get(), &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()))) {
+    if (!reader.LoadBinaryFromMemory(model.get(), &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                     folder)) {
+        if (!files.refused.empty()) err = files.refused;
         error = "model '" + name + "' is not a readable glTF binary" + (err.empty() ? std::string() : ": " + err);
         while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
         return false;
     }
     out = ModelData{};
     out.name = name;
-    Converter converter(*gltf, out);
-    std::string why;
+    if (!gltf::checkNodeGraph(*model, why)) {
+        error = "model '" + name + "': " + why;
+        return false;
+    }
+    Converter converter(*model, out);
     if (!converter.run(why)) {
         error = "model '" + name + "': " + why;
         return false;
     }
-    out.gltf = std::move(gltf);
+    out.gltf = std::move(model);
     return true;
+}
+
+} // namespace
+
+bool GltfModelLoader::loadGlb(const std::vector<uint8_t>& bytes, const std::string& name, ModelData& out,
+                              std::string& error) {
+    // From memory there is no folder: a buffer in another file is refused.
+    return parseGlb(bytes, name, std::string(), out, error);
 }
 
 bool GltfModelLoader::loadGlbFile(const std::string& path, const std::string& name, ModelData& out,
                                   std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "no model '" + name + "' (looked for " + path + ")";
-        return false;
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    switch (readDataBytes(path, gltf::kMaxModelBytes, bytes, why, folder)) {
+    case DataFileStatus::Ok: break;
+    case DataFileStatus::Missing: error = "no model '" + name + "' (looked for " + path + ")"; return false;
+    case DataFileStatus::Unreadable: error = "model '" + name + "': " + why; return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return loadGlb(bytes, name, out, error);
+    return parseGlb(bytes, name, folder, out, error);
 }
 
 } // namespace sneak

@@ -1,11 +1,13 @@
 #include "engine/render/GltfSkinReader.h"
 
+#include "engine/render/GltfChecks.h"
 #include "engine/render/GltfInclude.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sneak {
@@ -22,23 +24,16 @@ bool readAccessor(const tinygltf::Model& m, int index, int n, std::vector<float>
                        std::to_string(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type))) +
                        " components, not " + std::to_string(n),
                false;
-    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= m.bufferViews.size())
-        return error = "accessor " + std::to_string(index) + " has no buffer view", false;
-    const tinygltf::BufferView& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= m.buffers.size())
-        return error = "accessor " + std::to_string(index) + " has no buffer", false;
-    const std::vector<unsigned char>& buffer = m.buffers[static_cast<size_t>(view.buffer)].data;
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (size <= 0) return error = "accessor " + std::to_string(index) + " has an unknown component type", false;
-    const size_t stride = view.byteStride > 0 ? view.byteStride : static_cast<size_t>(size * n);
-    const size_t start = view.byteOffset + a.byteOffset;
-    const size_t end = a.count == 0 ? start : start + stride * (a.count - 1) + static_cast<size_t>(size * n);
-    if (end > buffer.size() || end > view.byteOffset + view.byteLength)
-        return error = "accessor " + std::to_string(index) + " runs past its buffer", false;
-    out.resize(a.count * static_cast<size_t>(n));
-    for (size_t i = 0; i < a.count; ++i)
+    // The span is checked against the buffer before anything is made for it: a count of 2^62
+    // cannot wrap into a small allocation.
+    gltf::AccessorSpan span;
+    if (!gltf::accessorSpan(m, index, static_cast<size_t>(size) * static_cast<size_t>(n), span, error)) return false;
+    out.resize(span.count * static_cast<size_t>(n));
+    for (size_t i = 0; i < span.count; ++i)
         for (int c = 0; c < n; ++c) {
-            const unsigned char* p = buffer.data() + start + i * stride + static_cast<size_t>(c * size);
+            const unsigned char* p = span.data + i * span.stride + static_cast<size_t>(c * size);
             float v = 0.0f;
             switch (a.componentType) {
             case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p, 4); break;
@@ -91,7 +86,7 @@ bool hasOwnTransform(const tinygltf::Node& n) {
 /// depth first; with the node each came from.
 void collectPrimitives(const tinygltf::Model& m, int node, int depth,
                        std::vector<std::pair<int, const tinygltf::Primitive*>>& out) {
-    if (node < 0 || static_cast<size_t>(node) >= m.nodes.size() || depth > 64) return;
+    if (node < 0 || static_cast<size_t>(node) >= m.nodes.size() || depth > gltf::kMaxNodeDepth) return;
     const tinygltf::Node& n = m.nodes[static_cast<size_t>(node)];
     if (n.mesh >= 0 && static_cast<size_t>(n.mesh) < m.meshes.size())
         for (const tinygltf::Primitive& p : m.meshes[static_cast<size_t>(n.mesh)].primitives)
@@ -103,14 +98,21 @@ void collectPrimitives(const tinygltf::Model& m, int node, int depth,
 
 bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, SkinnedModel& out, std::string& error) {
     const std::string at = "model '" + model.name + "': ";
+    // The parent walks below end only on a graph without loops.
+    if (!gltf::checkNodeGraph(m, error)) return error = at + error, false;
     if (m.skins.empty()) return error = at + "has no skin", false;
     const tinygltf::Skin& skin = m.skins[0];
     if (skin.joints.size() > Skeleton::kMaxJoints)
         return error = at + "the skin has " + std::to_string(skin.joints.size()) + " joints; at most " +
                        std::to_string(Skeleton::kMaxJoints) + " are supported",
                false;
-    for (int j : skin.joints)
+    for (size_t i = 0; i < skin.joints.size(); ++i) {
+        const int j = skin.joints[i];
         if (j < 0 || static_cast<size_t>(j) >= m.nodes.size()) return error = at + "a joint names no node", false;
+        if (std::find(skin.joints.begin(), skin.joints.begin() + static_cast<std::ptrdiff_t>(i), j) !=
+            skin.joints.begin() + static_cast<std::ptrdiff_t>(i))
+            return error = at + "the skin lists node " + std::to_string(j) + " twice", false;
+    }
 
     // Parents by node, then the joints in parent-first order.
     std::vector<int> parentOf(m.nodes.size(), -1);
@@ -136,6 +138,20 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
         return error = at + "the skin has " + std::to_string(skin.joints.size()) + " joints but " +
                        std::to_string(inverseBinds.size() / 16) + " inverse bind matrices",
                false;
+    // A bind matrix that is not finite, or cannot be inverted, folds the mesh into a point or
+    // spreads it to infinity.
+    for (size_t slot = 0; slot < inverseBinds.size() / 16; ++slot) {
+        const Mat4 bind = glm::make_mat4(&inverseBinds[slot * 16]);
+        const float det = glm::determinant(bind);
+        const Mat4 inverse = glm::inverse(bind);
+        bool finite = std::isfinite(det) && std::abs(det) > 1e-12f;
+        for (int c = 0; c < 4 && finite; ++c)
+            for (int r = 0; r < 4 && finite; ++r) finite = std::isfinite(bind[c][r]) && std::isfinite(inverse[c][r]);
+        if (!finite)
+            return error = at + "the inverse bind matrix of joint '" +
+                           m.nodes[static_cast<size_t>(skin.joints[slot])].name + "' is not finite or not invertible",
+                   false;
+    }
 
     auto rig = std::make_shared<Rig>();
     std::vector<int> order; // skin slot of each skeleton joint
@@ -218,7 +234,7 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
     if (static_cast<size_t>(scene) < m.scenes.size())
         for (int root : m.scenes[static_cast<size_t>(scene)].nodes) collectPrimitives(m, root, 0, prims);
     else
-        for (size_t i = 0; i < m.nodes.size(); ++i) collectPrimitives(m, static_cast<int>(i), 0, prims);
+        for (int root : gltf::parentlessNodes(m)) collectPrimitives(m, root, 0, prims);
     if (prims.size() != model.primitives.size())
         return error = at + "its primitives do not match the loaded model's", false;
     out.primitives.clear();

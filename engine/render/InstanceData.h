@@ -6,7 +6,7 @@ namespace sneak {
 struct InstanceData {
     float model[16];
     float color[4];
-    /// Pattern cell size, pattern contrast, emission, unused.
+    /// Pattern cell size, pattern contrast, emission, surface texture layer.
     float surface[4];
 };
 

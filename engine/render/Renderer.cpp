@@ -96,7 +96,7 @@ Mat4 glViewMatrix(const Camera& camera) {
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
-Renderer::Renderer(RendererSettings settings) : m_settings(settings) {}
+Renderer::Renderer(RendererSettings settings) : m_surfaces(settings.textureDirectory), m_settings(settings) {}
 
 Renderer::~Renderer() {
     for (MeshBuffers& m : m_meshes) {
@@ -152,6 +152,7 @@ bool Renderer::init(std::string& error) {
         const GlShader& sh = lp.shader;
         lp.viewProj = sh.uniform("uViewProj");
         lp.shadowMatrix = sh.uniform("uShadowMatrix");
+        lp.shadowNormalOffset = sh.uniform("uShadowNormalOffset");
         lp.cameraPos = sh.uniform("uCameraPos");
         lp.sunDir = sh.uniform("uSunDir");
         lp.sunColor = sh.uniform("uSunColor");
@@ -165,6 +166,7 @@ bool Renderer::init(std::string& error) {
         lp.pointColor = sh.uniform("uPointColor");
         lp.baseColor = sh.uniform("uBaseColor");
         lp.jointRows = sh.uniform("uJointRows");
+        lp.surfaces = sh.uniform("uSurfaces");
     };
     for (int variant = 0; variant < 4; ++variant) {
         for (int p = 0; p < kSurfacePatternCount; ++p) {
@@ -238,13 +240,15 @@ void Renderer::createMeshes() {
 void Renderer::uploadNewModels() {
     if (m_modelsCheckedStamp == m_world->membershipStamp()) return;
     m_modelsCheckedStamp = m_world->membershipStamp();
-    for (const MeshRenderer* r : m_world->renderers()) {
+    for (MeshRenderer* r : m_world->renderers()) {
+        if (r->settings.pattern == SurfacePattern::Texture) r->surfaceLayer = m_surfaces.layer(r->settings.surface);
         const ModelData* model = r->model();
         if (!model) continue;
         if (model->id < m_modelSlots.size() && m_modelSlots[model->id].model == model) continue;
         uploadModel(*model);
         if (r->skin) attachSkin(*r);
     }
+    m_surfaces.upload();
     const size_t groups = static_cast<size_t>(std::max(viewGroupCount(), 2 * static_cast<int>(m_meshes.size())));
     if (m_buckets.size() < groups) m_buckets.resize(groups);
 }
@@ -696,7 +700,7 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
             d.surface[0] = r.settings.patternScale;
             d.surface[1] = r.settings.patternContrast;
             d.surface[2] = r.settings.emission;
-            d.surface[3] = 0.0f;
+            d.surface[3] = static_cast<float>(r.surfaceLayer);
         }
     }
 }
@@ -742,6 +746,7 @@ void Renderer::setFrameUniforms(const LitProgram& lp) const {
     lp.shader.use();
     glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadow.sampleMatrix()));
+    glUniform1f(lp.shadowNormalOffset, 1.5f * m_shadow.metresPerTexel());
     glUniform3fv(lp.cameraPos, 1, glm::value_ptr(v.eye));
     glUniform3fv(lp.sunDir, 1, glm::value_ptr(v.sunDir));
     glUniform3fv(lp.sunColor, 1, glm::value_ptr(v.sunColor));
@@ -752,6 +757,7 @@ void Renderer::setFrameUniforms(const LitProgram& lp) const {
     glUniform2fv(lp.shadowFade, 1, glm::value_ptr(v.shadowFade));
     glUniform1i(lp.shadowMap, shaders::kShadowMapUnit);
     if (lp.baseColor >= 0) glUniform1i(lp.baseColor, shaders::kBaseColorUnit);
+    if (lp.surfaces >= 0) glUniform1i(lp.surfaces, shaders::kSurfaceUnit);
     if (v.pointLights) {
         glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(v.pointPos[0]));
         glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(v.pointColor[0]));
@@ -846,6 +852,11 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
             }
         }
     }
+    // The surface images' array has a unit of its own; the skinned models after the shapes bind
+    // their textures on the base-colour unit, which stays the active one.
+    glActiveTexture(GL_TEXTURE0 + shaders::kSurfaceUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.texture());
+    glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
     for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
         const int p = set % kSurfacePatternCount;
         const bool lit = set >= kSurfacePatternCount;

@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OcclusionBuffer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SurfaceTextures.h"
 #include "engine/render/ViewScale.h"
 
 #include <epoxy/gl.h>
@@ -66,6 +67,9 @@ struct RendererSettings {
     bool debugLines = false;
     /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
     GlslTarget glsl = GlslTarget::Desktop330;
+    /// Folder of the images the "texture" surface pattern names (the data folder's textures/).
+    /// Empty: those surfaces are drawn plain.
+    std::string textureDirectory;
 };
 
 /// What the last frame cost.
@@ -153,9 +157,9 @@ private:
     /// Uniform locations of one lit program.
     struct LitProgram {
         GlShader shader;
-        GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
-              ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1, pointPos = -1,
-              pointColor = -1, baseColor = -1, jointRows = -1;
+        GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPos = -1, sunDir = -1, sunColor = -1,
+              ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1,
+              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1, surfaces = -1;
     };
 
     void createMeshes();
@@ -214,6 +218,7 @@ private:
     GLint m_depthSkinnedViewProj = -1;
     GLint m_depthSkinnedJointRows = -1;
     GLuint m_whiteTexture = 0;
+    SurfaceTextures m_surfaces;
     std::vector<GLuint> m_skinBuffers;
     struct SkinnedDraw {
         const MeshRenderer* renderer = nullptr;

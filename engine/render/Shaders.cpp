@@ -20,6 +20,7 @@ layout(location = 9) in vec3 aVertexColor;
 invariant gl_Position;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -36,6 +37,9 @@ out vec3 vNormal;
 #endif
 #if PATTERN
 out vec2 vUv;
+#endif
+#if PATTERN == 5
+flat out float vLayer;
 #endif
 #if TEXTURED
 out vec2 vTexUv;
@@ -67,7 +71,9 @@ void main() {
     vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
 #if SHADOWS
     vSun = sun;
-    vShadow = (uShadowMatrix * world).xyz;
+    // Looked up a texel or so off the surface along its normal: a lit face then never shadows
+    // itself, so the depth offset stays small and a shadow starts right at the foot of its caster.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #else
     vLight += sun;
 #endif
@@ -78,8 +84,18 @@ void main() {
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
+#if PATTERN == 5
+    // A surface image lies level on any face that is not a floor or a ceiling, measured along the
+    // face's slope: roof tiles run with the eaves on every side of a roof, upright walls as before.
+    float climb = sqrt(max(1.0 - an.y * an.y, 1e-4));
+    vec2 uv = an.y > 0.97 ? world.xz : vec2(an.x > an.z ? world.z : world.x, world.y / climb);
+#else
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+#endif
     vUv = uv / aPattern.x;
+#endif
+#if PATTERN == 5
+    vLayer = aPattern.w;
 #endif
 #if TEXTURED
     vTexUv = aUv;
@@ -91,7 +107,7 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
 // base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
 // only its own work.
 const char* const kLitFragment = R"GLSL(
@@ -104,6 +120,10 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if PATTERN == 5
+flat in float vLayer;
+uniform mediump sampler2DArray uSurfaces;
 #endif
 #if TEXTURED
 in vec2 vTexUv;
@@ -165,14 +185,46 @@ float patternShade(vec2 uv, float k) {
 #endif
 }
 
+#if SHADOWS
+// Four bilinear depth compares on the corners of a texel-and-a-half square: a 4 × 4 texel
+// filter whose weights fall off smoothly, so a shadow's edge is a ramp two texels wide instead
+// of stairs along the texels.
+float shadowLit(vec3 s) {
+    vec2 t = 0.75 / vec2(textureSize(uShadowMap, 0));
+    return 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-t.x, -t.y), s.z)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(t.x, -t.y), s.z)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(-t.x, t.y), s.z)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(t.x, t.y), s.z)));
+}
+#endif
+
+// Bright light rolls off towards white instead of clipping: below the knee colours are kept as
+// they are, above it they approach 1 and never reach it, so a lamp-lit wall keeps its shade.
+vec3 toneMap(vec3 c) {
+    const float knee = 0.6;
+    vec3 over = max(c - knee, 0.0);
+    return min(c, vec3(knee)) + (1.0 - knee) * over / (over + (1.0 - knee));
+}
+
+// Very dark surfaces (a dark wood's texture, a black cabinet) keep some of their shape: their
+// albedo is raised towards a floor, up to four times, keeping its hue.
+vec3 albedoFloor(vec3 base) {
+    float luma = dot(base, vec3(0.2126, 0.7152, 0.0722));
+    return base * clamp(0.22 / max(luma, 1e-3), 1.0, 4.0);
+}
+
 #if POINT_LIGHTS
 vec3 pointLight(int i, vec3 n) {
     vec4 pos = uPointPos[i];
     vec3 d = pos.xyz - vWorld;
     float dist2 = dot(d, d);
     // pos.w holds 1 / range²: the light fades to nothing at its range.
+    // A lamp's light falls off with distance (a softened inverse square, reaching a third of the
+    // range at half strength), so a room has a bright pool under it and dimmer corners; scaled
+    // so the room's middle keeps about the light the flat falloff gave.
     float fall = clamp(1.0 - dist2 * pos.w, 0.0, 1.0);
-    return uPointColor[i].rgb * (fall * fall) * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8));
+    float near = 1.5 / (1.0 + 9.0 * dist2 * pos.w);
+    return uPointColor[i].rgb * (fall * fall * near) * max(dot(n, d), 0.0) * inversesqrt(max(dist2, 1e-8));
 }
 #endif
 
@@ -184,7 +236,7 @@ void main() {
     // edge of its range instead of stopping at a line.
     vec3 s = vShadow;
     float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
-    float lit = texture(uShadowMap, s);
+    float lit = shadowLit(s);
     float fade = clamp((viewDistance - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0);
     light += vSun * mix(1.0, lit, inside * (1.0 - fade));
 #endif
@@ -200,10 +252,14 @@ void main() {
     float shade = 1.0;
 #endif
     vec3 base = vColor.rgb * shade;
+#if PATTERN == 5
+    // A surface image: vSurface.x says how much of it shows over the plain colour.
+    base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
+#endif
 #if TEXTURED
     base *= texture(uBaseColor, vTexUv).rgb;
 #endif
-    vec3 color = base * (light + vSurface.y);
+    vec3 color = toneMap(albedoFloor(base) * (light + vSurface.y));
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }

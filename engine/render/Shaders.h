@@ -11,6 +11,7 @@ inline constexpr int kMaxViewPointLights = 4;
 /// Texture units of the lit programs.
 inline constexpr int kShadowMapUnit = 0;
 inline constexpr int kBaseColorUnit = 1;
+inline constexpr int kSurfaceUnit = 2;
 
 // Vertex attributes: 0 position, 1 normal, 8 texture coordinates and 9 vertex colour (models);
 // per-shape attributes (locations 2..7) come from the instance buffer, see InstanceData; 10 joints

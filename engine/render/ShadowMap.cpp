@@ -14,9 +14,9 @@ namespace {
 // casters' shadow stays valid.
 constexpr int kShadowStepTexels = 32;
 
-// Texels kept round a moving caster's circle: the 2×2 filter reads one texel further, and the
-// depth offset and rounding take one more.
-constexpr int kMovingMarginTexels = 3;
+// Texels kept round a moving caster's circle: the lit shader's filter reads two texels further,
+// its normal offset and the depth offset one more, and rounding one more.
+constexpr int kMovingMarginTexels = 4;
 
 // A depth texture for a shadow map and the framebuffer that draws into it.
 void createDepthTarget(int size, GLuint& texture, GLuint& framebuffer) {

@@ -37,6 +37,8 @@ public:
     Mat4 place(Vec3 sunDirection, Vec3 viewPosition, float range);
     /// Maps a world position to the map's texture space and depth (what the lit shader samples).
     const Mat4& sampleMatrix() const { return m_sampleMatrix; }
+    /// The side of one texel in metres (after place()).
+    float metresPerTexel() const { return 1.0f / m_texelsPerMetre; }
 
     /// True when the still casters (placements and group counts) differ from those cached, or
     /// the map moved: bindStill() and draw them, then call stillDrawn().

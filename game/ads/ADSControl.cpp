@@ -342,6 +342,11 @@ void ADSControl::OnBannerLoadError(const std::string& message) {
     if (BannerHidden == 0 && !AdsSwitchedOff && !adsRemoved()) LoadKestroBanner();
 }
 
+namespace {
+/// The Kestro network's error code for "no ad to serve".
+constexpr int kNoFillCode = 3;
+} // namespace
+
 void ADSControl::HandleInterstitialLoad(std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError* error) {
     if (ad && !error) {
         const KestroResponseInfo* info = ad->getResponseInfo();
@@ -350,6 +355,9 @@ void ADSControl::HandleInterstitialLoad(std::unique_ptr<KestroInterstitialAd> ad
         if (_interstitialAd) _interstitialAd->destroy();
         _interstitialAd = std::move(ad);
         RegisterInterstitialHandlers();
+    } else if (error && error->code == kNoFillCode) {
+        // No ad to show is a normal answer (every start without a network has it), not a failure.
+        logInfo("interstitial ad failed to load an ad with error : {}", error->text());
     } else {
         logError("interstitial ad failed to load an ad with error : {}", error ? error->text() : std::string());
     }

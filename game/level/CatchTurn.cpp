@@ -12,11 +12,16 @@ namespace sneak {
 namespace {
 
 constexpr const char* kCatcherTag = "Neighbor";
-/// Closer than this horizontally the bearing to him jitters (he may even pass the eye as he
-/// brakes): the view keeps the last one. [Units: m]
-constexpr float kMinBearingDistance = 0.25f;
+/// A child of the camera that the catch switches on: a light by the player's face, so the
+/// neighbour's face and hands are lit in a dark room or against the evening garden.
+constexpr const char* kCatchLight = "CatchLight";
+/// Closer than this horizontally the bearing from him to the player means little (he may stand
+/// on the player's spot as he brakes): his own facing is taken instead. [Units: m]
+constexpr float kMinBearingDistance = 0.2f;
 /// Space kept between the camera and a wall behind it. [Units: m]
 constexpr float kWallMargin = 0.15f;
+
+Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
 
 } // namespace
 
@@ -30,14 +35,24 @@ void CatchTurn::begin(const Scene& scene, GameObject& body, GameObject& camera, 
     m_physics = physics;
     m_bodyStart = body.transform().rotation();
     m_cameraStart = camera.transform().localRotation();
-    m_eye = camera.transform().localPosition();
-    m_hasDirection = false;
+    m_eye = camera.transform().position();
     m_elapsed = 0.0f;
+    for (Transform* child : camera.transform().children())
+        if (child->gameObject().name() == kCatchLight) child->gameObject().setActive(true);
+    if (!catcher) return;
+    const Vec3 away = flat(m_eye - catcher->transform().position());
+    const float distance = glm::length(away);
+    if (distance >= kMinBearingDistance) {
+        m_direction = away / distance;
+    } else {
+        const Vec3 facing = flat(catcher->transform().forward());
+        m_direction = glm::length(facing) > 1e-4f ? glm::normalize(facing) : Vec3(0.0f, 0.0f, 1.0f);
+    }
 }
 
-float CatchTurn::roomBehind(Vec3 eye, Vec3 back, float wanted) const {
-    if (!m_physics || wanted <= 0.0f) return wanted;
-    auto wall = m_physics->raycast(eye, back, wanted + kWallMargin, kAllLayers, QueryTriggers::Ignore);
+float CatchTurn::roomBehind(Vec3 from, Vec3 back, float wanted) const {
+    if (!m_physics || wanted <= 0.0f) return std::max(0.0f, wanted);
+    auto wall = m_physics->raycast(from, back, wanted + kWallMargin, kAllLayers, QueryTriggers::Ignore);
     return wall ? std::max(0.0f, wall->distance - kWallMargin) : wanted;
 }
 
@@ -45,36 +60,31 @@ void CatchTurn::update(float dt) {
     if (!m_catcher || !m_body || !m_camera) return;
     Transform& body = m_body->transform();
     Transform& camera = m_camera->transform();
-    const Transform* parent = camera.parent();
-    const Vec3 eye = parent ? parent->transformPoint(m_eye) : m_eye;
-
-    const Vec3 aim = m_catcher->transform().position() + vec3::up * kAimHeight;
-    const Vec3 toAim = aim - eye;
-    const Vec3 flat{toAim.x, 0.0f, toAim.z};
-    const float flatDistance = glm::length(flat);
-    if (flatDistance >= kMinBearingDistance || (!m_hasDirection && flatDistance > 1e-4f)) {
-        m_direction = flat / flatDistance;
-        m_hasDirection = true;
-    }
-    if (!m_hasDirection) return;
 
     m_elapsed += dt;
     const float t = std::min(m_elapsed / kTurnTime, 1.0f);
     const float eased = t * t * (3.0f - 2.0f * t);
 
-    // Back away until he is at arm's length in front, as far as the room behind allows.
-    const float ahead = glm::dot(flat, m_direction);
-    const float backOff = roomBehind(eye, -m_direction, std::max(0.0f, kViewDistance - ahead)) * eased;
-    const Vec3 viewPoint = eye - m_direction * backOff;
+    // Where the view is taken from: at the eye's height, arm's length out from him on the player's side.
+    const Vec3 him = m_catcher->transform().position();
+    const Vec3 face = him + vec3::up * kAimHeight;
+    const Vec3 probe(him.x, m_eye.y, him.z);
+    // The room behind is measured from the eye, inside the player's own body, which rays leave.
+    const float ahead = glm::dot(flat(m_eye - him), m_direction);
+    const float distance =
+        ahead >= kViewDistance
+            ? kViewDistance
+            : std::max(kMinViewDistance, ahead + roomBehind(m_eye, m_direction, kViewDistance - ahead));
+    const Vec3 viewPoint = probe + m_direction * distance;
 
     // Yaw on the body, pitch on the camera, as the look divides them; +x pitch tilts the view down.
-    const Quat bodyTarget = lookRotation(m_direction, vec3::up);
-    const float pitch = glm::degrees(std::atan2(aim.y - viewPoint.y, ahead + backOff));
+    const Quat bodyTarget = lookRotation(-m_direction, vec3::up);
+    const float pitch = std::clamp(glm::degrees(std::atan2(face.y - viewPoint.y, distance)), -kMaxPitch, kMaxPitch);
     const Quat cameraTarget = angleAxis(-pitch, vec3::right);
 
     body.setRotation(slerp(m_bodyStart, bodyTarget, eased));
     camera.setLocalRotation(slerp(m_cameraStart, cameraTarget, eased));
-    camera.setPosition(viewPoint);
+    camera.setPosition(glm::mix(m_eye, viewPoint, eased));
 }
 
 } // namespace sneak

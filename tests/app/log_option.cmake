@@ -1,7 +1,7 @@
 # --log: "debug" and "info" print the info lines the default (warning) keeps back, --help says
 # which level shows what, and a level it does not know is refused naming the ones it knows.
 execute_process(COMMAND ${SNEAK} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "debug +every line" OR NOT out MATCHES "info +also what the game does"
+if(NOT rc EQUAL 0 OR NOT out MATCHES "debug +also how the game starts" OR NOT out MATCHES "info +also what the game does"
    OR NOT out MATCHES "warning +\\(the default\\)")
   message(FATAL_ERROR "--help does not say what each log level shows (${rc}):\n${out}\n${err}")
 endif()

@@ -239,5 +239,82 @@ TEST_F(PrefsHardeningTest, ASaveThatFailsAtQuitInAMissingFolderIsKeptForTheNextS
     EXPECT_EQ(reread.getInt("CompletedLevels"), 4);
 }
 
+TEST_F(PrefsHardeningTest, AFileOfAnUnknownVersionOrOverTheBudgetIsKeptAsideAndAFreshOneSaved) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a version this game does not know", R"({"sneak-preferences": 2, "values": {"CompletedLevels": {"int": 3}}})",
+         "unknown format version 2"},
+        {"no version at all", R"({"values": {"CompletedLevels": {"int": 3}}})", "no \"sneak-preferences\" version"},
+        // A file grown past the budget is not read, but it is not left in the way either.
+        {"a file over the 1 MiB budget", prefsFile(R"("CompletedLevels": {"int": 3})") + std::string(1u << 20, ' '),
+         "kept aside as"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "prefs.json");
+        fs::remove_all(dir / "prefs.json.corrupt");
+        write(file(), c.text);
+        {
+            LogCapture log;
+            PrefsStore prefs(file());
+            EXPECT_TRUE(prefs.backedByFile());
+            EXPECT_EQ(log.countContaining(c.logged), 1);
+            prefs.setInt("Language", 2);
+            ASSERT_TRUE(prefs.flushAndWait());
+        }
+        EXPECT_EQ(read(file() + ".corrupt"), c.text) << "the file kept aside unchanged";
+        LogCapture log;
+        PrefsStore again(file());
+        EXPECT_EQ(again.getInt("Language"), 2);
+        EXPECT_FALSE(log.contains("corrupt")) << "the next start reads a clean file";
+    }
+}
+
+TEST_F(PrefsHardeningTest, AnUnsavedCopyIsTakenOnlyFromAFileThisUserOwns) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file another user owns";
+    const std::string planted = prefsFile(R"("CompletedLevels": {"int": 10})");
+    PrefsStore probe(file());
+    for (const std::string& copy : probe.unsavedCopyPaths()) {
+        SCOPED_TRACE(copy);
+        write(copy, planted);
+        ASSERT_EQ(::chown(copy.c_str(), 4242, 4242), 0);
+        {
+            LogCapture log;
+            PrefsStore prefs(file());
+            EXPECT_EQ(prefs.getInt("CompletedLevels"), 0) << "another user's values are not taken";
+            EXPECT_FALSE(log.contains("a previous run could not save"));
+            prefs.setInt("Language", 1);
+            ASSERT_TRUE(prefs.flushAndWait());
+        }
+        EXPECT_EQ(read(copy), planted) << "and their file is left alone";
+        fs::remove(copy);
+    }
+}
+
+TEST_F(PrefsHardeningTest, AnUnsavedCopyStaysUntilASaveSucceedsAndGoesOnceOneDoes) {
+    const std::string copy = file() + ".unsaved";
+    write(file(), prefsFile(R"("CompletedLevels": {"int": 2})"));
+    write(copy, prefsFile(R"("CompletedLevels": {"int": 5})"));
+    fs::permissions(file(), fs::perms::owner_read);
+    {
+        PrefsStore prefs(file());
+        EXPECT_EQ(prefs.getInt("CompletedLevels"), 5);
+        EXPECT_FALSE(prefs.flushAndWait());
+        // A kill right now must not lose the win: the copy is all that holds it.
+        EXPECT_TRUE(fs::exists(copy)) << "the copy went although the save failed";
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+        prefs.setInt("Language", 3);
+        ASSERT_TRUE(prefs.flushAndWait());
+        EXPECT_FALSE(fs::exists(copy)) << "the copy stays after its values were saved";
+    }
+    PrefsStore again(file());
+    EXPECT_EQ(again.getInt("CompletedLevels"), 5);
+    EXPECT_EQ(again.getInt("Language"), 3);
+}
+
 } // namespace
 } // namespace sneak

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes data/models/*.glb from the furniture libraries of Debian's sweethome3d-furniture, as
-tools/assets/models.manifest lists them, and writes CREDITS.md and data/CREDITS.txt.
+tools/assets/models.manifest lists them, and checks that each is in packaging/third-party.toml
+(the credits are generated from there by tools/make_credits.py).
 
     tools/assets/import.py [--importer build/release/tools/assets/sneak_import_model]
                            [--library-dir /usr/share/sweethome3d/furniture] [--check]
@@ -18,15 +19,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import tomllib
 import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MANIFEST = os.path.join(ROOT, "tools", "assets", "models.manifest")
-LICENCE_NAMES = {
-    "CC0": "CC0 1.0 (public domain)",
-    "CC-BY-3.0": "CC BY 3.0 (Creative Commons Attribution 3.0 Unported)",
-    "CC-BY-3.0-USA": "CC BY 3.0 US (Creative Commons Attribution 3.0 United States)",
-}
 LIBRARY_LICENCE = {"BlendSwap-CC-0": "CC0", "BlendSwap-CC-BY": "CC-BY-3.0", "KatorLegaz": "CC-BY-3.0-USA",
                    "Reallusion": "CC-BY-3.0-USA", "Scopia": "CC-BY-3.0"}
 
@@ -102,19 +99,15 @@ def convert(models, importer, library_dir, out_dir):
                             "--texture", "256", "--turn", str(m["turn"])], check=True)
 
 
-def credits(models):
-    md = ["# Credits", "",
-          "The furniture models in data/models/ come from Debian's `sweethome3d-furniture` package",
-          "(the Sweet Home 3D furniture libraries), simplified and converted by tools/assets/import.py.",
-          "", "| Model | Catalog name | Author | Library | Licence |", "|---|---|---|---|---|"]
-    txt = ["Furniture models from the Sweet Home 3D furniture libraries (Debian sweethome3d-furniture):", ""]
-    for m in models:
-        licence = LICENCE_NAMES[m["licence"]]
-        md.append(f"| {m['name']} | {m['title']} | {m['author']} | {m['library']} | {licence} |")
-        txt.append(f"{m['title']} by {m['author']} ({m['library']}, {licence})")
-    md.append("")
-    txt.append("")
-    return "\n".join(md), "\n".join(txt)
+def uncredited(models):
+    """Models of the manifest without their entry (same author and licence) in the third-party list,
+    which the credits are generated from (tools/make_credits.py)."""
+    with open(os.path.join(ROOT, "packaging", "third-party.toml"), "rb") as f:
+        pieces = tomllib.load(f).get("piece", [])
+    credited = {(f, p["author"], p["licence"]) for p in pieces for f in p["files"]}
+    licence_ids = {"CC0": "CC0-1.0", "CC-BY-3.0": "CC-BY-3.0"}
+    return [m["name"] for m in models
+            if (f"data/models/{m['name']}.glb", m["author"], licence_ids.get(m["licence"], m["licence"])) not in credited]
 
 
 def main():
@@ -138,20 +131,10 @@ def main():
         return
     os.makedirs(models_dir, exist_ok=True)
     convert(models, args.importer, args.library_dir, models_dir)
-    md, txt = credits(models)
-    # The sections after the model table (other assets' credits, written by hand) are kept.
-    credits_md = os.path.join(ROOT, "CREDITS.md")
-    kept = ""
-    if os.path.exists(credits_md):
-        with open(credits_md, encoding="utf-8") as f:
-            old = f.read()
-        if "\n## " in old:
-            kept = old[old.index("\n## "):]
-    with open(credits_md, "w", encoding="utf-8") as f:
-        f.write(md + kept)
-    with open(os.path.join(ROOT, "data", "CREDITS.txt"), "w", encoding="utf-8") as f:
-        f.write(txt)
-
+    missing = uncredited(models)
+    if missing:
+        sys.exit("add these models to packaging/third-party.toml (author and licence as in the manifest), "
+                 "then run python3 tools/make_credits.py: " + ", ".join(missing))
 
 if __name__ == "__main__":
     main()

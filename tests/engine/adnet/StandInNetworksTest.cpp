@@ -323,6 +323,37 @@ TEST(StandInFrequencyCapTest, CappedLoadsGetNoFillUntilTheCapAllowsTheNextAd) {
     EXPECT_TRUE(kestroAd->canShowAd());
 }
 
+// The mirror of the Kestro case above: a Zendra ad loaded before another network's capped ad
+// showed has expired under the cap, and a show of it fails as not ready instead of opening a card.
+TEST(StandInFrequencyCapTest, AZendraAdLoadedBeforeAnotherCappedAdShowedIsNotShownUnderTheCap) {
+    AdNetConfig c = quickConfig();
+    c.frequencyCap = {0.0f, 180.0f};
+    AdPlacementConfig capped = c.zendra.defaults;
+    capped.capped = true;
+    c.zendra.placements["Inter"] = capped;
+    c.kestro.adUnits["k-inter"] = capped;
+    StandIns s(c);
+    Listener l;
+    s.zendra().initialize("1234", false, &l);
+    std::unique_ptr<KestroInterstitialAd> kestroAd;
+    s.kestro().loadInterstitial("k-inter", {}, [&](std::unique_ptr<KestroInterstitialAd> ad, const KestroAdError*) {
+        kestroAd = std::move(ad);
+    });
+    s.zendra().load("Inter", &l);
+    s.seconds(1.5);
+    ASSERT_EQ(l.heard, (std::vector<std::string>{"init ok", "loaded Inter"}));
+    ASSERT_TRUE(kestroAd && kestroAd->canShowAd());
+
+    kestroAd->show();
+    s.seconds(3.2); // the card closes by itself
+    ASSERT_FALSE(s.screen().card().up);
+    l.heard.clear();
+    s.zendra().show("Inter", &l);
+    s.seconds(0.1);
+    EXPECT_FALSE(s.screen().card().up);
+    EXPECT_EQ(l.heard, std::vector<std::string>{"show failed Inter NOT_READY"});
+}
+
 TEST(StandInAdsOverlayTest, TheCardSpeaksTheGameLanguageShowsNoPlacementAndClosesOnEscapeAfterItsCountdown) {
     Engine engine;
     Input& input = engine.addService(std::make_unique<Input>());

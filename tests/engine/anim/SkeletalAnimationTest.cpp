@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 namespace sneak {
 namespace {
 
@@ -85,10 +87,22 @@ TEST(SkeletalClipTest, SkeletonsAndClipsAreCheckedWithASentence) {
     big.joints.pop_back();
     EXPECT_TRUE(big.check(error)) << error;
 
-    Skeleton backwards = twoJoints();
-    backwards.joints[0].parent = 1;
-    EXPECT_FALSE(backwards.check(error));
-    EXPECT_EQ(error, "joint 'Hips' has a parent that does not come before it");
+    const struct {
+        const char* what;
+        size_t joint;
+        int parent;
+        const char* expected;
+    } parents[] = {
+        {"a parent after it", 0, 1, "joint 'Hips' has a parent that does not come before it"},
+        {"its own parent", 1, 1, "joint 'Spine' has a parent that does not come before it"},
+        {"a root that names itself", 0, 0, "joint 'Hips' has a parent that does not come before it"},
+    };
+    for (const auto& p : parents) {
+        Skeleton bad = twoJoints();
+        bad.joints[p.joint].parent = p.parent;
+        EXPECT_FALSE(bad.check(error)) << p.what;
+        EXPECT_EQ(error, p.expected) << p.what;
+    }
 
     const Skeleton skeleton = twoJoints();
     const struct {
@@ -106,6 +120,33 @@ TEST(SkeletalClipTest, SkeletonsAndClipsAreCheckedWithASentence) {
         clip.channels = {c.channel};
         EXPECT_FALSE(clip.check(skeleton, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST(SkeletalClipTest, ABlendLeansTowardsTheFirstPoseBelowHalfWeight) {
+    // Walk: the spine upright and unscaled; run: turned 90 degrees, one unit forward, twice as wide.
+    Pose walk(1), run(1);
+    run[0].rotation = angleAxis(90.0f, vec3::up);
+    run[0].translation = {0, 0, 1};
+    run[0].scale = {2, 1, 1};
+    const struct {
+        float weight;
+        float yawDegrees, forward, width;
+    } cases[] = {
+        {0.0f, 0, 0, 1},
+        {0.25f, 22.5f, 0.25f, 1.25f}, // a quarter of the way from walk to run
+        {0.75f, 67.5f, 0.75f, 1.75f},
+        {1.0f, 90, 1, 2},
+    };
+    for (const auto& c : cases) {
+        Pose out;
+        blendPoses(walk, run, c.weight, out);
+        ASSERT_EQ(out.size(), 1u);
+        const float yaw = glm::degrees(2.0f * std::atan2(out[0].rotation.y, out[0].rotation.w));
+        // nlerp is not slerp: at a quarter it turns 21.6 degrees, not 22.5.
+        EXPECT_NEAR(yaw, c.yawDegrees, 1.5f) << "weight " << c.weight;
+        EXPECT_NEAR(out[0].translation.z, c.forward, 1e-5f) << "weight " << c.weight;
+        EXPECT_NEAR(out[0].scale.x, c.width, 1e-5f) << "weight " << c.weight;
     }
 }
 

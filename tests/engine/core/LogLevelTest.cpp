@@ -11,10 +11,9 @@ TEST(LogLevelTest, EveryNameTestersUseParsesAndOthersAreRefused) {
         LogLevel level;
     };
     const Case cases[] = {
-        {"debug", true, LogLevel::Info}, // nothing is written below info: debug prints every line
-        {"info", true, LogLevel::Info},    {"warning", true, LogLevel::Warning}, {"warn", true, LogLevel::Warning},
-        {"error", true, LogLevel::Error},  {"off", true, LogLevel::Off},         {"Debug", false, LogLevel::Off},
-        {"verbose", false, LogLevel::Off}, {"", false, LogLevel::Off},
+        {"debug", true, LogLevel::Debug},  {"info", true, LogLevel::Info},    {"warning", true, LogLevel::Warning},
+        {"warn", true, LogLevel::Warning}, {"error", true, LogLevel::Error},  {"off", true, LogLevel::Off},
+        {"Debug", false, LogLevel::Off},   {"verbose", false, LogLevel::Off}, {"", false, LogLevel::Off},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -237,10 +237,10 @@ TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
     EXPECT_EQ(renderer.stats().shapesDrawn, 400);
     EXPECT_EQ(renderer.stats().shadowCasters, 400);
     // Shadow pass: one call per mesh kind (2). View: depth pre-pass and colour pass, one call per
-    // mesh kind and pattern each (2 × 5 + 2 × 5). A software renderer draws the view below full
+    // mesh kind and pattern each (2 × 6 + 2 × 6). A software renderer draws the view below full
     // scale: one more call stretches it over the screen.
     const int scaling = renderer.settings().renderScale < 1.0f ? 1 : 0;
-    EXPECT_EQ(renderer.stats().drawCalls, 22 + scaling);
+    EXPECT_EQ(renderer.stats().drawCalls, 26 + scaling);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -602,6 +602,52 @@ TEST_F(GlContextTest, WhatAWallHidesIsNotDrawn) {
     for (size_t i = 0; i + 3 < pixels.size() && !green; i += 4) green = pixels[i + 1] > 150 && pixels[i] < 60;
     EXPECT_TRUE(green);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlContextTest, WhatShowsPastARoundShapesOutlineIsDrawn) {
+    if (!open(false)) return;
+    RendererSettings settings;
+    settings.renderScale = 1.0f;
+    std::string error;
+    // A ball, and a drum turned to face the camera as a disc, each 4 m across and 6 m ahead; a red
+    // box behind the corner of the square round it, where the round outline leaves it in view.
+    for (MeshKind kind : {MeshKind::Sphere, MeshKind::Cylinder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Renderer renderer(settings);
+        ASSERT_TRUE(renderer.init(error)) << error;
+        Engine engine(EngineConfig{SNEAK_PLATFORM_TEST_DATA});
+        installStandardServices(engine, {});
+        Scene& scene = engine.activeScene();
+        GameObject& cam = scene.createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.transform().setPosition({0, 1.6f, -6});
+        cam.addComponent<Camera>().settings.background = {0, 0, 1, 1};
+        GameObject& round = scene.createObject("Round");
+        round.transform().setPosition({0, 1.6f, 0});
+        round.transform().setRotation(fromEuler(90.0f, 0.0f, 0.0f));
+        MeshRenderer& shape = round.addComponent<MeshRenderer>();
+        shape.settings.mesh = kind;
+        // The unit drum is 2 m tall: half its height makes it as long as it is wide.
+        shape.settings.size = kind == MeshKind::Cylinder ? Vec3(4, 2, 4) : Vec3(4, 4, 4);
+        shape.settings.color = {0.5f, 0.5f, 0.5f, 1};
+        shape.settings.emission = 1.0f;
+        GameObject& peeking = scene.createObject("Peeking");
+        peeking.transform().setPosition({4.2f, 5.8f, 4});
+        MeshRenderer& box = peeking.addComponent<MeshRenderer>();
+        box.settings.size = {0.8f, 0.8f, 0.8f};
+        box.settings.color = {1, 0, 0, 1};
+        box.settings.emission = 1.0f;
+        engine.step(1.0f / 60.0f);
+
+        renderer.render(engine, {320, 240});
+        EXPECT_EQ(renderer.stats().shapesOccluded, 0);
+        std::vector<unsigned char> pixels;
+        ASSERT_TRUE(renderer.readScreen(320, 240, pixels));
+        bool red = false;
+        for (size_t i = 0; i + 3 < pixels.size() && !red; i += 4)
+            red = pixels[i] > 150 && pixels[i + 1] < 60 && pixels[i + 2] < 60;
+        EXPECT_TRUE(red) << "the box past the outline shows";
+    }
 }
 
 TEST_F(GlContextTest, CachedShadowFollowsACasterThatMovesAndStopsAgain) {

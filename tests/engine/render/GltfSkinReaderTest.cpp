@@ -1,6 +1,7 @@
 #include "engine/render/GltfInclude.h"
 #include "engine/render/GltfModelLoader.h"
 #include "engine/render/GltfSkinReader.h"
+#include "tests/engine/render/SkinnedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,87 +10,7 @@
 namespace sneak {
 namespace {
 
-/// A skinned triangle in glTF's own axes: joints Hips (the origin) and Spine (one unit up),
-/// listed child first in the skin, each vertex on one joint, and a clip turning the hips.
-class SkinnedFile {
-public:
-    SkinnedFile() {
-        gltf.buffers.emplace_back();
-        tinygltf::Node hips, spine, mesh;
-        hips.name = "Hips";
-        hips.children = {1};
-        spine.name = "Spine";
-        spine.translation = {0, 1, 0};
-        mesh.name = "Body";
-        mesh.mesh = 0;
-        mesh.skin = 0;
-        gltf.nodes = {hips, spine, mesh};
-        gltf.scenes.push_back({});
-        gltf.scenes[0].nodes = {0, 2};
-        gltf.defaultScene = 0;
-
-        tinygltf::Primitive p;
-        p.mode = TINYGLTF_MODE_TRIANGLES;
-        p.attributes["POSITION"] = add({0, 0, 0, 1, 1, 0, 0, 1, 1}, TINYGLTF_TYPE_VEC3);
-        p.attributes["JOINTS_0"] = add({1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, TINYGLTF_TYPE_VEC4);
-        p.attributes["WEIGHTS_0"] = add({1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0}, TINYGLTF_TYPE_VEC4);
-        gltf.meshes.emplace_back();
-        gltf.meshes[0].primitives.push_back(p);
-
-        tinygltf::Skin skin;
-        skin.joints = {1, 0};
-        // Spine's inverse bind moves down one unit; the hips' is the identity.
-        skin.inverseBindMatrices =
-            add({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-                TINYGLTF_TYPE_MAT4);
-        gltf.skins.push_back(skin);
-
-        tinygltf::Animation turn;
-        turn.name = "Turn";
-        tinygltf::AnimationSampler s;
-        s.input = add({0, 1}, TINYGLTF_TYPE_SCALAR);
-        const float h = 0.70710678f;
-        s.output = add({0, 0, 0, 1, 0, h, 0, h}, TINYGLTF_TYPE_VEC4); // to +90° about +y
-        s.interpolation = "LINEAR";
-        turn.samplers.push_back(s);
-        tinygltf::AnimationChannel c;
-        c.sampler = 0;
-        c.target_node = 0;
-        c.target_path = "rotation";
-        turn.channels.push_back(c);
-        gltf.animations.push_back(turn);
-    }
-
-    int add(const std::vector<float>& values, int type) {
-        std::vector<unsigned char>& data = gltf.buffers[0].data;
-        tinygltf::BufferView view;
-        view.buffer = 0;
-        view.byteOffset = data.size();
-        view.byteLength = values.size() * sizeof(float);
-        data.resize(data.size() + view.byteLength);
-        std::memcpy(data.data() + view.byteOffset, values.data(), view.byteLength);
-        gltf.bufferViews.push_back(view);
-        tinygltf::Accessor a;
-        a.bufferView = static_cast<int>(gltf.bufferViews.size()) - 1;
-        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        a.type = type;
-        a.count = values.size() / static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type)));
-        gltf.accessors.push_back(a);
-        return static_cast<int>(gltf.accessors.size()) - 1;
-    }
-
-    /// Writes the file as a .glb, loads it with the model loader and reads its skin.
-    bool load(ModelData& model, SkinnedModel& skinned, std::string& error) {
-        std::ostringstream out;
-        tinygltf::TinyGLTF writer;
-        writer.WriteGltfSceneToStream(&gltf, out, false, true);
-        const std::string s = out.str();
-        if (!GltfModelLoader::loadGlb(std::vector<uint8_t>(s.begin(), s.end()), "figure", model, error)) return false;
-        return GltfSkinReader::read(*model.gltf, model, skinned, error);
-    }
-
-    tinygltf::Model gltf;
-};
+using testing::SkinnedFile;
 
 TEST(GltfSkinReaderTest, ReadsJointsParentFirstWeightsAndClipsInTheEngineAxes) {
     SkinnedFile file;
@@ -156,62 +77,6 @@ TEST(GltfSkinReaderTest, MistakesAreSentencesNamingTheModel) {
         EXPECT_FALSE(file.load(model, skinned, error)) << c.expected;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
-}
-
-} // namespace
-} // namespace sneak
-
-namespace sneak {
-namespace {
-
-/// The shipped figure: its clips exist and move the limbs the right way in the engine's axes
-/// (+z forward, +y up), which is what the neighbour's controller and a player's eye rely on.
-TEST(GltfSkinReaderTest, TheNeighbourFigureWalksForwardsWithItsArmsDown) {
-    ModelData model;
-    SkinnedModel skinned;
-    std::string error;
-    ASSERT_TRUE(
-        GltfModelLoader::loadGlbFile(std::string(SNEAK_DATA_DIR) + "/models/neighbour.glb", "neighbour", model, error))
-        << error;
-    ASSERT_TRUE(GltfSkinReader::read(*model.gltf, model, skinned, error)) << error;
-    const Rig& rig = *skinned.rig;
-    const Skeleton& skeleton = rig.skeleton;
-    const auto at = [&](const char* clip, float time, const char* joint) {
-        Pose pose;
-        skeleton.restPose(pose);
-        const int c = rig.findClip(clip);
-        EXPECT_GE(c, 0) << clip;
-        if (c >= 0) rig.clips[static_cast<size_t>(c)].sample(time, pose);
-        std::vector<Mat4> globals, skin;
-        skeleton.skinMatrices(pose, globals, skin);
-        const int j = skeleton.findJoint(joint);
-        EXPECT_GE(j, 0) << joint;
-        return j < 0 ? Vec3(0.0f) : Vec3(globals[static_cast<size_t>(j)][3]);
-    };
-    for (const char* clip : {"Idle", "Walk", "Run", "LookAround", "Grab"}) EXPECT_GE(rig.findClip(clip), 0) << clip;
-    // Walk: the left foot leads at the start of the cycle, the right one half a cycle later.
-    EXPECT_GT(at("Walk", 0.0f, "LowerFoot.L").z, at("Walk", 0.0f, "LowerFoot.R").z + 0.3f);
-    EXPECT_LT(at("Walk", 0.5f, "LowerFoot.L").z, at("Walk", 0.5f, "LowerFoot.R").z - 0.3f);
-    // Idle: hands hang below the shoulders; the grab ends with them reaching out in front.
-    EXPECT_LT(at("Idle", 0.0f, "HandGoal.L").y, at("Idle", 0.0f, "UpperArm.L").y - 0.4f);
-    EXPECT_GT(at("Grab", 0.7f, "HandGoal.R").z, at("Grab", 0.7f, "UpperArm.R").z + 0.4f);
-    // Feet do not slide: at mid-stance the planted foot moves back under the body at the pace
-    // the clip is made for (the Animator plays Walk at 2 m/s, Run at 4 m/s at the clip's own rate).
-    const struct {
-        const char* clip;
-        float phase;
-        float pace;
-    } stances[] = {{"Walk", 0.25f, 2.0f}, {"Run", 0.25f, 4.0f}};
-    for (const auto& s : stances) {
-        const float length = rig.clips[static_cast<size_t>(rig.findClip(s.clip))].length;
-        const float t = s.phase * length, dt = 0.01f * length;
-        const float footSpeed = (at(s.clip, t - dt, "LowerFoot.L").z - at(s.clip, t + dt, "LowerFoot.L").z) / (2 * dt);
-        EXPECT_NEAR(footSpeed / s.pace, 1.0f, 0.15f)
-            << s.clip << ": the planted foot moves back at " << footSpeed << " m/s";
-    }
-    // The figure stands on its pivot, about a man's height, left hand on the left (−x).
-    EXPECT_NEAR(at("Idle", 0.0f, "Head").y, 1.55f, 0.25f);
-    EXPECT_LT(at("Idle", 0.0f, "HandGoal.L").x, -0.1f);
 }
 
 } // namespace

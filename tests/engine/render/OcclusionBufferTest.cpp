@@ -43,6 +43,7 @@ TEST(OcclusionBufferTest, AWallHidesWhatStandsWhollyBehindItAndNothingElse) {
         {"a box through the wall", {-0.3f, 0.0f, -5.5f}, {0.3f, 1.0f, -4.5f}, false},
         {"a car beside the wall's end", {9.0f, 0.0f, -10.0f}, {11.0f, 1.5f, -8.0f}, false},
         {"a chair 8 mm past the wall's silhouette", {7.2f, 0.0f, -8.1f}, {8.204f, 1.0f, -8.0f}, false},
+        {"the same chair past the wall's left end", {-8.204f, 0.0f, -8.1f}, {-7.2f, 1.0f, -8.0f}, false},
         {"a tree top above the wall", {-0.5f, 4.5f, -9.0f}, {0.5f, 6.0f, -8.0f}, false},
         {"a box round the camera", {-0.5f, 1.0f, -0.5f}, {0.5f, 2.0f, 0.5f}, false},
     };

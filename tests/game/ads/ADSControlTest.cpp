@@ -214,14 +214,21 @@ TEST_F(ADSControlTest, AnInterstitialZendraCannotShowFallsBackToKestro) {
               (std::vector<std::string>{"interstitial.destroy",
                                         "loadInterstitial kestro-interstitial-sneak-android [zendra-kestro-sample]"}));
 
-    // A failed Kestro load is logged and not retried; a failure to open loads again.
+    // A failed Kestro load is logged (a no-fill, the usual answer, at info only) and not retried; a
+    // failure to open loads again.
     ads.kestro.clear();
     ads.kestro.interstitialFailsToLoad();
     EXPECT_EQ(
         log().count(
-            LogLevel::Error,
+            LogLevel::Info,
             "interstitial ad failed to load an ad with error : Code: 3, Domain: com.kestro.ads, Message: No fill."),
         1);
+    m.LoadInterstitialAd();
+    ads.kestro.interstitialFailsToLoad({0, "com.kestro.ads", "Internal error."});
+    EXPECT_EQ(log().count(LogLevel::Error, "interstitial ad failed to load an ad with error : Code: 0, Domain: "
+                                           "com.kestro.ads, Message: Internal error."),
+              1);
+    ads.kestro.clear();
     fixture->stepSeconds(5);
     EXPECT_TRUE(ads.kestro.calls.empty());
 

@@ -16,14 +16,18 @@ using sneak::testing::SceneFixture;
 namespace {
 
 // Two shipped doors at right angles 2.5 m apart, as a hall door and a kitchen door meet in a
-// corner, one on the storey above the first, and a store door behind a wall; the player carries
-// the reach.
+// corner, one on the storey above the first, a store door behind a wall and a pantry door with a
+// wardrobe (its collider on a child object) standing just in front of it; the player carries the
+// reach.
 const char* kHallScene = R"({"objects": [
   {"template": "AnimatedDoor", "name": "HallDoor", "transform": {"position": [0, 0, 0]}},
   {"template": "AnimatedDoor", "name": "KitchenDoor", "transform": {"position": [2, 0, 1.5], "rotation": [0, -90, 0]}},
   {"template": "AnimatedDoor", "name": "AtticDoor", "transform": {"position": [0, 3, 0]}},
   {"template": "AnimatedDoor", "name": "StoreDoor", "transform": {"position": [-3, 0, 1.5], "rotation": [0, 90, 0]}},
   {"name": "Wall", "transform": {"position": [-1.8, 1, 1.5]}, "components": [{"type": "BoxCollider", "size": [0.2, 2.5, 3]}]},
+  {"template": "AnimatedDoor", "name": "PantryDoor", "transform": {"position": [8, 0, 0]}},
+  {"name": "Wardrobe", "transform": {"position": [8, 0, 0.7]},
+   "children": [{"name": "Carcass", "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [0.6, 2, 0.4]}]}]},
   {"name": "Player", "tag": "Player", "transform": {"position": [0, 0.4, 5]},
    "components": [{"type": "DoorReach", "Reach": 2}]}
 ]})";
@@ -74,6 +78,8 @@ TEST_F(DoorReachTest, TheButtonWorksTheNearestDoorAheadWithinTwoMetresOnHisStore
         {"nearer the hall door, both ahead", 0.6f, 1.2f, 150, "HallDoor"},
         {"1.6 m from the store door, with a wall between", -1.4f, 1.5f, 270, "none"},
         {"0.8 m in front of the store door", -2.2f, 1.5f, 270, "StoreDoor"},
+        {"1.8 m in front of the pantry door, the wardrobe between", 8, 1.8f, 180, "none"},
+        {"beside the wardrobe, the pantry door in sight", 9.6f, 0.6f, 260, "PantryDoor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);

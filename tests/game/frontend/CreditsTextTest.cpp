@@ -7,9 +7,14 @@
 #include "game/frontend/LevelSelect.h"
 #include "tests/game/frontend/MenuFixture.h"
 
+#include "engine/setup/StandardServices.h"
+#include "game/register.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace sneak {
 namespace {
@@ -145,6 +150,84 @@ TEST(CreditLineWrap, LongLinesBreakAtASpaceOrHardWithoutSplittingACharacter) {
         {"€€€€€€€€€€", 4, {{"€€€€", "  €€", "  €€", "  €€"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(wrapCreditLines(c.text, c.columns), c.expected) << c.text;
+}
+
+/// A credits list of the test's own in a data folder of its own, shown by a bare CreditsText.
+class CreditsFileTest : public ::testing::Test {
+protected:
+    static std::filesystem::path testFolder() {
+        return std::filesystem::temp_directory_path() /
+               ("sneak-credits-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    CreditsFileTest() {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data");
+        installStandardServices(engine, {});
+        registerGameTypes(engine.registry());
+    }
+    ~CreditsFileTest() override { std::filesystem::remove_all(root); }
+    void write(const std::string& relative, const std::string& text) {
+        std::ofstream(root / "data" / relative, std::ios::binary) << text;
+    }
+    /// Shows `file` with three lines a page, 16 columns wide.
+    CreditsText* show(const std::string& file) {
+        LoadResult r = engine.loadSceneFromJson(R"({"objects": [{"name": "List", "components": [{"type": "Text"},
+            {"type": "CreditsText", "LinesPerPage": 3, "WrapColumns": 16}]}]})",
+                                                "Credits");
+        EXPECT_TRUE(r.ok()) << r.message();
+        GameObject& list = *engine.activeScene().objects().front();
+        CreditsText* credits = list.getComponent<CreditsText>();
+        credits->File = file;
+        list.setActive(false);
+        list.setActive(true);
+        engine.step(1.0f / 60.0f);
+        return credits;
+    }
+    std::vector<std::string> pages(CreditsText& credits) {
+        std::vector<std::string> out;
+        for (int i = 0; i < credits.pageCount(); ++i) {
+            out.push_back(engine.activeScene().objects().front()->getComponent<Text>()->text());
+            credits.NextPage();
+        }
+        return out;
+    }
+
+    std::filesystem::path root = testFolder();
+    LogCapture log;
+    Engine engine{EngineConfig{(root / "data").string()}};
+};
+
+TEST_F(CreditsFileTest, AnEntryThatFillsAPageExactlyStaysOnItAndOneThatDoesNotFitStartsTheNext) {
+    // "Chair by Ann Smith" wraps to two lines: with "Lamp" it fills the three lines of the first page.
+    write("list.txt", "Lamp\nChair by Ann Smith\nTable by Bo\nBed by Cy Dee Eff\n");
+    CreditsText* credits = show("list.txt");
+    ASSERT_TRUE(credits->loaded());
+    EXPECT_EQ(pages(*credits),
+              (std::vector<std::string>{"Lamp\nChair by Ann\n  Smith", "Table by Bo\nBed by Cy Dee\n  Eff"}));
+}
+
+TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
+    std::ofstream(root / "outside.txt") << "Not the game's list\n";
+    write("big.txt", std::string(300u << 10, 'x'));
+    write("fits.txt", std::string(200u << 10, 'x'));
+    const struct {
+        std::string file;
+        bool shown;
+        const char* logged;
+    } cases[] = {
+        {"../outside.txt", false, "is not a path inside the data folder"},
+        {(root / "outside.txt").string(), false, "is not a path inside the data folder"},
+        {"big.txt", false, "larger than the 256 KiB file budget"},
+        {"fits.txt", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.clear();
+        CreditsText* credits = show(c.file);
+        EXPECT_EQ(credits->loaded(), c.shown);
+        if (!c.shown) EXPECT_EQ(log.countContaining(c.logged), 1);
+    }
 }
 
 } // namespace

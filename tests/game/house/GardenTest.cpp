@@ -21,9 +21,10 @@ struct GrownGarden {
     Garden* garden = nullptr;
     std::vector<Vec3> places;
 
-    explicit GrownGarden(int seed) {
+    explicit GrownGarden(int seed, int trees = 12, int bushes = 9) {
         if (!fx.loadJson(R"({"objects": [{"name": "Garden", "transform": {"position": [10, 0, 5]},
-            "components": [{"type": "Garden", "size": [20, 10], "ring": 6, "trees": 12, "bushes": 9, "seed": )" +
+            "components": [{"type": "Garden", "size": [20, 10], "ring": 6, "trees": )" +
+                         std::to_string(trees) + R"(, "bushes": )" + std::to_string(bushes) + R"(, "seed": )" +
                          std::to_string(seed) + "}]}]}"))
             return;
         fx.step();
@@ -53,6 +54,28 @@ TEST(GardenTest, PlantsGrowInTheRingAroundThePlotAndNothingCollides) {
         if (auto* mesh = o->getComponent<MeshRenderer>(); mesh && !mesh->settings.model.empty()) ++models;
     }
     EXPECT_EQ(models, 21);
+}
+
+TEST(GardenTest, AThickGardenFillsTheWholeRingOnEverySideAndNeverLeavesIt) {
+    // 500 plants round the 20 × 10 plot with a 6 m ring: every band of the ring gets some, right
+    // out to its outer edge, and none stands past it.
+    GrownGarden g(11, 250, 250);
+    ASSERT_EQ(g.places.size(), 500u);
+    int west = 0, east = 0, south = 0, north = 0, outerX = 0, outerZ = 0, outside = 0;
+    for (const Vec3& p : g.places) {
+        const float x = p.x - 10.0f, z = p.z - 5.0f;
+        outside += std::abs(x) > 16.0f || std::abs(z) > 11.0f;
+        west += x < -10.0f;
+        east += x > 10.0f;
+        south += z < -5.0f;
+        north += z > 5.0f;
+        outerX += std::abs(x) > 15.0f;
+        outerZ += std::abs(z) > 10.0f;
+    }
+    EXPECT_EQ(outside, 0) << "plants past the ring's outer edge";
+    for (int band : {west, east, south, north}) EXPECT_GT(band, 30);
+    EXPECT_GT(outerX, 10) << "the ring's outer edge along x is reached";
+    EXPECT_GT(outerZ, 10) << "the ring's outer edge along z is reached";
 }
 
 TEST(GardenTest, TheLawnCoversTheRingAndLeavesThePlotToItsOwnGrass) {

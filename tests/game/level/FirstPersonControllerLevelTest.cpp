@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "game/PrefKeys.h"
 #include "game/doors/DoorControl.h"
+#include "game/level/CatchReveal.h"
 
 #include <cmath>
 #include <optional>
@@ -298,6 +299,59 @@ TEST_F(FirstPersonControllerTest, AtTheCatchTheViewTurnsToTheNeighbourAndStaysOn
     neighbour.transform().setPosition(feet + Vec3(-0.4f, 0.0f, -0.3f));
     fx->step();
     EXPECT_LT(degreesOffHim(), 3.0f);
+}
+
+// However he comes at the player, the last second shows his face straight ahead at eye height,
+// level enough that no ceiling or floor fills the view, and far enough that the near plane cuts
+// nothing; "Caught!" and its veil stay clear for the first 0.8 s.
+TEST_F(FirstPersonControllerTest, TheCatchHoldsHisFaceInViewBeforeCaughtComesUp) {
+    const struct {
+        const char* what;
+        Vec3 offset; // his feet from the player's, on the walkway
+        float yaw;   // his facing, degrees (0: +z)
+    } cases[] = {
+        {"from behind, a little to the side", {0.3f, 0.0f, -0.45f}, 0.0f},
+        {"from the front", {0.0f, 0.0f, 0.45f}, 180.0f},
+        // Braking through the player: the bearing is his own facing, not a jittering one.
+        {"on the player's own spot", {0.05f, 0.0f, 0.02f}, 90.0f},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fx->loadLevel(4));
+        Scene& scene = fx->engine().activeScene();
+        GameObject& neighbour = scene.createObject("Neighbour");
+        neighbour.setTag("Neighbor");
+        const Vec3 feet = player().transform().position() * Vec3(1.0f, 0.0f, 1.0f);
+        neighbour.transform().setPosition(feet + c.offset);
+        neighbour.transform().setRotation(angleAxis(c.yaw, vec3::up));
+        Camera* camera = fx->engine().mainCamera();
+        ASSERT_NE(camera, nullptr);
+        const float eyeHeight = camera->transform().position().y;
+        CatchReveal* veil = fx->engine().activeScene().find("CatchScreen", true)->getComponent<CatchReveal>();
+        ASSERT_NE(veil, nullptr);
+        GameObject& light = scene.createObject("CatchLight", &camera->gameObject());
+        light.setActive(false);
+
+        player().GameOver();
+        EXPECT_TRUE(light.activeSelf()) << c.what << ": his face is lit";
+        fx->stepSeconds(CatchTurn::kTurnTime + 0.05);
+        for (int frame = 0; frame < 20; ++frame) {
+            const Vec3 eye = camera->transform().position();
+            const Vec3 face = neighbour.transform().position() + vec3::up * CatchTurn::kAimHeight;
+            const Vec3 forward = camera->transform().forward();
+            const Vec3 toFace = face - eye;
+            const float off =
+                glm::degrees(std::acos(glm::clamp(glm::dot(forward, glm::normalize(toFace)), -1.0f, 1.0f)));
+            EXPECT_LT(off, 3.0f) << c.what << ": his face is off the middle of the view";
+            EXPECT_LT(std::abs(glm::degrees(std::asin(forward.y))), CatchTurn::kMaxPitch + 0.5f) << c.what;
+            EXPECT_NEAR(eye.y, eyeHeight, 0.01f) << c.what << ": the view stays at the player's eye";
+            EXPECT_GT(glm::length(toFace * Vec3(1, 0, 1)), CatchTurn::kViewDistance - 0.05f)
+                << c.what << ": he is too close for his hands to show";
+            EXPECT_EQ(veil->shown(), 0.0f) << c.what << ": 'Caught!' hides him";
+            fx->step();
+        }
+        fx->stepSeconds(0.8 - CatchTurn::kTurnTime - 0.05 - 20.0 / 60.0 + 0.3);
+        EXPECT_GT(veil->shown(), 0.5f) << c.what << ": 'Caught!' comes up after the pause";
+    }
 }
 
 TEST_F(FirstPersonControllerTest, CaughtDuringTheCarBurnTheLevelIsStillWonWhenTheFireIsOut) {

@@ -1,0 +1,129 @@
+// Runs under a real X server (xvfb-run, see CMakeLists.txt): what the lit shaders make of light.
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/setup/StandardServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace sneak {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+class LightingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowSettings ws;
+        ws.hidden = true;
+        ws.width = kWidth;
+        ws.height = kHeight;
+        std::string error;
+        m_window = SdlWindow::open(ws, error);
+        ASSERT_TRUE(m_window) << error;
+        RendererSettings settings;
+        settings.renderScale = 1.0f;
+        m_renderer = std::make_unique<Renderer>(settings);
+        ASSERT_TRUE(m_renderer->init(error)) << error;
+        installStandardServices(m_engine, {});
+    }
+    void TearDown() override {
+        m_renderer.reset();
+        m_window.reset();
+    }
+    Scene& scene() { return m_engine.activeScene(); }
+    GameObject& camera(Vec3 position, Vec3 euler) {
+        GameObject& cam = scene().createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.transform().setPosition(position);
+        cam.transform().setEulerAngles(euler);
+        cam.addComponent<Camera>();
+        return cam;
+    }
+    MeshRenderer& box(const char* name, Vec3 position, Vec3 size, Color color) {
+        GameObject& o = scene().createObject(name);
+        o.transform().setPosition(position);
+        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        r.settings.size = size;
+        r.settings.color = color;
+        return r;
+    }
+    Light& light(LightKind kind, Vec3 position, Vec3 euler, float intensity) {
+        GameObject& o = scene().createObject("Light");
+        o.transform().setPosition(position);
+        o.transform().setEulerAngles(euler);
+        Light& l = o.addComponent<Light>();
+        l.settings.kind = kind;
+        l.settings.intensity = intensity;
+        return l;
+    }
+    /// A few frames (the shadow cache settles), then the picture, RGBA rows top first.
+    std::vector<unsigned char> draw() {
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 3; ++i) {
+            m_engine.step(1.0f / 60.0f);
+            m_renderer->render(m_engine, {kWidth, kHeight});
+        }
+        EXPECT_TRUE(m_renderer->readScreen(kWidth, kHeight, pixels));
+        return pixels;
+    }
+    static int red(const std::vector<unsigned char>& p, int x, int y) {
+        return p[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+    }
+
+    std::unique_ptr<SdlWindow> m_window;
+    std::unique_ptr<Renderer> m_renderer;
+    Engine m_engine{EngineConfig{SNEAK_PLATFORM_TEST_DATA}};
+};
+
+TEST_F(LightingTest, TheSunsShadowEdgeIsARampNotAStep) {
+    // Looking straight down on a grey floor; a long wall's shadow crosses the picture's rows.
+    camera({0, 8, 0}, {90, 0, 0});
+    light(LightKind::Directional, {}, {45, 0, 0}, 1.0f);
+    box("Floor", {0, -0.05f, 0}, {30, 0.1f, 30}, {0.6f, 0.6f, 0.6f, 1});
+    box("Wall", {0, 1.0f, 0.0f}, {30, 2.0f, 0.2f}, {0.6f, 0.6f, 0.6f, 1});
+    std::vector<unsigned char> p = draw();
+    // Down the middle column: the darkest and brightest floor values, and how many pixels lie
+    // well between them (the edge's ramp).
+    int lo = 255, hi = 0;
+    std::vector<int> column;
+    for (int y = 0; y < kHeight; ++y) column.push_back(red(p, kWidth / 2, y));
+    for (int v : column) lo = std::min(lo, v), hi = std::max(hi, v);
+    ASSERT_GT(hi - lo, 60) << "no shadow on the floor";
+    const int between = static_cast<int>(std::count_if(
+        column.begin(), column.end(), [&](int v) { return v > lo + (hi - lo) / 5 && v < hi - (hi - lo) / 5; }));
+    EXPECT_GE(between, 4) << "a shadow edge of " << between << " intermediate pixels";
+    // The ramp is one edge, not noise: the column goes from dark to light once.
+    int flips = 0;
+    for (size_t y = 1; y < column.size(); ++y) {
+        const bool was = column[y - 1] > (lo + hi) / 2, is = column[y] > (lo + hi) / 2;
+        flips += was != is;
+    }
+    EXPECT_LE(flips, 2);
+}
+
+TEST_F(LightingTest, ALampNextToAWhiteWallLeavesItBelowWhiteAndADarkCabinetStillShows) {
+    camera({0, 1.5f, -3}, {0, 0, 0});
+    light(LightKind::Directional, {}, {50, 0, 0}, 1.0f).settings.castShadows = false;
+    box("Wall", {0, 1.5f, 1}, {8, 3, 0.2f}, {0.95f, 0.95f, 0.95f, 1});
+    Light& lamp = light(LightKind::Point, {0, 1.5f, 0.5f}, {}, 2.0f);
+    lamp.settings.range = 6.0f;
+    box("Cabinet", {-2.5f, 1.0f, 0.5f}, {0.8f, 2.0f, 0.6f}, {0.03f, 0.025f, 0.02f, 1});
+    std::vector<unsigned char> p = draw();
+    int brightest = 0;
+    for (size_t i = 0; i + 3 < p.size(); i += 4) brightest = std::max<int>(brightest, p[i]);
+    EXPECT_GT(brightest, 200) << "the lamp lights the wall";
+    EXPECT_LT(brightest, 250) << "the lamp-lit wall blows out to white";
+    // The cabinet's face, left of the middle: dark, but not black.
+    EXPECT_GT(red(p, 50, kHeight / 2), 12);
+}
+
+} // namespace
+} // namespace sneak
