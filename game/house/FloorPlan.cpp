@@ -313,7 +313,10 @@ void FloorPlan::build() {
                : (c == '#' || c == 'B') ? std::optional<Profile>(Profile::Solid)
                                         : std::nullopt;
     };
-    for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    for (auto [rowStep, colStep] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        // Plain copies: the lambdas below take them, and Emscripten's clang 14 cannot capture a
+        // structured binding.
+        const int dr = rowStep, dc = colStep;
         for (const RoomKind& kind : kRooms)
             for (Profile profile : {Profile::Solid, Profile::Window, Profile::Lintel}) {
                 auto faces = [&](int r, int c) {
@@ -344,6 +347,7 @@ void FloorPlan::build() {
                         slab(0.0f, kSkirtingHeight, kLining + kSkirtingDepth, kind.symbol == 'a' ? kDarkTrim : kTrim);
                 }
             }
+    }
 
     // Every room has a ceiling of its own just under the wall tops (under the storey above, or
     // the plan's own slab), so no room shows the floor of the one over it; attics slope instead.

@@ -125,6 +125,8 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
     // A desktop holds the mouse for looking while in play: Tab opens the tasks there.
     if (viewport.hasTouch) await tap(page, "TasksButton");
     else {
+      // Keys go to the game's canvas.
+      await page.focus("#canvas");
       await page.keyboard.press("Tab");
       await pause(400);
     }
@@ -132,6 +134,7 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
     await tap(page, "CloseTasksButton");
     if (viewport.hasTouch) await tap(page, "PauseButton");
     else {
+      await page.focus("#canvas");
       await page.keyboard.press("Escape");
       await pause(400);
     }
@@ -180,7 +183,9 @@ test("the back gesture goes back one menu screen and opens the pause panel in a 
 });
 
 test("held upright, a phone reaches level 1 through the menus by touch and plays it upright", async () => {
-  const page = await open("", shapes["portrait-phone"]);
+  // A fresh store: a player who has not yet chosen to play upright.
+  const context = await browser.createBrowserContext();
+  const page = await open("", shapes["portrait-phone"], context);
   await waitFor(page, "the menu", (s) => s.scene === "LevelSelect", 90000);
   await tap(page, "PlayButton");
   await tap(page, "Level1Button");
@@ -190,7 +195,7 @@ test("held upright, a phone reaches level 1 through the menus by touch and plays
   await tap(page, "PlayUprightButton");
   await waitFor(page, "play upright", (s) => s.timeScale === 1, 5000);
   assert.ok(await element(page, "MoveStick"), "the controls show upright");
-  await page.close();
+  await context.close();
 });
 
 test("on the phone screen the fair test player wins level 1 by touch alone", async () => {
@@ -205,7 +210,7 @@ test("on the phone screen the fair test player wins level 1 by touch alone", asy
 
 test("the CJK font is fetched only once Chinese is chosen", async () => {
   const context = await browser.createBrowserContext();
-  const page = await open("scene=LevelSelect", shapes["landscape-phone"], context);
+  const page = await open("scene=LevelSelect&log=info", shapes["landscape-phone"], context);
   await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
   await pause(1500);
   assert.ok(!page.requests.some((u) => u.includes("/fonts/")), "an English player fetches no CJK font");
