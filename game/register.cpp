@@ -23,6 +23,7 @@
 #include "game/level/DesktopControls.h"
 #include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
+#include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/NeighbourPose.h"
 #include "game/neighbour/Sound.h"
@@ -57,6 +58,7 @@ void registerGameTypes(TypeRegistry& registry) {
     NeighbourPose::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
+    ApproachCue::registerType(registry);
     LevelSelect::registerType(registry);
     CreditsText::registerType(registry);
     TranslateScript::registerType(registry);

@@ -88,6 +88,7 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
                         .field("patternContrast", &MeshRendererSettings::patternContrast, Limit::atLeast(0).atMost(1))
                         .field("surface", &MeshRendererSettings::surface)
                         .field("emission", &MeshRendererSettings::emission, Limit::atLeast(0))
+                        .field("highlightRange", &MeshRendererSettings::highlightRange, Limit::atLeast(0).in("m"))
                         .field("castShadows", &MeshRendererSettings::castShadows)
                         .field("offset", &MeshRendererSettings::offset, Limit::unitOnly("m"))
                         .field("size", &MeshRendererSettings::size);

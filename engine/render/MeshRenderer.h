@@ -52,6 +52,10 @@ struct MeshRendererSettings {
     /// Light the surface gives off itself (lamp shades, screens, signs), as a share of its colour
     /// added whatever lights it.
     float emission = 0.0f;
+    /// A thing the player hunts: it glows softly, pulsing, while the camera is within this many
+    /// metres (fading in over the last metre), and is never left out as too small to see there.
+    /// 0: never. [Limit: >= 0] [Units: m]
+    float highlightRange = 0.0f;
     /// The shape throws a shadow from the directional light.
     bool castShadows = true;
     /// Centre of the shape in the object's local space.

@@ -1,6 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/render/GltfChecks.h"
 #include "engine/ui/TextAlign.h"
 
 #include <epoxy/gl.h>
@@ -27,6 +29,9 @@ ImU32 toImColor(Color c, float alphaScale = 1.0f) {
 }
 
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+/// The biggest icon is a few kilobytes. [Units: bytes]
+constexpr size_t kMaxIconBytes = 1u << 20;
 
 bool readFile(const std::string& path, std::vector<char>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -183,15 +188,41 @@ void UiRenderer::end() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool UiRenderer::readIcon(const std::string& directory, const std::string& name, std::vector<unsigned char>& rgba,
+                          int& width, int& height, std::string& error) {
+    // Read as every data file is, and refused by the size its header states before it is
+    // decoded: a 1 MB file may state a picture of gigabytes.
+    std::vector<uint8_t> bytes;
+    if (readDataBytes(directory + "/" + name + ".png", kMaxIconBytes, bytes, error, directory) != DataFileStatus::Ok ||
+        !gltf::checkImageHeader(bytes.data(), bytes.size(), error))
+        return false;
+    int channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (!pixels) {
+        error = std::string("the picture does not decode (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 unsigned int UiRenderer::iconTexture(std::string_view name) {
     m_iconKey.assign(name);
     auto it = m_icons.find(m_iconKey);
     if (it != m_icons.end()) return it->second;
     GLuint tex = 0;
     if (!m_settings.iconDirectory.empty() && safeIconName(name)) {
-        std::string path = m_settings.iconDirectory + "/" + m_iconKey + ".png";
-        int w = 0, h = 0, n = 0;
-        if (unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        std::string why;
+        const unsigned char* pixels = nullptr;
+        if (readIcon(m_settings.iconDirectory, m_iconKey, rgba, w, h, why))
+            pixels = rgba.data();
+        else
+            logWarning("Icon '{}': {}", m_iconKey, why);
+        if (pixels) {
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -199,7 +230,6 @@ unsigned int UiRenderer::iconTexture(std::string_view name) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            stbi_image_free(pixels);
         }
     }
     if (!tex) logWarning("Icon '{}' has no picture: drawn as a plain rectangle", m_iconKey);
