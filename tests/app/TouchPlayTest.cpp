@@ -5,7 +5,11 @@
 #include "app/autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
 #include "engine/input/CrossPlatformInputManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchPad.h"
+#include "engine/input/TouchStick.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/PrefKeys.h"
 #include "game/register.h"
@@ -21,8 +25,22 @@ namespace {
 struct PhoneRun {
     autopilot::Outcome outcome;
     std::string report;
-    int touches;
+    /// Frames in which a finger held the move stick, and the look pad or stick.
+    int stickFrames;
+    int lookFrames;
 };
+
+/// Whether the control `name` of the shown touch set is held by a finger in this frame.
+bool held(Scene& scene, const char* set, const char* name) {
+    GameObject* controls = scene.find(set, true);
+    if (!controls || !controls->activeInHierarchy()) return false;
+    for (Transform* child : controls->transform().children()) {
+        if (child->gameObject().name() != name) continue;
+        if (auto* stick = child->gameObject().getComponent<TouchStick>()) return stick->isHeld();
+        if (auto* pad = child->gameObject().getComponent<TouchPad>()) return pad->isHeld();
+    }
+    return false;
+}
 
 /// Plays level 1 on a 915 x 412 point phone (2.625 px per point) in `scheme` with `seed`.
 PhoneRun playOnAPhone(int scheme, uint32_t seed) {
@@ -37,22 +55,22 @@ PhoneRun playOnAPhone(int scheme, uint32_t seed) {
     PrefsStore& prefs = *fx.engine().service<PrefsStore>();
     prefs.setInt(prefkeys::kControlType, scheme);
     EXPECT_TRUE(fx.engine().loadSceneNow("1").ok());
-    // Count the fingers that come down: a touch-only player touches the screen all the time.
-    int touches = 0;
+    const char* set = scheme == 0 ? "DualTouchControls" : "MobileJoystick1";
+    const char* look = scheme == 0 ? "LookPad" : "LookStick";
+    int stickFrames = 0, lookFrames = 0;
     Input& input = *fx.engine().service<Input>();
-    int before = 0;
     fx.stepUntil(
         [&] {
-            int now = input.touchCount();
-            if (now > before) touches += now - before;
-            before = now;
-            // Nothing but touches moves the player: the keys stay up.
+            Scene& scene = fx.engine().activeScene();
+            stickFrames += held(scene, set, "MoveStick") ? 1 : 0;
+            lookFrames += held(scene, set, look) ? 1 : 0;
+            // Nothing but touches moves the player: the door key stays up.
             EXPECT_FALSE(input.getKey("e"));
             return pilot->outcome() != autopilot::Outcome::None;
         },
         600 * 60);
     pilot->finish();
-    return {pilot->outcome(), pilot->report(), touches};
+    return {pilot->outcome(), pilot->report(), stickFrames, lookFrames};
 }
 
 TEST(TouchPlayTest, TheFairPlayerWinsLevelOneOnAPhoneByTouchAloneInBothSchemes) {
@@ -60,7 +78,9 @@ TEST(TouchPlayTest, TheFairPlayerWinsLevelOneOnAPhoneByTouchAloneInBothSchemes) 
         SCOPED_TRACE(scheme == 0 ? "swipe scheme" : "joystick scheme");
         PhoneRun run = playOnAPhone(scheme, 1);
         EXPECT_EQ(run.outcome, autopilot::Outcome::Won) << run.report;
-        EXPECT_GT(run.touches, 20) << run.report;
+        // Walking and looking take a finger on the controls for most of the way.
+        EXPECT_GT(run.stickFrames, 300) << run.report;
+        EXPECT_GT(run.lookFrames, 300) << run.report;
     }
 }
 

@@ -112,6 +112,8 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
     await tap(page, "CreditsBackButton");
     await tap(page, "DoneButton");
     await pause(600);
+    // Closing the settings may bring an interstitial's stand-in card (it closes by itself here).
+    await shot(page, name, "after-settings");
     await tap(page, "PlayButton");
     await shot(page, name, "levels");
     await tap(page, "Level1Button");
