@@ -123,6 +123,13 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
       await shot(page, name, "turn-the-phone");
       await tap(page, "PlayUprightButton");
     }
+    // A second into the level its touch set goes for a second (the level's refresh of the
+    // controls): the picture waits until it is back.
+    if (viewport.hasTouch) {
+      const start = Date.now();
+      while ((await element(page, "MoveStick")) && Date.now() - start < 8000) await pause(100);
+      await waitForElement(page, "MoveStick");
+    }
     await shot(page, name, "level");
     // A desktop holds the mouse for looking while in play: Tab opens the tasks there.
     if (viewport.hasTouch) await tap(page, "TasksButton");
