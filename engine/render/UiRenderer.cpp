@@ -72,7 +72,8 @@ bool UiRenderer::init(std::string& error) {
     m_haveLatin = readFile(m_settings.latinFont, m_latinData);
     m_haveCjk = readFile(m_settings.cjkFont, m_cjkData);
     if (!m_haveLatin) logWarning("UI font '{}' is missing: texts use ImGui's built-in font", m_settings.latinFont);
-    if (!m_haveCjk) logWarning("UI font '{}' is missing: Chinese and Japanese texts will not show", m_settings.cjkFont);
+    if (!m_haveCjk)
+        logInfo("UI font '{}' is not there (yet): Chinese and Japanese texts show once it is", m_settings.cjkFont);
 
     if (!ImGui_ImplOpenGL3_Init(m_settings.glslVersion.c_str())) {
         error = "cannot start ImGui's GL backend";
@@ -139,10 +140,14 @@ ImFont* UiRenderer::fontFor(float pixels) const {
 }
 
 void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
+    bool wantsCjk = false;
     for (const UIDrawItem& item : items) {
         if (item.kind != UIDrawKind::Text && item.kind != UIDrawKind::GuiLabel && item.kind != UIDrawKind::GuiButton)
             continue;
         m_glyphs.addText(item.text);
+        // Lead bytes of U+3000..U+9FFF (kana, CJK ideographs) in UTF-8.
+        if (!m_haveCjk)
+            for (unsigned char c : item.text) wantsCjk = wantsCjk || (c >= 0xE3 && c <= 0xE9);
         m_glyphs.addSize(item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize);
     }
     if (static_cast<int>(m_glyphs.sizes().size()) > m_settings.maxFontSizes) {
@@ -150,6 +155,14 @@ void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
         m_glyphs.addSize(m_settings.guiFontSize);
         for (const UIDrawItem& item : items)
             if (item.kind == UIDrawKind::Text && item.fontSize > 0.0f) m_glyphs.addSize(item.fontSize);
+    }
+    // A page fetches the CJK font only once a Chinese or Japanese text is wanted: look for it now
+    // and then (a failed look is one file system query) until it has come.
+    if (wantsCjk && m_cjkLooks++ % 30 == 0 && readFile(m_settings.cjkFont, m_cjkData)) {
+        m_haveCjk = true;
+        logInfo("UI font '{}' arrived: Chinese and Japanese texts show", m_settings.cjkFont);
+        rebuildAtlas();
+        return;
     }
     if (m_glyphs.generation() != m_builtGeneration) rebuildAtlas();
 }
@@ -315,12 +328,18 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             break;
         }
         case UIDrawKind::Slider: {
-            float h = r.height;
+            // The whole rectangle takes a thumb; the track is a bar through its middle with a knob.
+            float track = std::min(r.height, std::max(6.0f, r.height * 0.36f));
+            float knob = std::min(r.height * 0.5f, track * 1.1f);
             float v = std::clamp(item.value, 0.0f, 1.0f);
-            float round = h * 0.5f;
-            dl.AddRectFilled(a, b, toImColor(scaled(item.color, 0.35f), 0.8f), round);
-            if (v > 0.0f)
-                dl.AddRectFilled(a, ImVec2(a.x + std::max(r.width * v, h), b.y), toImColor(item.color), round);
+            float round = track * 0.5f;
+            float midY = (a.y + b.y) * 0.5f;
+            float left = a.x + knob, right = b.x - knob;
+            ImVec2 ta(a.x, midY - track * 0.5f), tb(b.x, midY + track * 0.5f);
+            dl.AddRectFilled(ta, tb, toImColor(scaled(item.color, 0.35f), 0.8f), round);
+            float at = left + (right - left) * v;
+            if (v > 0.0f) dl.AddRectFilled(ta, ImVec2(at, tb.y), toImColor(item.color), round);
+            dl.AddCircleFilled(ImVec2(at, midY), knob, toImColor(item.color), 32);
             break;
         }
         case UIDrawKind::Toggle: {

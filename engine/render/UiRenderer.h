@@ -98,6 +98,8 @@ private:
     std::vector<uint16_t> m_ranges;
     bool m_haveLatin = false;
     bool m_haveCjk = false;
+    /// Frames that wanted the missing CJK font; it is looked for every 30th.
+    unsigned m_cjkLooks = 0;
     int m_atlasBuilds = 0;
     bool m_initialised = false;
     TextureLookup m_textures;
