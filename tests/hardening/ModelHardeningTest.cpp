@@ -195,6 +195,13 @@ TEST(ModelHardeningTest, HostileFilesAreRefusedWithASentenceBeforeAnythingIsRead
              return f.glb();
          },
          "16000 x 16000 pixels; at most 4096 x 4096"},
+        {"JOINTS_0 naming joint NaN",
+         [](SkinnedFile& f) {
+             f.gltf.meshes[0].primitives[0].attributes["JOINTS_0"] =
+                 f.add({std::nanf(""), 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, TINYGLTF_TYPE_VEC4);
+             return f.glb();
+         },
+         "vertex 0 names joint nan of 2"},
         {"inverse bind matrices all NaN",
          [](SkinnedFile& f) {
              f.gltf.skins[0].inverseBindMatrices = f.add(std::vector<float>(32, std::nanf("")), TINYGLTF_TYPE_MAT4);

@@ -232,6 +232,16 @@ TEST_F(CreditsFileTest, AListOutsideTheDataFolderALinkOutOfItOrOverTheBudgetIsNo
             EXPECT_EQ(log.countContaining(c.logged), 1);
         }
     }
+    // Written in a scene, a path out of the folder fails the load, naming the field.
+    for (const std::string& file : {std::string("../outside.txt"), (root / "outside.txt").string()}) {
+        LoadResult r = engine.loadSceneFromJson(
+            R"({"objects": [{"name": "List", "components": [{"type": "Text"}, {"type": "CreditsText", "File": ")" +
+                file + R"("}]}]})",
+            "Credits");
+        EXPECT_FALSE(r.ok()) << file;
+        EXPECT_NE(r.message().find("field 'File': must be a relative path inside the data folder"), std::string::npos)
+            << r.message();
+    }
 }
 
 } // namespace
