@@ -28,6 +28,9 @@ inline constexpr float kMouseSensitivityMax = 3.0f;
 /// 1 once the desktop controls card has been shown in a level; 0 before.
 inline constexpr const char* kDesktopHintShown = "DesktopHintShown";
 
+/// 1: the player chose to play levels with the phone upright, and no level asks to turn it.
+inline constexpr const char* kPlayUpright = "PlayUpright";
+
 /// Language indices as stored under "Language".
 enum Language : int { English = 0, Russian = 1, Spanish = 2, German = 3, Italian = 4, Chinese = 5, Japanese = 6 };
 inline constexpr int kLanguageCount = 7;

@@ -21,7 +21,9 @@
 #include "game/frontend/TranslateScript.h"
 #include "game/level/CatchReveal.h"
 #include "game/level/DesktopControls.h"
+#include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
+#include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/NeighbourPose.h"
 #include "game/neighbour/Sound.h"
@@ -51,10 +53,12 @@ void registerGameTypes(TypeRegistry& registry) {
     FirstPersonController::registerType(registry);
     DesktopControls::registerType(registry);
     CatchReveal::registerType(registry);
+    TurnPhonePrompt::registerType(registry);
     registerNeighborAI(registry);
     NeighbourPose::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
+    ApproachCue::registerType(registry);
     LevelSelect::registerType(registry);
     CreditsText::registerType(registry);
     TranslateScript::registerType(registry);

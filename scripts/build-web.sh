@@ -3,6 +3,11 @@
 # into build/web-build, laid out as a page in build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# brotli makes the precompressed copies that web/serve.py sends (web/make-page.sh).
+if ! command -v brotli >/dev/null; then
+  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends brotli >/dev/null
+fi
 deps="$(bash scripts/install-web-deps.sh)" || { echo "web: the libraries did not build" >&2; exit 1; }
 read -r prefix emcache <<<"$(tail -n 1 <<<"$deps")"
 export EM_CACHE="$emcache" EM_FROZEN_CACHE="" NODE_PATH=/usr/share/nodejs

@@ -31,7 +31,8 @@ KIND_HEADINGS = {
     "font": "Fonts",
     "library": "Libraries compiled into the game",
 }
-OWN_NOTICE = ("Sneak's own code and the data we made (scenes, levels, sound recipes, icons) are "
+OWN_NOTICE = ("Sneak's own code and the data we made (scenes, levels, sound recipes, icons, the surface textures "
+              "of tools/make_textures.py) are "
               "under the MIT licence: Copyright (c) 2026-2027 The Sneak developers (LICENSE).")
 REQUIRED = ("files", "title", "author", "holder", "licence", "source", "changed")
 

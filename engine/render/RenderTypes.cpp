@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SkinnedMesh.h"
 
@@ -27,6 +28,7 @@ void registerRenderTypes(TypeRegistry& registry) {
         });
     MeshRenderer::registerType(registry);
     Light::registerType(registry);
+    ParticleEmitter::registerType(registry);
     SkinnedMesh::registerType(registry);
 }
 

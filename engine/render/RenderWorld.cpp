@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 
 namespace sneak {
 
@@ -34,6 +35,8 @@ void RenderWorld::add(MeshRenderer& renderer) { addTo(m_renderers, renderer, m_s
 void RenderWorld::remove(MeshRenderer& renderer) { removeFrom(m_renderers, renderer, m_stamp); }
 void RenderWorld::add(Light& light) { addTo(m_lights, light, m_stamp); }
 void RenderWorld::remove(Light& light) { removeFrom(m_lights, light, m_stamp); }
+void RenderWorld::add(ParticleEmitter& emitter) { addTo(m_emitters, emitter, m_stamp); }
+void RenderWorld::remove(ParticleEmitter& emitter) { removeFrom(m_emitters, emitter, m_stamp); }
 
 void RenderWorld::sceneReady(Scene& scene) {
     // The loader has read and checked the section (registerRenderTypes describes it).

@@ -14,6 +14,7 @@ namespace sneak {
 
 class Light;
 class MeshRenderer;
+class ParticleEmitter;
 
 /// The look of a scene, read from the "render" block of the scene's settings:
 ///   "settings": {"render": {"ambient": [r,g,b], "fogColor": [r,g,b], "fogStart": 10, ...}}
@@ -40,6 +41,7 @@ class RenderWorld : public EngineService {
 public:
     const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
     const std::vector<Light*>& lights() const { return m_lights; }
+    const std::vector<ParticleEmitter*>& emitters() const { return m_emitters; }
     const SceneLook& look() const { return m_look; }
     void setLook(const SceneLook& look) { m_look = look; }
 
@@ -50,6 +52,8 @@ public:
     void remove(MeshRenderer& renderer);
     void add(Light& light);
     void remove(Light& light);
+    void add(ParticleEmitter& emitter);
+    void remove(ParticleEmitter& emitter);
 
     /// Reads the scene's look; a bad block is logged as an error naming the scene and the key,
     /// and the defaults are used.
@@ -58,6 +62,7 @@ public:
 private:
     std::vector<MeshRenderer*> m_renderers;
     std::vector<Light*> m_lights;
+    std::vector<ParticleEmitter*> m_emitters;
     SceneLook m_look;
     uint64_t m_stamp = 1;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OcclusionBuffer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SurfaceTextures.h"
 #include "engine/render/ViewScale.h"
 
 #include <epoxy/gl.h>
@@ -66,6 +67,9 @@ struct RendererSettings {
     bool debugLines = false;
     /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
     GlslTarget glsl = GlslTarget::Desktop330;
+    /// Folder of the images the "texture" surface pattern names (the data folder's textures/).
+    /// Empty: those surfaces are drawn plain.
+    std::string textureDirectory;
 };
 
 /// What the last frame cost.
@@ -120,13 +124,27 @@ private:
         Color baseColor{1.0f, 1.0f, 1.0f, 1.0f};
         /// Base-colour texture, or 0.
         GLuint texture = 0;
+        /// The material's alpha cut-off (leaf cards), 0 for an opaque one.
+        float alphaCutoff = 0.0f;
+        /// Drawn without back-face culling (an open surface seen from both sides).
+        bool doubleSided = false;
     };
     /// The mesh slots of one model, by ModelData::id (ids count per engine: the model is kept
     /// to tell another engine's model of the same id apart).
     struct ModelSlots {
         const ModelData* model = nullptr;
+        /// The finest level's slots (the skin's too).
         int first = -1;
         int count = 0;
+        /// Every level of detail's slots, finest first, and its error over the model's bounding
+        /// radius: a level stands in for the finest while its error shows under
+        /// kLevelErrorPixels.
+        struct Level {
+            int first = -1;
+            int count = 0;
+            float errorPerRadius = 0.0f;
+        };
+        std::vector<Level> levels;
         /// Its slots' vertex arrays carry joints and weights (attributes 9 and 10).
         bool skinned = false;
     };
@@ -155,7 +173,7 @@ private:
         GlShader shader;
         GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPos = -1, sunDir = -1, sunColor = -1,
               ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1,
-              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1;
+              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1, surfaces = -1, alphaCutoff = -1;
     };
 
     void createMeshes();
@@ -170,6 +188,8 @@ private:
     /// The first mesh slot of the renderer's model, or -1 when it draws a code-made mesh (or its
     /// model is not on the GPU).
     int firstModelSlot(const MeshRenderer& renderer) const;
+    /// The level of detail of `slots` for a model whose bounding sphere shows `radiusPixels` big.
+    static const ModelSlots::Level& levelFor(const ModelSlots& slots, float radiusPixels);
     void setFrameUniforms(const LitProgram& program) const;
     RenderTarget& targetFor(const std::string& name);
     /// The scaled target the screen cameras draw into, sized for `screen`; null at full scale.
@@ -186,6 +206,9 @@ private:
     /// point-light reach, pattern and mesh kind, each group near to far from `eye` (the shadow
     /// map keeps lists of its own).
     void buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, float aspect, const ViewScale& scale);
+    /// How strongly the renderer's shape glows as a hunted thing seen from `eye`: 0 beyond its
+    /// highlight range, fading in over the last metre, pulsing with the frame's time.
+    float highlightStrength(const MeshRenderer& renderer, Vec3 eye) const;
     /// Uploads the list; returns the instance buffer it went into.
     GLuint upload(const InstanceList& list);
     /// Draws the group's instances (only its first `instances` when that is 0 or more).
@@ -194,6 +217,9 @@ private:
     /// Stretches the screen cameras' picture, drawn below full scale into m_scene, over the screen.
     void drawScaledScene(Vec2 screen);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
+    /// Draws the particle emitters `camera` sees over its view: smoke covering, flames adding
+    /// light, neither writing depth.
+    void drawParticles(const Camera& camera, const Mat4& viewProj);
     void renderCameras(Engine& engine, Vec2 screen, bool screenCameras);
 
     // Skinned models (RendererSkinning.cpp): drawn one renderer at a time, after the instanced
@@ -214,6 +240,7 @@ private:
     GLint m_depthSkinnedViewProj = -1;
     GLint m_depthSkinnedJointRows = -1;
     GLuint m_whiteTexture = 0;
+    SurfaceTextures m_surfaces;
     std::vector<GLuint> m_skinBuffers;
     struct SkinnedDraw {
         const MeshRenderer* renderer = nullptr;
@@ -227,11 +254,15 @@ private:
     RenderStats m_stats;
     /// Frames drawn, for the texture cameras' interval.
     uint64_t m_frame = 0;
+    /// The engine's unscaled time of this frame (highlights pulse with it, also while paused).
+    double m_time = 0.0;
     RenderWorld* m_world = nullptr;
     /// [pattern][variant]: variant bit 0 the sun's shadow, bit 1 point lights.
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
     /// The textured programs of model primitives (no pattern), by variant.
     std::array<LitProgram, 4> m_litTextured;
+    /// The textured programs of cut-out materials (leaf cards), by variant.
+    std::array<LitProgram, 4> m_litCutOut;
     /// What every lit program of the current view is given.
     struct ViewUniforms {
         Mat4 viewProj{1.0f};
@@ -243,6 +274,11 @@ private:
     /// Depth only: the shadow map and each view's depth pre-pass.
     GlShader m_depth;
     GlShader m_lines;
+    GlShader m_particles;
+    struct {
+        GLint viewProj = -1, origin = -1, right = -1, up = -1, time = -1, motion = -1, size = -1, startColor = -1,
+              endColor = -1, count = -1;
+    } m_particleUniforms;
     /// Mesh slots: the code-made kinds, then every uploaded model's primitives.
     std::vector<MeshBuffers> m_meshes;
     std::vector<ModelSlots> m_modelSlots;

@@ -25,6 +25,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
 
 // Each program passes on only what its fragment shader reads: interpolating unused values
 // costs a software renderer as much as using them.
@@ -37,6 +38,9 @@ out vec3 vNormal;
 #endif
 #if PATTERN
 out vec2 vUv;
+#endif
+#if PATTERN == 5
+flat out float vLayer;
 #endif
 #if TEXTURED
 out vec2 vTexUv;
@@ -65,6 +69,14 @@ void main() {
     // The shapes are flat-sided or smooth, so the ambient and the sun's diffuse term can be
     // lit per vertex; only the sun's shadow and the point lights are per pixel.
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // A hunted thing near the camera glows warm, most where its outline turns away from the eye:
+    // a soft halo that reads against any room.
+#if PATTERN != 5
+    if (aPattern.w > 0.0) {
+        float facing = abs(dot(n, normalize(uCameraPos - world.xyz)));
+        vLight += vec3(1.0, 0.85, 0.45) * (aPattern.w * (0.45 + 1.2 * (1.0 - facing) * (1.0 - facing)));
+    }
+#endif
     vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
 #if SHADOWS
     vSun = sun;
@@ -81,8 +93,18 @@ void main() {
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
+#if PATTERN == 5
+    // A surface image lies level on any face that is not a floor or a ceiling, measured along the
+    // face's slope: roof tiles run with the eaves on every side of a roof, upright walls as before.
+    float climb = sqrt(max(1.0 - an.y * an.y, 1e-4));
+    vec2 uv = an.y > 0.97 ? world.xz : vec2(an.x > an.z ? world.z : world.x, world.y / climb);
+#else
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+#endif
     vUv = uv / aPattern.x;
+#endif
+#if PATTERN == 5
+    vLayer = aPattern.w;
 #endif
 #if TEXTURED
     vTexUv = aUv;
@@ -94,9 +116,9 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
-// base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
-// only its own work.
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1|2 (a model's
+// base-colour texture, 2 when it is cut out by alpha; only with PATTERN 0) are defined in front of
+// it, so each program carries only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
 in vec3 vLight;
@@ -107,6 +129,10 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if PATTERN == 5
+flat in float vLayer;
+uniform mediump sampler2DArray uSurfaces;
 #endif
 #if TEXTURED
 in vec2 vTexUv;
@@ -125,6 +151,10 @@ uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
 uniform sampler2D uBaseColor;
+#if TEXTURED == 2
+// Texels below it are cut away (leaf cards).
+uniform float uAlphaCutoff;
+#endif
 #endif
 
 layout(location = 0) out vec4 fragColor;
@@ -226,7 +256,9 @@ void main() {
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
     // count, even one of zero. Unused slots have no colour.
-    vec3 n = normalize(vNormal);
+    // A two-sided model's back faces (culled everywhere else) take point light on their own side
+    // (the sun's share comes per vertex, as for the front).
+    vec3 n = gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal);
     light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
 #endif
 #if PATTERN
@@ -235,8 +267,16 @@ void main() {
     float shade = 1.0;
 #endif
     vec3 base = vColor.rgb * shade;
+#if PATTERN == 5
+    // A surface image: vSurface.x says how much of it shows over the plain colour.
+    base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
+#endif
 #if TEXTURED
-    base *= texture(uBaseColor, vTexUv).rgb;
+    vec4 texel = texture(uBaseColor, vTexUv);
+#if TEXTURED == 2
+    if (texel.a < uAlphaCutoff) discard;
+#endif
+    base *= texel.rgb;
 #endif
     vec3 color = toneMap(albedoFloor(base) * (light + vSurface.y));
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
@@ -336,6 +376,67 @@ uniform sampler2D uScene;
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = texture(uScene, vUv);
+}
+)GLSL";
+
+// Particles: one camera-facing square per instance, its corners from the vertex index. A
+// particle's start, sway and phase come from a hash of its index, its age from the time, so the
+// stream needs no state of its own: a particle that dies starts again at the base.
+const char* const kParticleVertex = R"GLSL(
+uniform mat4 uViewProj;
+uniform vec3 uOrigin;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uTime;
+// lifetime, rise, spread, sway
+uniform vec4 uMotion;
+// start size, end size
+uniform vec2 uSize;
+uniform vec4 uStartColor;
+uniform vec4 uEndColor;
+uniform float uCount;
+out vec2 vCorner;
+out vec4 vColor;
+
+float hash11(float p) {
+    p = fract(p * 0.1031);
+    p *= p + 33.33;
+    p *= p + p;
+    return fract(p);
+}
+
+void main() {
+    float id = float(gl_InstanceID);
+    float seed = hash11(id + 1.0);
+    // Evenly staggered births, each particle a little off the beat.
+    float age = fract(uTime / uMotion.x + id / uCount + 0.3 * seed);
+    float angle = 6.2831853 * hash11(id * 7.13 + 3.0);
+    float radius = uMotion.z * sqrt(hash11(id * 3.71 + 11.0));
+    // Flames draw in towards the middle as they rise; the sway wanders with the particle's age.
+    vec3 start = vec3(cos(angle), 0.0, sin(angle)) * radius * (1.0 - 0.5 * age);
+    float wobble = 6.2831853 * (age * 1.5 + seed);
+    vec3 sway = vec3(sin(wobble), 0.0, cos(wobble * 0.7)) * uMotion.w * age;
+    vec3 centre = uOrigin + start + sway + vec3(0.0, uMotion.y * uMotion.x * age, 0.0);
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    float size = mix(uSize.x, uSize.y, age) * (0.75 + 0.5 * seed);
+    vec3 world = centre + (uRight * corner.x + uUp * corner.y) * (0.5 * size);
+    vCorner = corner;
+    vColor = mix(uStartColor, uEndColor, age);
+    // Fade in over the first tenth of the life, so a particle never pops into being.
+    vColor.a *= smoothstep(0.0, 0.1, age);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)GLSL";
+
+const char* const kParticleFragment = R"GLSL(
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r2 = dot(vCorner, vCorner);
+    if (r2 >= 1.0) discard;
+    float soft = (1.0 - r2) * (1.0 - r2);
+    fragColor = vec4(vColor.rgb, vColor.a * soft);
 }
 )GLSL";
 

@@ -85,7 +85,8 @@ void CreditsText::reload() {
                    File);
     } else {
         const std::string path = engine().config().dataDirectory + "/" + File;
-        if (readDataFile(path, kMaxCreditsBytes, text, error) == DataFileStatus::Ok) {
+        // Inside the data folder once every link is followed, too.
+        if (readDataFile(path, kMaxCreditsBytes, text, error, engine().config().dataDirectory) == DataFileStatus::Ok) {
             paginate(wrapCreditLines(text, WrapColumns));
             m_loaded = true;
         } else {

@@ -134,6 +134,12 @@ public:
     void VoteTheApp();
     void MoreApps();
     void Quit();
+    /// Escape and the back gesture: the credits go back to the settings, the settings and the
+    /// level select to the main menu; on the main menu nothing happens.
+    void GoBack();
+    /// How many screens deep the menu is: 0 the main menu, 1 the level select or the settings,
+    /// 2 the credits. The page keeps one history entry per screen by it.
+    int screenDepth() const;
 
     /// The menu's own AudioSource, looked up on the first frame (null before).
     AudioSource* menuMusic() const { return MenuMusic.get(); }
@@ -168,6 +174,7 @@ private:
     PrefsStore* m_prefs = nullptr;
     Input* m_input = nullptr;
     KeyCode m_escapeKey = kNoKey;
+    KeyCode m_backKey = kNoKey;
     bool m_noAdManagerLogged = false;
 };
 

@@ -3,7 +3,7 @@ list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirstPersonControllerMovement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseLook.cpp)
-list(APPEND SNEAK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DesktopControls.cpp)
+list(APPEND SNEAK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DesktopControls.cpp ${CMAKE_CURRENT_LIST_DIR}/TurnPhonePrompt.cpp)
 list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CatchReveal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CatchTurn.cpp

@@ -324,12 +324,13 @@ TEST(ModelHardeningTest, BuffersComeOnlyFromFilesInsideTheModelsOwnFolder) {
     EXPECT_FALSE(GltfModelLoader::loadGlb(externalBufferGlb((f.models / "inside.bin").string()), "m", model, error));
 }
 
-TEST(ModelHardeningTest, APipeASparseGiantOrALinkOutInAModelsPlaceIsRefusedAtOnce) {
+TEST(ModelHardeningTest, APipeAFolderASparseGiantOrALinkOutInAModelsPlaceIsRefusedAtOnce) {
     ModelFolder f;
     SkinnedFile file;
     ModelFolder::write(f.root / "elsewhere.glb", file.glb());
     fs::create_symlink("../../elsewhere.glb", f.models / "linked.glb");
     ASSERT_EQ(::mkfifo((f.models / "pipe.glb").c_str(), 0644), 0);
+    fs::create_directories(f.models / "folder.glb");
     // 3 GiB that take no disk: read whole, it would take seconds and all the memory.
     { std::ofstream(f.models / "giant.glb"); }
     fs::resize_file(f.models / "giant.glb", 3ull << 30);
@@ -338,6 +339,7 @@ TEST(ModelHardeningTest, APipeASparseGiantOrALinkOutInAModelsPlaceIsRefusedAtOnc
         const char* says;
     } cases[] = {
         {"pipe", "is a named pipe, not a file"},
+        {"folder", "is a folder, not a file"},
         {"giant", "larger than the 32 MiB file budget"},
         {"linked", "lies outside"},
     };

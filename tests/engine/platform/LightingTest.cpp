@@ -5,6 +5,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
 #include "engine/setup/StandardServices.h"
 
@@ -123,6 +124,56 @@ TEST_F(LightingTest, ALampNextToAWhiteWallLeavesItBelowWhiteAndADarkCabinetStill
     EXPECT_LT(brightest, 250) << "the lamp-lit wall blows out to white";
     // The cabinet's face, left of the middle: dark, but not black.
     EXPECT_GT(red(p, 50, kHeight / 2), 12);
+}
+
+TEST_F(LightingTest, AHuntedThingGlowsWithinItsRangeAndNotBeyond) {
+    GameObject& eye = camera({0, 0.5f, -2}, {0, 0, 0});
+    light(LightKind::Directional, {}, {50, 20, 0}, 0.8f).settings.castShadows = false;
+    box("Plain", {-0.4f, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f, 1});
+    box("Hunted", {0.4f, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f, 1}).settings.highlightRange = 3.0f;
+    struct Case {
+        float distance;
+        bool glows;
+    };
+    for (Case c : {Case{2.0f, true}, Case{4.5f, false}}) {
+        eye.transform().setPosition({0, 0.5f, -c.distance});
+        std::vector<unsigned char> p = draw();
+        // Each box's face, a little off its centre towards the middle of the picture.
+        const int offset = static_cast<int>(0.4f / c.distance * kHeight * 0.8f);
+        const int plain = red(p, kWidth / 2 - offset, kHeight / 2), hunted = red(p, kWidth / 2 + offset, kHeight / 2);
+        if (c.glows)
+            EXPECT_GT(hunted, plain + 25) << "at " << c.distance << " m";
+        else
+            EXPECT_NEAR(hunted, plain, 2) << "at " << c.distance << " m";
+    }
+}
+
+TEST_F(LightingTest, FireParticlesRiseAndMoveFromFrameToFrame) {
+    camera({0, 1.5f, -4}, {0, 0, 0});
+    box("Backdrop", {0, 1.5f, 2}, {8, 4, 0.2f}, {0.1f, 0.1f, 0.12f, 1});
+    GameObject& fire = scene().createObject("Flames");
+    fire.transform().setPosition({0, 0.5f, 0});
+    ParticleEmitter& flames = fire.addComponent<ParticleEmitter>();
+    flames.settings.count = 60;
+    flames.settings.rise = 1.5f;
+    const std::vector<unsigned char> before = draw();
+    std::vector<unsigned char> after;
+    for (int i = 0; i < 3; ++i) after = draw();
+    auto bright = [](const std::vector<unsigned char>& p) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < p.size(); i += 4) n += p[i] > 120;
+        return n;
+    };
+    EXPECT_GT(bright(before), 300) << "the flames show";
+    int changed = 0;
+    for (size_t i = 0; i + 3 < before.size(); i += 4) changed += std::abs(before[i] - after[i]) > 16;
+    EXPECT_GT(changed, 200) << "the flames stand still";
+    // From their base a metre below the eye they rise past its height.
+    int highest = kHeight;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (red(after, x, y) > 120) highest = std::min(highest, y);
+    EXPECT_LT(highest, kHeight / 2) << "the flames do not rise to the camera's height";
 }
 
 } // namespace

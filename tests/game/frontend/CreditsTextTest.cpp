@@ -175,8 +175,9 @@ TEST_F(CreditsFileTest, AnEntryThatFillsAPageExactlyStaysOnItAndOneThatDoesNotFi
               (std::vector<std::string>{"Lamp\nChair by Ann\n  Smith", "Table by Bo\nBed by Cy Dee\n  Eff"}));
 }
 
-TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
+TEST_F(CreditsFileTest, AListOutsideTheDataFolderALinkOutOfItOrOverTheBudgetIsNotShown) {
     std::ofstream(root / "outside.txt") << "Not the game's list\n";
+    std::filesystem::create_symlink("../outside.txt", root / "data" / "linked.txt");
     write("big.txt", std::string(300u << 10, 'x'));
     write("fits.txt", std::string(200u << 10, 'x'));
     const struct {
@@ -186,6 +187,7 @@ TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
     } cases[] = {
         {"../outside.txt", false, "is not a path inside the data folder"},
         {(root / "outside.txt").string(), false, "is not a path inside the data folder"},
+        {"linked.txt", false, "lies outside"},
         {"big.txt", false, "larger than the 256 KiB file budget"},
         {"fits.txt", true, ""},
     };
@@ -194,7 +196,9 @@ TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
         log.clear();
         CreditsText* credits = show(c.file);
         EXPECT_EQ(credits->loaded(), c.shown);
-        if (!c.shown) EXPECT_EQ(log.countContaining(c.logged), 1);
+        if (!c.shown) {
+            EXPECT_EQ(log.countContaining(c.logged), 1);
+        }
     }
 }
 
