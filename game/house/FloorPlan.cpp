@@ -313,12 +313,12 @@ void FloorPlan::build() {
                : (c == '#' || c == 'B') ? std::optional<Profile>(Profile::Solid)
                                         : std::nullopt;
     };
-    // Plain variables, not a structured binding: the lambdas below capture them, which clang 14
-    // (the fuzz build's compiler) does not allow for bindings.
-    for (const std::pair<int, int>& step : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-        const int dr = step.first, dc = step.second;
+    // The step is copied into plain ints: the web build's compiler cannot capture a structured
+    // binding in the lambdas below.
+    for (const std::pair<int, int>& step : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
         for (const RoomKind& kind : kRooms)
             for (Profile profile : {Profile::Solid, Profile::Window, Profile::Lintel}) {
+                const int dr = step.first, dc = step.second;
                 auto faces = [&](int r, int c) {
                     return profileOf(at(r, c)) == profile && at(r + dr, c + dc) == kind.symbol;
                 };
@@ -347,7 +347,6 @@ void FloorPlan::build() {
                         slab(0.0f, kSkirtingHeight, kLining + kSkirtingDepth, kind.symbol == 'a' ? kDarkTrim : kTrim);
                 }
             }
-    }
 
     // Every room has a ceiling of its own just under the wall tops (under the storey above, or
     // the plan's own slab), so no room shows the floor of the one over it; attics slope instead.
