@@ -342,7 +342,8 @@ void FloorPlan::build() {
                : (c == '#' || c == 'B') ? std::optional<Profile>(Profile::Solid)
                                         : std::nullopt;
     };
-    // (Plain ints, not a structured binding: the web build's compiler cannot capture those.)
+    // The step is copied into plain ints: the web build's compiler cannot capture a structured
+    // binding in the lambdas below.
     for (const std::pair<int, int>& step : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
         for (const RoomKind& kind : kRooms)
             for (Profile profile : {Profile::Solid, Profile::Window, Profile::Lintel}) {
