@@ -11,7 +11,8 @@
 // Levels of detail live in the same file. A mesh node of the scene may list, in the MSFT_lod
 // extension, the nodes ("ids", finer first; not themselves in the scene) whose meshes are coarser
 // versions of its own, and in its extras "lodErrors" how far each level lies from the model's
-// source at most, in model-space metres, its own level first:
+// source (almost everywhere: the importer writes the 95th percentile of its sampled distances),
+// in model-space metres, its own level first:
 //   "nodes": [{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1, 2]}},
 //              "extras": {"lodErrors": [0.004, 0.012, 0.03]}}, {"mesh": 1}, {"mesh": 2}]
 // The node's own mesh becomes ModelData::primitives, the listed ones ModelData::coarserLevels

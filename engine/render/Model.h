@@ -56,7 +56,8 @@ struct ModelPrimitive {
 /// A coarser level of detail of a model: fewer triangles, the same materials.
 struct ModelLevel {
     std::vector<ModelPrimitive> primitives;
-    /// How far its surface lies from the model's source at most. [Units: m, in model space]
+    /// How far its surface lies from the model's source (as the file states it: almost everywhere).
+    /// [Units: m, in model space]
     float error = 0.0f;
 };
 
@@ -66,7 +67,7 @@ struct ModelData {
     uint32_t id = 0;
     /// The finest level of detail (what bounds, colliders and skins use).
     std::vector<ModelPrimitive> primitives;
-    /// How far `primitives` lie from the model's source at most (0 where the file does not say).
+    /// How far `primitives` lie from the model's source (0 where the file does not say).
     /// [Units: m, in model space]
     float detailError = 0.0f;
     /// The coarser levels of detail, finer first; empty for a model of one level.

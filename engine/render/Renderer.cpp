@@ -58,8 +58,9 @@ GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, 
     return static_cast<GLsizei>(indices.size());
 }
 // A coarser level of detail stands in for a model while its error shows smaller than this. The
-// errors are the farthest any sampled point lies off (most of the surface lies far closer, and
-// a software renderer cannot afford every leaf of a hedge panel ten metres away).
+// files give each level's error as where 95 % of its surface lies (its farthest point is held to
+// the importer's bound); a software renderer cannot afford every leaf of a hedge panel ten metres
+// away.
 constexpr float kLevelErrorPixels = 8.0f;
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.

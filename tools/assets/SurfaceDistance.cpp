@@ -184,11 +184,15 @@ std::vector<Point> samplePoints(const TriangleSoup& soup, size_t count) {
     return points;
 }
 
-float farthest(const TriangleSoup& from, const TriangleSoup& to, size_t samples) {
+// The largest and the 95th-percentile distance of `from`'s samples from `to`.
+std::pair<float, float> farthest(const TriangleSoup& from, const TriangleSoup& to, size_t samples) {
     const TriangleGrid grid(to);
-    float most = 0;
-    for (const Point& p : samplePoints(from, samples)) most = std::max(most, grid.distance(p));
-    return most;
+    std::vector<float> d;
+    for (const Point& p : samplePoints(from, samples)) d.push_back(grid.distance(p));
+    const size_t at = d.size() * 95 / 100;
+    std::nth_element(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(at), d.end());
+    const float p95 = d[at];
+    return {*std::max_element(d.begin(), d.end()), p95};
 }
 
 } // namespace
@@ -205,12 +209,15 @@ float TriangleSoup::area() const {
 SurfaceDistance measureSurfaceDistance(const TriangleSoup& a, const TriangleSoup& b, size_t samples) {
     SurfaceDistance d;
     if (a.triangles() == 0 || b.triangles() == 0) {
-        d.hausdorff = d.aToB = d.bToA = std::numeric_limits<float>::infinity();
+        d.hausdorff = d.aToB = d.bToA = d.typical = std::numeric_limits<float>::infinity();
         return d;
     }
-    d.aToB = farthest(a, b, samples);
-    d.bToA = farthest(b, a, samples);
-    d.hausdorff = std::max(d.aToB, d.bToA);
+    const auto [aToB, aTypical] = farthest(a, b, samples);
+    const auto [bToA, bTypical] = farthest(b, a, samples);
+    d.aToB = aToB;
+    d.bToA = bToA;
+    d.hausdorff = std::max(aToB, bToA);
+    d.typical = std::max(aTypical, bTypical);
     return d;
 }
 

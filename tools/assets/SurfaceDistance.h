@@ -27,6 +27,9 @@ struct SurfaceDistance {
     /// Of `a`'s samples from `b`, and `b`'s from `a`. [Units: m]
     float aToB = 0.0f;
     float bToA = 0.0f;
+    /// The larger of the two directions' 95th percentiles: how far the surface lies off almost
+    /// everywhere (what a level of detail shows on screen; `hausdorff` is its one worst spot). [Units: m]
+    float typical = 0.0f;
 };
 
 /// Measures `a` against `b` with `samples` points on each. Empty surfaces measure as infinitely far.

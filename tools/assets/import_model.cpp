@@ -15,8 +15,9 @@
 // left out. The coarser levels cluster vertices (they may close small gaps and merge thin parts, within their bounds).
 //
 // The file keeps the near level as the scene's mesh; its node lists the coarser levels' nodes in
-// the MSFT_lod extension and the levels' measured errors in metres in its extras, "lodErrors"
-// (see engine/render/GltfModelLoader.h).
+// the MSFT_lod extension and in its extras, "lodErrors", how far 95 % of each level's surface lies
+// from the source in metres (what the renderer weighs against the pixels; the bound holds for the
+// farthest point; see engine/render/GltfModelLoader.h).
 //
 // sneak_import_model --obj FILE --out FILE.glb --size W H D [--error PERCENT] [--texture PX]
 //                    [--turn DEGREES] [--crease DEGREES]
@@ -295,7 +296,8 @@ struct Part {
 
 struct Level {
     std::map<int, Part> parts; // by material × 2 + two-sided; kPlain for the plain materials together
-    float error = 0;           // measured distance from the source [m]
+    float error = 0;           // measured distance from the source, at most [m]
+    float typical = 0;         // ... and for 95 % of the surface [m]
     int kind = 0;              // which of the kLevels error steps made it
     size_t triangles = 0;
 };
@@ -454,6 +456,7 @@ std::vector<Level> makeLevels(const Options& o, const Source& src) {
             const CleanMesh again = cleanUp(kept, src.longest * 2e-5f, o.crease);
             Level level = buildLevel(again, again.indices, src);
             level.error = d.hausdorff;
+            level.typical = d.typical;
             level.kind = k;
             if (!levels.empty() &&
                 static_cast<float>(level.triangles) > kMostKept * static_cast<float>(levels.back().triangles))
@@ -587,7 +590,7 @@ bool writeModel(const Options& o, const Source& src, const std::vector<Level>& l
         tinygltf::Node node;
         node.mesh = static_cast<int>(k);
         if (k > 0) ids.push_back(tinygltf::Value(static_cast<int>(k)));
-        errors.push_back(tinygltf::Value(static_cast<double>(levels[k].error)));
+        errors.push_back(tinygltf::Value(static_cast<double>(levels[k].typical)));
         kinds.push_back(tinygltf::Value(levels[k].kind));
         m.nodes.push_back(node);
     }
