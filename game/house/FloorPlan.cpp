@@ -313,9 +313,11 @@ void FloorPlan::build() {
                : (c == '#' || c == 'B') ? std::optional<Profile>(Profile::Solid)
                                         : std::nullopt;
     };
-    for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    // Plain locals, not structured bindings: clang before 16 cannot use those in the lambdas below.
+    for (const std::pair<int, int>& step : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
         for (const RoomKind& kind : kRooms)
             for (Profile profile : {Profile::Solid, Profile::Window, Profile::Lintel}) {
+                const int dr = step.first, dc = step.second;
                 auto faces = [&](int r, int c) {
                     return profileOf(at(r, c)) == profile && at(r + dr, c + dc) == kind.symbol;
                 };
