@@ -67,11 +67,16 @@ def table(lines, goals, when):
             if fnmatch.fnmatchcase(name, pattern):
                 what, goal = w, g
                 break
+        # "fps (599 frames at 1280x720, ...)": the unit is the first word, the rest is a note.
+        unit, _, note = unit.partition(" ")
+        if note:
+            what += f"; {note.strip('()')}"
         rows.append(f"| `{name}` | {what} | {m.group(2)} | {unit} | {judge(value, unit, goal)} |")
     out = [BEGIN, "",
-           f"Measured {when}, `nproc` = {os.cpu_count()}, {platform.machine()}, by `make bench` "
-           "(bench/run.sh: the Google Benchmark programs, bench/whole.sh, bench/scale.sh, "
-           "bench/draw_fps.sh). A shared machine: figures move by a few per cent between runs.", "",
+           f"Measured {when}, `nproc` = {os.cpu_count()}, {platform.machine()}, load average "
+           f"{os.getloadavg()[0]:.0f} at the end, by `make bench` (bench/run.sh: the Google Benchmark "
+           "programs, bench/whole.sh, bench/scale.sh, bench/draw_fps.sh). On a machine shared with "
+           "other builds the figures move between runs, the drawing ones most.", "",
            "| name | what | value | unit | goal |", "| --- | --- | ---: | --- | --- |"] + rows
     if notes:
         out += ["", "Not measured in this run:", ""] + [f"- {n}" for n in notes]
@@ -83,10 +88,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", default=os.path.join(HERE, "RESULTS.md"))
     parser.add_argument("--goals", default=os.path.join(HERE, "goals.tsv"))
+    parser.add_argument("--measured", help="when the lines were measured (default: now)")
     args = parser.parse_args()
     lines = sys.stdin.readlines()
     sys.stdout.writelines(lines)
-    when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    when = args.measured or datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     new = table(lines, read_goals(args.goals), when)
     with open(args.results, encoding="utf-8") as f:
         text = f.read()

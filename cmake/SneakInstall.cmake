@@ -3,7 +3,7 @@
 #   P/share/games/sneak/data/                     scenes, templates, sounds, models, the credits list
 #   P/share/applications/sneak.desktop            the desktop menu's launcher
 #   P/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/sneak.png, scalable/apps/sneak.svg
-#   P/share/metainfo/org.example.Sneak.metainfo.xml   the software centres' entry
+#   P/share/metainfo/org.example.sneak.metainfo.xml   the software centres' entry
 #   P/share/man/man6/sneak.6.gz                   the manual page, from the option table of --help
 #   P/share/doc/sneak/                            the player's README, copyright, changelog
 # (--strip drops the debugging symbols: 134 MiB become a few). `make package` turns the same
@@ -17,7 +17,7 @@ set_target_properties(sneak PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_options(sneak PRIVATE LINKER:-z,relro LINKER:-z,now)
 
 set(SNEAK_PACKAGE_DIR ${PROJECT_BINARY_DIR}/packaging)
-set(SNEAK_APPSTREAM_ID org.example.Sneak)
+set(SNEAK_APPSTREAM_ID org.example.sneak)
 set(SNEAK_MAINTAINER "Sneak developers <sneak@example.org>")
 
 # The icon in the sizes desktops ask for, and as SVG; tools/make_icon.py draws them all.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Renders the game's pictures for judging by eye: every level from its start, every named
-viewpoint of data/gallery.json and every model of the showcase, into one folder with a contact
+viewpoint of data/gallery.json and every model of the showcase and the templates named in stageTemplates (the things a player
+hunts, the car fire) on the showcase's stage, into one folder with a contact
 sheet (index.html).
 
 Run it under an X server (make gallery starts one with xvfb-run):
@@ -37,8 +38,10 @@ def level_names(data):
     return [n for n in load(data / "scenes" / "list.json")["scenes"] if n.isdigit()]
 
 
-def showcase_jobs(data, work):
-    """One shot per showcase model: (style, index, template, data folder made for it)."""
+def showcase_jobs(data, work, extra):
+    """One shot per showcase model, then one per template of `extra` on the showcase's stage at
+    the place of model 0: (style, index, template, data folder made for it); style is None for
+    the extra ones."""
     scene = load(data / "scenes" / "Showcase.json")
     control = pivot = None
     for obj in scene["objects"]:
@@ -53,18 +56,19 @@ def showcase_jobs(data, work):
     base_rot = pivot.get("transform", {}).get("rotation", [0, 0, 0])
     jobs = []
     lists = [list(control.get(key, [])) for key in STYLE_LISTS]
-    for style, models in enumerate(lists):
-        for index, template in enumerate(models):
-            folder = work / f"showcase-{style}-{index}"
-            make_data_copy(data, folder)
-            offset, rotation = SHOWCASE_PLACES.get(index, ((0, 0, 0), None))
-            pivot["transform"] = {"position": [b + o for b, o in zip(base_pos, offset)],
-                                  "rotation": list(rotation or base_rot)}
-            for k in STYLE_LISTS:
-                control[k] = [template]
-            with open(folder / "scenes" / "Showcase.json", "w", encoding="utf-8") as f:
-                json.dump(scene, f)
-            jobs.append((style, index, template, folder))
+    shots = [(style, index, template) for style, models in enumerate(lists) for index, template in enumerate(models)]
+    shots += [(None, 0, template) for template in extra]
+    for style, index, template in shots:
+        folder = work / (f"showcase-{style}-{index}" if style is not None else f"stage-{template}")
+        make_data_copy(data, folder)
+        offset, rotation = SHOWCASE_PLACES.get(index, ((0, 0, 0), None))
+        pivot["transform"] = {"position": [b + o for b, o in zip(base_pos, offset)],
+                              "rotation": list(rotation or base_rot)}
+        for k in STYLE_LISTS:
+            control[k] = [template]
+        with open(folder / "scenes" / "Showcase.json", "w", encoding="utf-8") as f:
+            json.dump(scene, f)
+        jobs.append((style, index, template, folder))
     return jobs
 
 
@@ -140,13 +144,18 @@ def main():
 
     if not a.only or a.only == "Showcase":
         models = {}
-        for style, index, template, folder in showcase_jobs(data, work):
-            picture = f"showcase-{style + 1}-{index:02d}.png"
-            models.setdefault(style, []).append((picture, f"Style {style + 1}, model {index}: {template}"))
+        for style, index, template, folder in showcase_jobs(data, work, gallery.get("stageTemplates", [])):
+            if style is None:
+                picture = f"stage-{template}.png"
+                models.setdefault(len(STYLE_LISTS), []).append((picture, template))
+            else:
+                picture = f"showcase-{style + 1}-{index:02d}.png"
+                models.setdefault(style, []).append((picture, f"Style {style + 1}, model {index}: {template}"))
             shots.append((out / picture, ["--scene", "Showcase", "--frames", str(gallery.get("showcaseFrames", 60))],
                           folder))
         for style in sorted(models):
-            rows.append((f"Showcase style {style + 1}", models[style]))
+            title = f"Showcase style {style + 1}" if style < len(STYLE_LISTS) else "On the showcase's stage"
+            rows.append((title, models[style]))
 
     for picture, _, _ in shots:
         picture.unlink(missing_ok=True)

@@ -86,7 +86,11 @@ def views_of(level, scene):
         kinds = [k for k in (room_of(t["template"]) for t in inside) if k]
         cx = sum(x for x, _ in centres) / len(centres)
         cz = sum(z for _, z in centres) / len(centres)
-        corner = max(centres, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cz) ** 2)
+        # The farthest corner that no piece of the room stands in (a wardrobe in the corner would
+        # fill the picture).
+        spots = [(tx, tz) for tx, _, tz in (t.get("transform", {}).get("position", [0, 0, 0]) for t in inside)]
+        free = [p for p in centres if all((p[0] - x) ** 2 + (p[1] - z) ** 2 > 1.0 for x, z in spots)] or centres
+        corner = max(free, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cz) ** 2)
         camera = look((corner[0], floor + EYE, corner[1]), (cx, floor + 0.6, cz))
         if kinds:
             kind = max(ROOM_ORDER, key=lambda k: (kinds.count(k), -ROOM_ORDER.index(k)))

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Makes the house's surface textures (plaster, wallpapers, tiles, boards, concrete, lawn...)
+"""Makes the house's surface textures (wallpapers, tiles, boards, carpet, concrete, lawn...)
 into data/textures/ as PNG files, from seeded noise: the same run gives the same bytes.
 
     python3 tools/make_textures.py [--out data/textures] [--only NAME ...]
 
 Every texture tiles seamlessly (its noise wraps at the edges) and is 256 x 256 pixels, so the
 renderer can stack them in one mipmapped texture array. Most are near-neutral in hue: a room's
-colour tints them, so one plaster serves a cream hall and a pale green bedroom. Wood, brick,
+colour tints them, so one wallpaper serves a green living room and a pink one. Wood, brick,
 grass, gravel and roof tiles carry their own colour.
 
 Only the standard library is used (zlib for PNG), so the tool runs anywhere Python 3 does.
@@ -108,12 +108,6 @@ def line(d, w):
 
 
 # ---- the textures -------------------------------------------------------------------------------
-
-
-def plaster(rng):
-    blotch, fine = Fbm(rng, 4, 4), Noise(128, rng)
-    return image(lambda x, y: grey(0.9 + 0.06 * (blotch.at(x / SIZE, y / SIZE) - 0.5) +
-                                   0.03 * (fine.at(x / SIZE, y / SIZE) - 0.5)))
 
 
 def wallpaper_stripes(rng):
@@ -305,7 +299,6 @@ def roof_tiles(rng):
 
 
 TEXTURES = {
-    "plaster": plaster,
     "wallpaper_stripes": wallpaper_stripes,
     "wallpaper_sprig": wallpaper_sprig,
     "wall_tiles": wall_tiles,
@@ -327,11 +320,12 @@ def main():
     parser.add_argument("--only", nargs="*", help="make only these textures")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for index, (name, make) in enumerate(TEXTURES.items()):
+    for name, make in TEXTURES.items():
         if args.only and name not in args.only:
             continue
-        # Each texture has its own seed, so changing one leaves the others as they were.
-        rng = random.Random(1000 + index)
+        # Each texture has its own seed, from its name, so adding or changing one leaves the others
+        # as they were.
+        rng = random.Random(zlib.crc32(name.encode()))
         write_png(os.path.join(args.out, name + ".png"), make(rng))
         print(name)
 

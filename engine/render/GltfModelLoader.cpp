@@ -108,11 +108,35 @@ bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::v
     return true;
 }
 
+// Normalized integers as glTF stores them: signed ones reach −1 at one past their lowest value.
+template <class T> float unpackNormalized(T v) {
+    constexpr float most = static_cast<float>(std::numeric_limits<T>::max());
+    return std::max(static_cast<float>(v) / most, -1.0f);
+}
+
+// A vector attribute: floats, or (where `normalizedToo`, as normals, colours and texture
+// coordinates may be) normalized 8- or 16-bit integers.
 template <class V>
-bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V>& out, std::string& error) {
+bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V>& out, std::string& error,
+             bool normalizedToo = false) {
     constexpr int n = V::length();
     size_t count = 0, stride = 0;
-    const uint8_t* data = accessorData<float>(m, index, TINYGLTF_COMPONENT_TYPE_FLOAT, n, count, stride, error);
+    int type = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    if (normalizedToo && index >= 0 && index < static_cast<int>(m.accessors.size()) &&
+        m.accessors[static_cast<size_t>(index)].normalized)
+        type = m.accessors[static_cast<size_t>(index)].componentType;
+    const uint8_t* data = nullptr;
+    switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE: data = accessorData<int8_t>(m, index, type, n, count, stride, error); break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        data = accessorData<uint8_t>(m, index, type, n, count, stride, error);
+        break;
+    case TINYGLTF_COMPONENT_TYPE_SHORT: data = accessorData<int16_t>(m, index, type, n, count, stride, error); break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        data = accessorData<uint16_t>(m, index, type, n, count, stride, error);
+        break;
+    default: data = accessorData<float>(m, index, TINYGLTF_COMPONENT_TYPE_FLOAT, n, count, stride, error);
+    }
     if (!data) return false;
     if (expected != 0 && count != expected) {
         error = "accessor " + std::to_string(index) + " has " + std::to_string(count) + " values for " +
@@ -121,7 +145,19 @@ bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V
     }
     out.resize(count);
     for (size_t i = 0; i < count; ++i)
-        for (int c = 0; c < n; ++c) out[i][c] = readAt<float>(data, stride, i, c);
+        for (int c = 0; c < n; ++c) switch (type) {
+            case TINYGLTF_COMPONENT_TYPE_BYTE: out[i][c] = unpackNormalized(readAt<int8_t>(data, stride, i, c)); break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                out[i][c] = unpackNormalized(readAt<uint8_t>(data, stride, i, c));
+                break;
+            case TINYGLTF_COMPONENT_TYPE_SHORT:
+                out[i][c] = unpackNormalized(readAt<int16_t>(data, stride, i, c));
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                out[i][c] = unpackNormalized(readAt<uint16_t>(data, stride, i, c));
+                break;
+            default: out[i][c] = readAt<float>(data, stride, i, c);
+            }
     return true;
 }
 
@@ -323,13 +359,13 @@ private:
         std::vector<Vec2> uvs;
         if (!readVec(m_gltf, position->second, 0, positions, error)) return false;
         auto normal = p.attributes.find("NORMAL");
-        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error))
+        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error, true))
             return false;
         auto uv = p.attributes.find("TEXCOORD_0");
-        if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error)) return false;
+        if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error, true)) return false;
         std::vector<Vec3> colours;
         auto colour = p.attributes.find("COLOR_0");
-        if (colour != p.attributes.end() && !readVec(m_gltf, colour->second, positions.size(), colours, error))
+        if (colour != p.attributes.end() && !readVec(m_gltf, colour->second, positions.size(), colours, error, true))
             return false;
 
         ModelPrimitive prim;

@@ -28,7 +28,8 @@ struct ParticleEmitterSettings {
     /// Colour and opacity at the start and at the end of a particle's life.
     Color startColor{1.0f, 0.6f, 0.2f, 1.0f};
     Color endColor{1.0f, 0.2f, 0.0f, 0.0f};
-    /// Adds its light to what is behind it (flames); otherwise covers it (smoke).
+    /// Adds its light to what is behind it and covers it only in part (flames); otherwise
+    /// covers it by its opacity (smoke).
     bool additive = true;
 };
 

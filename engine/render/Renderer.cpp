@@ -58,8 +58,9 @@ GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, 
     return static_cast<GLsizei>(indices.size());
 }
 // A coarser level of detail stands in for a model while its error shows smaller than this. The
-// errors are the farthest any sampled point lies off (most of the surface lies far closer).
-constexpr float kLevelErrorPixels = 4.0f;
+// errors are the farthest any sampled point lies off (most of the surface lies far closer, and
+// a software renderer cannot afford every leaf of a hedge panel ten metres away).
+constexpr float kLevelErrorPixels = 8.0f;
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
 // A few dozen are enough to overlap: the hedge's 44 cross each other, and drawn in front of a
@@ -162,6 +163,7 @@ bool Renderer::init(std::string& error) {
         lp.viewProj = sh.uniform("uViewProj");
         lp.shadowMatrix = sh.uniform("uShadowMatrix");
         lp.shadowNormalOffset = sh.uniform("uShadowNormalOffset");
+        lp.shadowTexel = sh.uniform("uShadowTexel");
         lp.cameraPos = sh.uniform("uCameraPos");
         lp.sunDir = sh.uniform("uSunDir");
         lp.sunColor = sh.uniform("uSunColor");
@@ -200,13 +202,16 @@ bool Renderer::init(std::string& error) {
     m_sceneCopy.use();
     glUniform1i(m_sceneCopy.uniform("uScene"), 0);
     glGenVertexArrays(1, &m_sceneCopyVao);
+    if (!m_contact.build("contact shadows", shaders::kContactVertex, shaders::kContactFragment, m_settings.glsl, error))
+        return false;
+    m_contactViewProj = m_contact.uniform("uViewProj");
     if (!m_particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, m_settings.glsl, error))
         return false;
-    m_particleUniforms = {m_particles.uniform("uViewProj"), m_particles.uniform("uOrigin"),
-                          m_particles.uniform("uRight"),    m_particles.uniform("uUp"),
-                          m_particles.uniform("uTime"),     m_particles.uniform("uMotion"),
-                          m_particles.uniform("uSize"),     m_particles.uniform("uStartColor"),
-                          m_particles.uniform("uEndColor"), m_particles.uniform("uCount")};
+    m_particleUniforms = {
+        m_particles.uniform("uViewProj"), m_particles.uniform("uOrigin"),     m_particles.uniform("uRight"),
+        m_particles.uniform("uUp"),       m_particles.uniform("uTime"),       m_particles.uniform("uMotion"),
+        m_particles.uniform("uSize"),     m_particles.uniform("uStartColor"), m_particles.uniform("uEndColor"),
+        m_particles.uniform("uCount"),    m_particles.uniform("uCover")};
     m_depthViewProj = m_depth.uniform("uViewProj");
     m_lineViewProj = m_lines.uniform("uViewProj");
     if (!initSkinning(locate, error)) return false;
@@ -809,6 +814,7 @@ void Renderer::setFrameUniforms(const LitProgram& lp) const {
     glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniformMatrix4fv(lp.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadow.sampleMatrix()));
     glUniform1f(lp.shadowNormalOffset, 1.5f * m_shadow.metresPerTexel());
+    glUniform1f(lp.shadowTexel, 0.75f / static_cast<float>(m_settings.shadowMapSize));
     glUniform3fv(lp.cameraPos, 1, glm::value_ptr(v.eye));
     glUniform3fv(lp.sunDir, 1, glm::value_ptr(v.sunDir));
     glUniform3fv(lp.sunColor, 1, glm::value_ptr(v.sunColor));
@@ -945,8 +951,82 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     glFrontFace(GL_CCW);
     glDepthFunc(GL_LESS);
 
-    if (camera.settings.targetTexture.empty()) drawParticles(camera, viewProj);
+    if (camera.settings.targetTexture.empty()) {
+        buildContactList(viewProj, eye);
+        drawContactShadows(viewProj);
+        drawParticles(camera, viewProj);
+    }
     if (m_settings.debugLines && camera.settings.targetTexture.empty()) drawDebugLines(engine, viewProj);
+}
+
+namespace {
+// Footprints are drawn this near the eye; beyond it they are a few pixels and cost a draw.
+constexpr float kContactReach = 18.0f;
+// How dark the floor is under the middle of a piece, and how far its footprint reaches past
+// the piece's own outline.
+constexpr float kContactDarkness = 0.6f;
+constexpr float kContactMargin = 0.4f;
+} // namespace
+
+void Renderer::buildContactList(const Mat4& viewProj, Vec3 eye) {
+    Frustum frustum(viewProj);
+    m_contacts.data.clear();
+    for (const MeshRenderer* r : m_world->renderers()) {
+        if (!r->model() || r->skin || !r->settings.castShadows) continue;
+        Vec3 lo, hi;
+        r->localBounds(lo, hi);
+        // Only what stands on its origin: a window or a lamp shade has none on the floor.
+        const Mat4& world = r->transform().localToWorld();
+        const float scaleY = glm::length(Vec3(world[1]));
+        if (std::abs(lo.y) * scaleY > 0.05f || (hi.y - lo.y) * scaleY < 0.15f) continue;
+        Vec3 centre;
+        float radius;
+        r->worldBounds(centre, radius);
+        if (glm::length(centre - eye) > kContactReach + radius || !frustum.touchesSphere(centre, radius)) continue;
+        // The footprint in the object's frame (turned about the vertical only, as furniture is).
+        const Vec3 mid((lo.x + hi.x) * 0.5f, lo.y + 0.01f, (lo.z + hi.z) * 0.5f);
+        const Vec3 axisX = Vec3(world[0]), axisZ = Vec3(world[2]);
+        const float sx = glm::length(axisX), sz = glm::length(axisZ);
+        const float halfX = 0.5f * (hi.x - lo.x) * sx, halfZ = 0.5f * (hi.z - lo.z) * sz;
+        const float outX = halfX + kContactMargin, outZ = halfZ + kContactMargin;
+        Mat4 quad(1.0f);
+        quad[0] = Vec4(axisX / sx * (2.0f * outX), 0.0f);
+        quad[1] = Vec4(0.0f, 1.0f, 0.0f, 0.0f);
+        quad[2] = Vec4(axisZ / sz * (2.0f * outZ), 0.0f);
+        quad[3] = world * Vec4(mid, 1.0f);
+        InstanceData d{};
+        std::memcpy(d.model, glm::value_ptr(quad), sizeof(d.model));
+        d.color[3] = kContactDarkness;
+        // The flat core is the piece's outline; the darkening falls off over the margin round it.
+        d.surface[0] = halfX / outX;
+        d.surface[1] = halfZ / outZ;
+        m_contacts.data.push_back(d);
+    }
+    const int slots = static_cast<int>(m_meshes.size());
+    m_contacts.first.assign(static_cast<size_t>(slots), 0);
+    m_contacts.count.assign(static_cast<size_t>(slots), 0);
+    m_contacts.count[static_cast<size_t>(MeshKind::Plane)] = static_cast<int>(m_contacts.data.size());
+}
+
+void Renderer::drawContactShadows(const Mat4& viewProj) {
+    if (m_contacts.data.empty()) return;
+    GLuint buffer = upload(m_contacts);
+    m_contact.use();
+    glUniformMatrix4fv(m_contactViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glEnable(GL_BLEND);
+    // The floor keeps (1 - alpha) of its colour; the depth test keeps the footprint off what
+    // stands over it, and the offset above the floor it lies on.
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    const int plane = static_cast<int>(MeshKind::Plane);
+    drawGroup(m_contacts, plane, plane, buffer);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::drawParticles(const Camera& camera, const Mat4& viewProj) {
@@ -974,10 +1054,11 @@ void Renderer::drawParticles(const Camera& camera, const Mat4& viewProj) {
                 glUniform1f(m_particleUniforms.time, static_cast<float>(std::fmod(m_time, 600.0)));
                 glBindVertexArray(m_sceneCopyVao);
                 glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
                 glDisable(GL_CULL_FACE);
             }
-            glBlendFunc(GL_SRC_ALPHA, s.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1f(m_particleUniforms.cover, s.additive ? 0.4f : 1.0f);
             const Vec3 origin = e->transform().position();
             glUniform3fv(m_particleUniforms.origin, 1, glm::value_ptr(origin));
             glUniform4f(m_particleUniforms.motion, s.lifetime, s.rise, s.spread, s.sway);

@@ -171,9 +171,10 @@ private:
     /// Uniform locations of one lit program.
     struct LitProgram {
         GlShader shader;
-        GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, cameraPos = -1, sunDir = -1, sunColor = -1,
-              ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1, shadowMap = -1,
-              pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1, surfaces = -1, alphaCutoff = -1;
+        GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, shadowTexel = -1, cameraPos = -1, sunDir = -1,
+              sunColor = -1, ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1,
+              shadowMap = -1, pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1, surfaces = -1,
+              alphaCutoff = -1;
     };
 
     void createMeshes();
@@ -217,6 +218,11 @@ private:
     /// Stretches the screen cameras' picture, drawn below full scale into m_scene, over the screen.
     void drawScaledScene(Vec2 screen);
     void drawDebugLines(Engine& engine, const Mat4& viewProj);
+    /// Lists a soft footprint under each model in `viewProj` within reach of `eye` that stands on
+    /// its origin (furniture on the floor), into m_contacts.
+    void buildContactList(const Mat4& viewProj, Vec3 eye);
+    /// Darkens the floor under the listed footprints (after the opaque shapes).
+    void drawContactShadows(const Mat4& viewProj);
     /// Draws the particle emitters `camera` sees over its view: smoke covering, flames adding
     /// light, neither writing depth.
     void drawParticles(const Camera& camera, const Mat4& viewProj);
@@ -275,9 +281,12 @@ private:
     GlShader m_depth;
     GlShader m_lines;
     GlShader m_particles;
+    GlShader m_contact;
+    GLint m_contactViewProj = -1;
+    InstanceList m_contacts;
     struct {
         GLint viewProj = -1, origin = -1, right = -1, up = -1, time = -1, motion = -1, size = -1, startColor = -1,
-              endColor = -1, count = -1;
+              endColor = -1, count = -1, cover = -1;
     } m_particleUniforms;
     /// Mesh slots: the code-made kinds, then every uploaded model's primitives.
     std::vector<MeshBuffers> m_meshes;

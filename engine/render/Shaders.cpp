@@ -147,6 +147,8 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec2 uShadowFade;
 uniform sampler2DShadow uShadowMap;
+// Three quarters of a shadow texel, in the map's texture coordinates.
+uniform float uShadowTexel;
 uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
@@ -199,15 +201,14 @@ float patternShade(vec2 uv, float k) {
 }
 
 #if SHADOWS
-// Four bilinear depth compares on the corners of a texel-and-a-half square: a 4 × 4 texel
-// filter whose weights fall off smoothly, so a shadow's edge is a ramp two texels wide instead
-// of stairs along the texels.
+// Two bilinear depth compares on a diagonal a texel and a half long, the diagonal turning with
+// each pixel's parity: neighbouring pixels together cover a 4 × 4 texel filter whose weights
+// fall off smoothly, so a shadow's edge is a ramp two texels wide instead of stairs along the
+// texels (the saw teeth under the eaves), for two lookups a pixel instead of four.
 float shadowLit(vec3 s) {
-    vec2 t = 0.75 / vec2(textureSize(uShadowMap, 0));
-    return 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-t.x, -t.y), s.z)) +
-                   texture(uShadowMap, vec3(s.xy + vec2(t.x, -t.y), s.z)) +
-                   texture(uShadowMap, vec3(s.xy + vec2(-t.x, t.y), s.z)) +
-                   texture(uShadowMap, vec3(s.xy + vec2(t.x, t.y), s.z)));
+    float flip = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
+    vec2 o = vec2(uShadowTexel, uShadowTexel * flip);
+    return 0.5 * (texture(uShadowMap, vec3(s.xy + o, s.z)) + texture(uShadowMap, vec3(s.xy - o, s.z)));
 }
 #endif
 
@@ -246,12 +247,15 @@ void main() {
     vec3 light = vLight;
 #if SHADOWS
     // Outside the map (and past its far side) counts as lit; the shadow fades out towards the
-    // edge of its range instead of stopping at a line.
-    vec3 s = vShadow;
-    float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
-    float lit = shadowLit(s);
-    float fade = clamp((viewDistance - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0);
-    light += vSun * mix(1.0, lit, inside * (1.0 - fade));
+    // edge of its range instead of stopping at a line. A face turned from the sun has no sun to
+    // shade: it skips the lookups (a ceiling, half the walls), which pays for the filter's taps.
+    if (vSun.r + vSun.g + vSun.b > 0.0) {
+        vec3 s = vShadow;
+        float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
+        float lit = shadowLit(s);
+        float fade = clamp((viewDistance - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0);
+        light += vSun * mix(1.0, lit, inside * (1.0 - fade));
+    }
 #endif
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
@@ -379,6 +383,42 @@ void main() {
 }
 )GLSL";
 
+// Contact shadows: a soft dark footprint on the floor under each piece of furniture, the light
+// the room's walls and the piece itself keep from its foot. The unit plane is placed by the
+// instance's matrix over the footprint; the instance colour's alpha is the darkening.
+const char* const kContactVertex = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aPattern;
+uniform mat4 uViewProj;
+out vec2 vUv;
+flat out vec3 vShape;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vUv = aPosition.xz * 2.0;
+    // The share of each half-side that is the footprint's flat core, and the darkening.
+    vShape = vec3(aPattern.xy, aColor.a);
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)GLSL";
+
+const char* const kContactFragment = R"GLSL(
+in vec2 vUv;
+flat in vec3 vShape;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    // A rounded rectangle: full under the core, falling off smoothly to the quad's edge.
+    vec2 outside = max(abs(vUv) - vShape.xy, 0.0) / max(1.0 - vShape.xy, vec2(1e-3));
+    float d = min(length(outside), 1.0);
+    float a = vShape.z * (1.0 - d) * (1.0 - d);
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)GLSL";
+
 // Particles: one camera-facing square per instance, its corners from the vertex index. A
 // particle's start, sway and phase come from a hash of its index, its age from the time, so the
 // stream needs no state of its own: a particle that dies starts again at the base.
@@ -431,12 +471,16 @@ void main() {
 const char* const kParticleFragment = R"GLSL(
 in vec2 vCorner;
 in vec4 vColor;
+// How much of what is behind a particle it covers, as a share of its opacity: 1 for smoke,
+// less for flames, which mostly add their light.
+uniform float uCover;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float r2 = dot(vCorner, vCorner);
     if (r2 >= 1.0) discard;
-    float soft = (1.0 - r2) * (1.0 - r2);
-    fragColor = vec4(vColor.rgb, vColor.a * soft);
+    float a = vColor.a * (1.0 - r2) * (1.0 - r2);
+    // Premultiplied: blended as colour + (1 - alpha) × what is behind.
+    fragColor = vec4(vColor.rgb * a, a * uCover);
 }
 )GLSL";
 

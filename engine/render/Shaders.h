@@ -29,6 +29,9 @@ extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 extern const char* const kSceneCopyVertex;
 extern const char* const kSceneCopyFragment;
+/// Soft footprints under furniture, multiplied over the floor.
+extern const char* const kContactVertex;
+extern const char* const kContactFragment;
 /// Camera-facing particles of a ParticleEmitter, drawn as instances of a 4-vertex strip.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;

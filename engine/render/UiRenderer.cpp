@@ -11,6 +11,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -146,8 +147,7 @@ void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
             continue;
         m_glyphs.addText(item.text);
         // Lead bytes of U+3000..U+9FFF (kana, CJK ideographs) in UTF-8.
-        if (!m_haveCjk)
-            for (unsigned char c : item.text) wantsCjk = wantsCjk || (c >= 0xE3 && c <= 0xE9);
+        for (unsigned char c : item.text) wantsCjk = wantsCjk || (c >= 0xE3 && c <= 0xE9);
         m_glyphs.addSize(item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize);
     }
     if (static_cast<int>(m_glyphs.sizes().size()) > m_settings.maxFontSizes) {
@@ -156,13 +156,19 @@ void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
         for (const UIDrawItem& item : items)
             if (item.kind == UIDrawKind::Text && item.fontSize > 0.0f) m_glyphs.addSize(item.fontSize);
     }
-    // A page fetches the CJK font only once a Chinese or Japanese text is wanted: look for it now
-    // and then (a failed look is one file system query) until it has come.
-    if (wantsCjk && m_cjkLooks++ % 30 == 0 && readFile(m_settings.cjkFont, m_cjkData)) {
-        m_haveCjk = true;
-        logInfo("UI font '{}' arrived: Chinese and Japanese texts show", m_settings.cjkFont);
-        rebuildAtlas();
-        return;
+    // A page packs only a few CJK characters and fetches the whole font once Chinese or Japanese
+    // is chosen, into the same file: while CJK text shows, look now and then (one file system
+    // query) whether the file has changed.
+    if (wantsCjk && m_cjkLooks++ % 30 == 0) {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(m_settings.cjkFont, ec);
+        if (!ec && size != m_cjkData.size() && readFile(m_settings.cjkFont, m_cjkData)) {
+            m_haveCjk = true;
+            logInfo("UI font '{}' arrived ({} bytes): Chinese and Japanese texts show", m_settings.cjkFont,
+                    m_cjkData.size());
+            rebuildAtlas();
+            return;
+        }
     }
     if (m_glyphs.generation() != m_builtGeneration) rebuildAtlas();
 }

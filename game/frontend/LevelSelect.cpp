@@ -140,6 +140,8 @@ void LevelSelect::start() {
     }
     UnlockLevels();
 
+    if (engine().app().isMobile())
+        for (const Ref<GameObject>& object : MouseOnly) setShown(object, false);
     if (Slider* sensitivity = MouseSensitivitySlider.get()) {
         // The stored setting's range; a missing key reads its default and is not written until
         // the player moves the slider.
@@ -342,6 +344,7 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         type.field("Level" + std::to_string(i + 1) + "Button", kLevelButtons[i]);
     type.field("LockedLevelMessage", &LevelSelect::LockedLevelMessage)
         .field("MouseSensitivitySlider", &LevelSelect::MouseSensitivitySlider)
+        .field("MouseOnly", &LevelSelect::MouseOnly)
         .field("CreditsPanel", &LevelSelect::CreditsPanel);
     type.field("GameStorePage", &LevelSelect::GameStorePage).field("MakerStorePage", &LevelSelect::MakerStorePage);
 

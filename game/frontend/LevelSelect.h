@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace sneak {
 
@@ -84,6 +85,8 @@ public:
     /// Mouse look speed, stored as "MouseSensitivity" when the player moves it; optional.
     /// Its range is the stored setting's.
     Ref<Slider> MouseSensitivitySlider;
+    /// What only a mouse uses (the sensitivity slider's row); hidden on a phone or tablet.
+    std::vector<Ref<GameObject>> MouseOnly;
     /// The store's page of every game of the maker. [Limit: an http or https address]
     std::string MakerStorePage = "https://play.google.com/store/apps/developer?id=Sneak+Games";
     /// The credits list, shown over the settings card; optional.

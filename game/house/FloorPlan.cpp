@@ -28,16 +28,19 @@ struct Look {
 Look textured(const char* texture, Color tint, float repeat) {
     return {tint, SurfacePattern::Texture, repeat, 1.0f, texture};
 }
+// Plaster is a plain colour: on the largest surfaces of every room (ceilings, hall walls) a
+// texture's fetch is a software renderer's dearest work, and smooth plaster shows none.
+Look plaster(Color color) { return {color, SurfacePattern::None, 1.0f, 0.0f}; }
 
 const Look kGrass = textured("lawn", {1, 1, 1, 1}, 3.0f);
 const Look kDrive = textured("gravel", {1, 1, 1, 1}, 1.5f);
 const Look kBrick = textured("brick", {1, 1, 1, 1}, 1.0f);
-const Look kBareWall = textured("plaster", {0.9f, 0.87f, 0.8f, 1}, 2.0f);
+const Look kBareWall = plaster({0.9f, 0.87f, 0.8f, 1});
 const Look kFence{{0.5f, 0.36f, 0.2f, 1}, SurfacePattern::Stripes, 0.2f, 0.3f};
 // Painted wood: skirting boards and door frames.
 const Look kTrim{{0.93f, 0.91f, 0.86f, 1}, SurfacePattern::None, 1.0f, 0.0f};
 const Look kDarkTrim{{0.42f, 0.3f, 0.2f, 1}, SurfacePattern::None, 1.0f, 0.0f};
-const Look kReveal = textured("plaster", {0.95f, 0.94f, 0.9f, 1}, 2.0f);
+const Look kReveal = plaster({0.95f, 0.94f, 0.9f, 1});
 // The renderer draws everything opaque: glass is a thin light-blue pane.
 const Look kGlass{{0.72f, 0.86f, 0.95f, 1}, SurfacePattern::None, 1.0f, 0.0f};
 
@@ -63,10 +66,10 @@ Look ceilingOf(Look look) {
     look.emission = kCeilingBounce;
     return look;
 }
-const Look kWhiteCeiling = ceilingOf(textured("plaster", {0.97f, 0.97f, 0.95f, 1}, 2.0f));
+const Look kWhiteCeiling = ceilingOf(plaster({0.97f, 0.97f, 0.95f, 1}));
 const RoomKind kRooms[] = {
-    {'.', FloorSurface::Wood, textured("floorboards", {1, 1, 1, 1}, 2.4f),
-     textured("plaster", {0.95f, 0.9f, 0.8f, 1}, 2.0f), kWhiteCeiling, true, true},
+    {'.', FloorSurface::Wood, textured("floorboards", {1, 1, 1, 1}, 2.4f), plaster({0.95f, 0.9f, 0.8f, 1}),
+     kWhiteCeiling, true, true},
     {'l', FloorSurface::Wood, textured("parquet", {1, 1, 1, 1}, 2.0f),
      textured("wallpaper_stripes", {0.78f, 0.86f, 0.72f, 1}, 1.6f), kWhiteCeiling, true, true},
     {'k', FloorSurface::Tile, textured("floor_tiles", {0.86f, 0.62f, 0.48f, 1}, 1.2f),
@@ -75,8 +78,8 @@ const RoomKind kRooms[] = {
      textured("wall_tiles", {0.78f, 0.9f, 0.95f, 1}, 0.9f), kWhiteCeiling, true, false},
     {'s', FloorSurface::Carpet, textured("carpet", {0.62f, 0.5f, 0.62f, 1}, 1.0f),
      textured("wallpaper_sprig", {0.98f, 0.88f, 0.84f, 1}, 1.0f), kWhiteCeiling, true, true},
-    {'o', FloorSurface::Wood, textured("parquet", {0.8f, 0.72f, 0.66f, 1}, 2.0f),
-     textured("plaster", {0.7f, 0.8f, 0.7f, 1}, 2.0f), kWhiteCeiling, true, true},
+    {'o', FloorSurface::Wood, textured("parquet", {0.8f, 0.72f, 0.66f, 1}, 2.0f), plaster({0.7f, 0.8f, 0.7f, 1}),
+     kWhiteCeiling, true, true},
     {'p', FloorSurface::Concrete, textured("concrete", {0.9f, 0.9f, 0.9f, 1}, 2.5f),
      textured("concrete", {0.95f, 0.95f, 0.95f, 1}, 2.5f),
      ceilingOf(textured("concrete", {0.98f, 0.98f, 0.98f, 1}, 2.5f)), true, false},
@@ -200,16 +203,24 @@ void FloorPlan::build() {
         for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) { return pred(at(rr, cc)); }))
             addBox(name, r, y0, y1, look);
     };
+    // Under the plan's own slab (see the end), the walls that can be seen from outside are drawn
+    // up to its top, in place of its edge: the slab itself is then never seen and not drawn.
+    auto raised = [&](GameObject& piece) {
+        if (!ceiling) return;
+        auto& mesh = *piece.getComponent<MeshRenderer>();
+        mesh.settings.size.y += floorThickness;
+        mesh.settings.offset.y += 0.5f * floorThickness;
+    };
     // The finishes are only seen: no colliders, so paths, cover and sight lines stay those of the
-    // walls. They hang on one object, as boxes placed by their offsets, and cast no shadow of
-    // their own (the walls behind them do).
+    // walls. They hang on one object, as boxes placed by their offsets; only the finishes of the
+    // walls throw shadows (standing in for the inner walls, which are not drawn).
     GameObject& finishes = sc.createObject("Finishes", &gameObject());
-    auto addFinish = [&](Vec3 lo, Vec3 hi, const Look& look) {
+    auto addFinish = [&](Vec3 lo, Vec3 hi, const Look& look, bool castShadows = false) {
         auto& mesh = finishes.addComponent<MeshRenderer>();
         paint(mesh, look);
         mesh.settings.offset = (lo + hi) * 0.5f;
         mesh.settings.size = hi - lo;
-        mesh.settings.castShadows = false;
+        mesh.settings.castShadows = castShadows;
     };
 
     const float floorBottom = -floorThickness;
@@ -224,14 +235,32 @@ void FloorPlan::build() {
         "Ground", [](char c) { return c == 'g' || c == '='; }, floorBottom, 0.0f, kGrass);
     layer(
         "Ground", [](char c) { return c == 'r'; }, floorBottom, 0.0f, kDrive);
-    layer(
-        "Wall", [](char c) { return c == '#'; }, floorBottom, wallHeight, kBareWall);
-    layer(
-        "Wall", [](char c) { return c == 'B'; }, floorBottom, wallHeight, kBrick);
+    // An inner wall with rooms, walls or doorways all round is seen only through the finishes
+    // on its faces (its top is under the ceiling, its ends in door frames or other walls): it
+    // keeps its collider but is not drawn, which spares a software renderer drawing every such
+    // wall twice. One that borders anything else (a stair's void, the garden) is drawn.
+    auto enclosed = [&](int r, int c) {
+        for (auto [dr, dc] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            const char n = at(r + dr, c + dc);
+            if (!isWallCell(n) && !roomKind(n)) return false;
+        }
+        return true;
+    };
+    for (bool hidden : {true, false})
+        for (const CellRect& rect :
+             mergeCells(height, width, [&](int r, int c) { return at(r, c) == '#' && enclosed(r, c) == hidden; })) {
+            GameObject& wall = addBox("Wall", rect, floorBottom, wallHeight, kBareWall);
+            if (hidden)
+                wall.getComponent<MeshRenderer>()->setEnabled(false);
+            else
+                raised(wall);
+        }
+    for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) { return at(rr, cc) == 'B'; }))
+        raised(addBox("Wall", r, floorBottom, wallHeight, kBrick));
     layer(
         "Window", [](char c) { return c == 'W'; }, floorBottom, windowSill, kBrick);
-    layer(
-        "Window", [](char c) { return c == 'W'; }, windowTop, wallHeight, kBrick);
+    for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) { return at(rr, cc) == 'W'; }))
+        raised(addBox("Window", r, windowTop, wallHeight, kBrick));
     // A doorway's lintel is brick outside (a doorway in an outer wall), bare plaster within;
     // the rooms' finishes cover its faces.
     auto outerDoorway = [&](int r, int c) {
@@ -244,7 +273,7 @@ void FloorPlan::build() {
     for (bool outer : {true, false})
         for (const CellRect& r : mergeCells(
                  height, width, [&](int rr, int cc) { return at(rr, cc) == 'D' && outerDoorway(rr, cc) == outer; }))
-            addBox("Doorway", r, doorHeight, wallHeight, outer ? kBrick : kBareWall);
+            raised(addBox("Doorway", r, doorHeight, wallHeight, outer ? kBrick : kBareWall));
 
     // Glass in the window openings: it fills the opening, so the body cannot climb onto the sill
     // or through it, but it lies on the layer rays skip, so eyes (his and the player's) see
@@ -313,7 +342,8 @@ void FloorPlan::build() {
                : (c == '#' || c == 'B') ? std::optional<Profile>(Profile::Solid)
                                         : std::nullopt;
     };
-    // Plain locals, not structured bindings: clang before 16 cannot use those in the lambdas below.
+    // The step is copied into plain ints: the web build's compiler cannot capture a structured
+    // binding in the lambdas below.
     for (const std::pair<int, int>& step : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
         for (const RoomKind& kind : kRooms)
             for (Profile profile : {Profile::Solid, Profile::Window, Profile::Lintel}) {
@@ -324,13 +354,15 @@ void FloorPlan::build() {
                 for (const CellRect& rect : mergeCells(height, width, faces)) {
                     float x0 = xOf(rect.c0), x1 = xOf(rect.c1), z1 = zOf(rect.r0), z0 = zOf(rect.r1);
                     // The face's plane and the box from it into the room, `depth` deep.
-                    auto slab = [&](float y0, float y1, float depth, const Look& look) {
+                    // The finish on a wall throws the wall's shadow: an inner wall itself is not
+                    // drawn (see above), and the sun through a window must not light the next room.
+                    auto slab = [&](float y0, float y1, float depth, const Look& look, bool casts = true) {
                         Vec3 lo{x0, y0, z0}, hi{x1, y1, z1};
                         if (dr < 0) lo.z = z1, hi.z = z1 + depth; // the room lies towards +z
                         if (dr > 0) lo.z = z0 - depth, hi.z = z0;
                         if (dc < 0) lo.x = x0 - depth, hi.x = x0;
                         if (dc > 0) lo.x = x1, hi.x = x1 + depth;
-                        addFinish(lo, hi, look);
+                        addFinish(lo, hi, look, casts);
                     };
                     if (profile == Profile::Lintel) {
                         slab(doorHeight, wallHeight, kLining, kind.walls);
@@ -343,7 +375,8 @@ void FloorPlan::build() {
                         slab(0.0f, wallHeight, kLining, kind.walls);
                     }
                     if (kind.skirting)
-                        slab(0.0f, kSkirtingHeight, kLining + kSkirtingDepth, kind.symbol == 'a' ? kDarkTrim : kTrim);
+                        slab(0.0f, kSkirtingHeight, kLining + kSkirtingDepth, kind.symbol == 'a' ? kDarkTrim : kTrim,
+                             false);
                 }
             }
 
@@ -432,11 +465,16 @@ void FloorPlan::build() {
         }
     }
     // The storey's own slab over its rooms (the upper storey's floor is its own plan); not over
-    // an attic, whose ceiling rises into the roof.
+    // an attic, whose ceiling rises into the roof. It is felt, not seen: the rooms' ceilings are
+    // under it, the roof over it, and the walls drawn up to its top hide its edge.
     if (ceiling)
-        layer(
-            "Ceiling", [](char c) { return c != 'a' && (isWallCell(c) || roomKind(c)); }, wallHeight,
-            wallHeight + floorThickness, kWhiteCeiling);
+        for (const CellRect& r : mergeCells(height, width, [&](int rr, int cc) {
+                 const char c = at(rr, cc);
+                 return c != 'a' && (isWallCell(c) || roomKind(c));
+             }))
+            addBox("Ceiling", r, wallHeight, wallHeight + floorThickness, kBrick)
+                .getComponent<MeshRenderer>()
+                ->setEnabled(false);
 }
 
 FloorSurface FloorPlan::surfaceAt(const Vec3& worldPosition) const {

@@ -28,7 +28,10 @@ void DesktopControls::start() {
     m_desktop = !engine().app().isMobile() && Player;
     m_input = engine().service<Input>();
     if (m_input) m_back = m_input->keyCode("back");
-    if (!m_desktop) return;
+    if (!m_desktop) {
+        for (const Ref<GameObject>& object : MouseOnly) setShown(object, false);
+        return;
+    }
 
     if (m_input) {
         m_escape = m_input->keyCode("escape");
@@ -203,6 +206,7 @@ void DesktopControls::registerType(TypeRegistry& registry) {
         .field("HintSeconds", &D::HintSeconds, Limit::above(0).in("s"))
         .field("TouchOnlyControls", &D::TouchOnlyControls)
         .field("IntroCard", &D::IntroCard)
+        .field("MouseOnly", &D::MouseOnly)
         .op("Resume", &D::Resume)
         .op("RestartLevel", &D::RestartLevel)
         .op("GoToMenu", &D::GoToMenu)

@@ -44,6 +44,8 @@ public:
     float HintSeconds = 12.0f;
     /// HUD controls that only a finger uses; drawn on a desktop once a touch arrives.
     std::vector<Ref<GameObject>> TouchOnlyControls;
+    /// What only a mouse uses (the pause panel's sensitivity row); hidden on a phone or tablet.
+    std::vector<Ref<GameObject>> MouseOnly;
     /// The level's intro card: the controls card waits until it has gone.
     Ref<GameObject> IntroCard;
 

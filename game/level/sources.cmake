@@ -7,7 +7,9 @@ list(APPEND SNEAK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DesktopControls.cpp ${C
 list(APPEND SNEAK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CatchReveal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CatchTurn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FloorSurfaces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Footsteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FootstepSurfaces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelAdRequests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelHud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelRules.cpp

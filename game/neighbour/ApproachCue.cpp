@@ -87,8 +87,8 @@ void ApproachCue::place(Vec3 toHim) {
     // The point where the bearing leaves the screen, kept a margin inside it; reference pixels
     // from the top left, as the layout counts them.
     const Vec2 size = camera->pixelSize();
-    const float scale =
-        m_canvas ? Canvas::scaleFor(size, m_canvas->referenceResolution, m_canvas->matchWidthOrHeight) : 1.0f;
+    // The canvas's scale at its last layout, which also counts the screen's pixels per point.
+    const float scale = m_canvas && m_canvas->uiScale() > 0.0f ? m_canvas->uiScale() : 1.0f;
     const Vec2 half = size / (2.0f * scale);
     const Vec2 room = half - Vec2(EdgeMargin + GlowSize.y * 0.5f);
     const float toSide = std::abs(m_direction.x) > 1e-4f ? room.x / std::abs(m_direction.x) : 1e9f;

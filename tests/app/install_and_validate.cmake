@@ -7,7 +7,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
 foreach(f games/sneak share/games/sneak/data/scenes/list.json share/games/sneak/data/CREDITS.txt
-          share/applications/sneak.desktop share/metainfo/org.example.Sneak.metainfo.xml
+          share/applications/sneak.desktop share/metainfo/org.example.sneak.metainfo.xml
           share/icons/hicolor/48x48/apps/sneak.png share/icons/hicolor/64x64/apps/sneak.png
           share/icons/hicolor/128x128/apps/sneak.png share/icons/hicolor/256x256/apps/sneak.png
           share/icons/hicolor/scalable/apps/sneak.svg share/man/man6/sneak.6.gz

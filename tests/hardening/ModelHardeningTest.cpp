@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -189,6 +190,15 @@ TEST(ModelHardeningTest, HostileFilesAreRefusedWithASentenceBeforeAnythingIsRead
              return glbOf(json, bin);
          },
          "nests deeper than 128 levels"},
+        {"a stated length shorter than the header, and a JSON chunk far past the file (found by make fuzz)",
+         [](SkinnedFile& f) {
+             std::vector<uint8_t> glb = f.glb();
+             const uint32_t length = 0, jsonLength = 0x7fffffff;
+             std::memcpy(glb.data() + 8, &length, 4);
+             std::memcpy(glb.data() + 12, &jsonLength, 4);
+             return glb;
+         },
+         "states fewer bytes than its header"},
         {"a 16000 x 16000 picture",
          [](SkinnedFile& f) {
              addImage(f, pngHeader(16000, 16000));

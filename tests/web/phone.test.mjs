@@ -1,7 +1,8 @@
 // The page on the screens a phone player holds: every screen on a portrait and a landscape phone,
 // a tablet and a desktop window (screenshots in build/web-test/shapes), the back gesture and the
-// pause button, a level reached by touch in portrait, the CJK font fetched only when it is
-// wanted, and web/serve.py's precompressed files. Every page and fetch stays on 127.0.0.1.
+// pause button, a level reached by touch in portrait, the fair test player winning by touch alone
+// on the phone screen, the CJK font fetched only when it is wanted, and web/serve.py's
+// precompressed files. Every page and fetch stays on 127.0.0.1.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -111,6 +112,8 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
     await tap(page, "CreditsBackButton");
     await tap(page, "DoneButton");
     await pause(600);
+    // Closing the settings may bring an interstitial's stand-in card (it closes by itself here).
+    await shot(page, name, "after-settings");
     await tap(page, "PlayButton");
     await shot(page, name, "levels");
     await tap(page, "Level1Button");
@@ -120,12 +123,27 @@ test("every screen of the menu and of level 1 shows on the four screens (screens
       await shot(page, name, "turn-the-phone");
       await tap(page, "PlayUprightButton");
     }
+    // A second into the level its touch set goes for a second (the level's refresh of the
+    // controls): the picture waits until it is back.
+    if (viewport.hasTouch) {
+      const start = Date.now();
+      while ((await element(page, "MoveStick")) && Date.now() - start < 8000) await pause(100);
+      await waitForElement(page, "MoveStick");
+    }
     await shot(page, name, "level");
-    await tap(page, "TasksButton");
+    // A desktop holds the mouse for looking while in play: Tab opens the tasks there.
+    if (viewport.hasTouch) await tap(page, "TasksButton");
+    else {
+      // Keys go to the game's canvas.
+      await page.focus("#canvas");
+      await page.keyboard.press("Tab");
+      await pause(400);
+    }
     await shot(page, name, "tasks");
     await tap(page, "CloseTasksButton");
     if (viewport.hasTouch) await tap(page, "PauseButton");
     else {
+      await page.focus("#canvas");
       await page.keyboard.press("Escape");
       await pause(400);
     }
@@ -174,7 +192,9 @@ test("the back gesture goes back one menu screen and opens the pause panel in a 
 });
 
 test("held upright, a phone reaches level 1 through the menus by touch and plays it upright", async () => {
-  const page = await open("", shapes["portrait-phone"]);
+  // A fresh store: a player who has not yet chosen to play upright.
+  const context = await browser.createBrowserContext();
+  const page = await open("", shapes["portrait-phone"], context);
   await waitFor(page, "the menu", (s) => s.scene === "LevelSelect", 90000);
   await tap(page, "PlayButton");
   await tap(page, "Level1Button");
@@ -184,12 +204,22 @@ test("held upright, a phone reaches level 1 through the menus by touch and plays
   await tap(page, "PlayUprightButton");
   await waitFor(page, "play upright", (s) => s.timeScale === 1, 5000);
   assert.ok(await element(page, "MoveStick"), "the controls show upright");
+  await context.close();
+});
+
+test("on the phone screen the fair test player wins level 1 by touch alone", async () => {
+  const page = await open("scene=1&autopilot=fair&play-on", shapes["landscape-phone"]);
+  const start = Date.now();
+  const outcome = () => page.lines.find((l) => /^(won|caught in|timeout in) level/.test(l));
+  while (!outcome() && Date.now() - start < 300000) await pause(500);
+  assert.match(outcome() || "no outcome line", /^won level 1 /, page.lines.slice(-10).join("\n"));
+  await shot(page, "landscape-phone", "won-by-touch");
   await page.close();
 });
 
 test("the CJK font is fetched only once Chinese is chosen", async () => {
   const context = await browser.createBrowserContext();
-  const page = await open("scene=LevelSelect", shapes["landscape-phone"], context);
+  const page = await open("scene=LevelSelect&log=info", shapes["landscape-phone"], context);
   await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
   await pause(1500);
   assert.ok(!page.requests.some((u) => u.includes("/fonts/")), "an English player fetches no CJK font");

@@ -30,6 +30,9 @@ struct CellHash {
     }
 };
 
+// Share of a patch's edges that may be open while it still counts as closed.
+constexpr float kMostlyClosed = 0.05f;
+
 struct EdgeUse {
     uint64_t key;
     uint32_t triangle;
@@ -86,7 +89,7 @@ CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creas
             neighbours[x.triangle].push_back({y.triangle, x.forward == y.forward});
             neighbours[y.triangle].push_back({x.triangle, x.forward == y.forward});
         } else
-            for (size_t k = i; k < j; ++k) opensPatch[uses[k].triangle] = 1;
+            for (size_t k = i; k < j; ++k) ++opensPatch[uses[k].triangle];
         i = j;
     }
 
@@ -113,15 +116,19 @@ CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creas
     }
     std::vector<char> open(patches.size(), 0);
     for (size_t p = 0; p < patches.size(); ++p) {
-        bool isOpen = false;
+        size_t openEdges = 0;
         double volume = 0, flippedArea = 0, keptArea = 0;
         for (uint32_t t : patches[p]) {
-            isOpen = isOpen || opensPatch[t];
+            openEdges += static_cast<size_t>(opensPatch[t]);
             Point a = tris[t].p[0], b = tris[t].p[1], c = tris[t].p[2];
             if (flip[t]) std::swap(b, c);
             volume += dot(a, cross(b, c));
             (flip[t] ? flippedArea : keptArea) += length(cross(sub(b, a), sub(c, a)));
         }
+        // A patch with a few open edges (a cushion whose seam the author left open, a box with a
+        // gap) still has an outside, and is drawn one-sided; sheets and cards are two-sided.
+        const bool isOpen =
+            static_cast<float>(openEdges) > kMostlyClosed * 3.0f * static_cast<float>(patches[p].size());
         open[p] = isOpen;
         // A closed patch faces out (positive volume); an open one keeps most of its author's winding.
         const bool turn = isOpen ? flippedArea > keptArea : volume < 0;

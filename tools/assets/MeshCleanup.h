@@ -16,7 +16,7 @@ namespace sneak::assets {
 
 struct SoupTriangle {
     Point p[3];
-    float uv[3][2];
+    float uv[3][2] = {};
     uint32_t material = 0;
 };
 

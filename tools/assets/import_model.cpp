@@ -109,7 +109,7 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
     }
     return !o.obj.empty() && (o.out.empty() != o.verify.empty()) && o.size[0] > 0 && o.size[1] > 0 && o.size[2] > 0 &&
-           o.errorPercent > 0 && o.errorPercent < 10 && o.texture >= 4 && o.crease >= 0 && o.crease <= 180;
+           o.errorPercent > 0 && o.errorPercent <= 25 && o.texture >= 4 && o.crease >= 0 && o.crease <= 180;
 }
 
 void writeBytes(void* context, void* data, int size) {
@@ -534,13 +534,29 @@ bool writeModel(const Options& o, const Source& src, const std::vector<Level>& l
             prim.attributes["POSITION"] =
                 addAccessor(m, addView(m, bin, pos.data(), pos.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n, pmin, pmax);
-            prim.attributes["NORMAL"] =
-                addAccessor(m, addView(m, bin, nrm.data(), nrm.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
-                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+            // Normals and colours as normalized bytes, four to a vertex (glTF keeps attributes
+            // four-byte aligned): a quarter of the floats' size, finer than the eye or the lighting
+            // tells apart.
+            auto packed = [&](const std::vector<float>& values, bool isSigned) {
+                std::vector<unsigned char> bytes(n * 4, 0);
+                for (size_t i = 0; i < n; ++i)
+                    for (size_t k = 0; k < 3; ++k) {
+                        const float v = std::clamp(values[i * 3 + k], isSigned ? -1.0f : 0.0f, 1.0f);
+                        bytes[i * 4 + k] = isSigned
+                                               ? static_cast<unsigned char>(static_cast<int8_t>(std::lround(v * 127)))
+                                               : static_cast<unsigned char>(std::lround(v * 255));
+                    }
+                const int view = addView(m, bin, bytes.data(), bytes.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
+                m.bufferViews[static_cast<size_t>(view)].byteStride = 4;
+                const int a = addAccessor(
+                    m, view, 0, isSigned ? TINYGLTF_COMPONENT_TYPE_BYTE : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                    TINYGLTF_TYPE_VEC3, n);
+                m.accessors[static_cast<size_t>(a)].normalized = true;
+                return a;
+            };
+            prim.attributes["NORMAL"] = packed(nrm, true);
             if (key / 2 == kPlain)
-                prim.attributes["COLOR_0"] =
-                    addAccessor(m, addView(m, bin, part.rgb.data(), part.rgb.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                0, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+                prim.attributes["COLOR_0"] = packed(part.rgb, false);
             else
                 prim.attributes["TEXCOORD_0"] =
                     addAccessor(m, addView(m, bin, uv.data(), uv.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER), 0,
@@ -587,6 +603,9 @@ bool writeModel(const Options& o, const Source& src, const std::vector<Level>& l
         m.nodes[0].extras = tinygltf::Value(extras);
         m.extensionsUsed.push_back("MSFT_lod");
     }
+    // Byte normals are glTF's mesh quantization.
+    m.extensionsUsed.push_back("KHR_mesh_quantization");
+    m.extensionsRequired.push_back("KHR_mesh_quantization");
     tinygltf::Scene sc;
     sc.nodes.push_back(0);
     m.scenes.push_back(sc);

@@ -81,7 +81,8 @@ protected:
 
     std::unique_ptr<SdlWindow> m_window;
     std::unique_ptr<Renderer> m_renderer;
-    Engine m_engine{EngineConfig{SNEAK_PLATFORM_TEST_DATA}};
+    // The game's own data: the furniture test stands one of its models on the floor.
+    Engine m_engine{EngineConfig{SNEAK_DATA_DIR}};
 };
 
 TEST_F(LightingTest, TheSunsShadowEdgeIsARampNotAStep) {
@@ -174,6 +175,27 @@ TEST_F(LightingTest, FireParticlesRiseAndMoveFromFrameToFrame) {
         for (int x = 0; x < kWidth; ++x)
             if (red(after, x, y) > 120) highest = std::min(highest, y);
     EXPECT_LT(highest, kHeight / 2) << "the flames do not rise to the camera's height";
+}
+
+TEST_F(LightingTest, FurnitureDarkensTheFloorAtItsFootAndNothingFarFromIt) {
+    // A wardrobe (a model standing on its origin) on a lit floor, seen from above at a slant.
+    camera({0, 4, -4}, {45, 0, 0});
+    light(LightKind::Directional, {}, {90, 0, 0}, 0.6f).settings.castShadows = false;
+    box("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {0.7f, 0.7f, 0.7f, 1});
+    GameObject& piece = scene().createObject("Wardrobe");
+    MeshRenderer& r = piece.addComponent<MeshRenderer>();
+    r.settings.model = "wardrobe";
+    r.settings.size = {0.6f, 0.846f, 0.909f};
+    std::vector<unsigned char> p = draw();
+    // Down the middle column: past the dark wardrobe, the first floor pixels lie at its foot;
+    // the floor well away from it, in the picture's bottom corners.
+    int y = kHeight / 3;
+    while (y < kHeight - 1 && red(p, kWidth / 2, y) < 40) ++y;
+    ASSERT_LT(y, kHeight - 20) << "no wardrobe in the middle of the picture";
+    const int foot = red(p, kWidth / 2, y + 1);
+    const int open = red(p, kWidth - 10, kHeight - 10);
+    EXPECT_LT(foot, open - 25) << "no footprint by the wardrobe's foot";
+    EXPECT_NEAR(red(p, 10, kHeight - 10), open, 2) << "the footprint reaches across the floor";
 }
 
 } // namespace

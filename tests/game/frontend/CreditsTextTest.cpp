@@ -10,6 +10,7 @@
 #include "engine/setup/StandardServices.h"
 #include "game/register.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +89,37 @@ TEST_F(CreditsTextTest, TheSettingsShowTheInstalledListPageByPageAndBackGoesToTh
     escape();
     EXPECT_FALSE(shown("SettingsPanel"));
     EXPECT_EQ(fx->log().countContaining("credits cannot be shown"), 0);
+}
+
+TEST_F(CreditsTextTest, TurnedUprightTheListWrapsNarrowerIntoLongerPagesAndBackAgain) {
+    enter("LevelSelect");
+    CreditsText& credits = on<CreditsText>("CreditsList");
+    ASSERT_GT(credits.PortraitWrapColumns, 0);
+    ASSERT_GT(credits.PortraitLinesPerPage, credits.LinesPerPage);
+    press("SettingsButton");
+    press("CreditsButton");
+    const std::string wide = listText();
+    press("CreditsNextButton");
+    auto longestLine = [](const std::string& page) {
+        size_t longest = 0, at = 0;
+        for (size_t end; (end = page.find('\n', at)) != std::string::npos || at < page.size(); at = end + 1) {
+            if (end == std::string::npos) end = page.size();
+            longest = std::max(longest, end - at);
+        }
+        return longest;
+    };
+
+    fx->app().setScreenSize({1081, 2402});
+    fx->step();
+    const std::string narrow = listText();
+    EXPECT_EQ(credits.page(), 0) << "a turned list starts again at its first page";
+    EXPECT_LE(longestLine(narrow), static_cast<size_t>(credits.PortraitWrapColumns) + 8) << narrow;
+    EXPECT_GT(longestLine(wide), static_cast<size_t>(credits.PortraitWrapColumns) + 8) << wide;
+    EXPECT_LE(std::count(narrow.begin(), narrow.end(), '\n') + 1, credits.PortraitLinesPerPage);
+
+    fx->app().setScreenSize({2402, 1081});
+    fx->step();
+    EXPECT_EQ(listText(), wide);
 }
 
 TEST_F(CreditsTextTest, AMissingListShowsOneLineAndWarns) {

@@ -32,11 +32,13 @@ struct Shape {
     Vec2 points;
     float pixelsPerPoint;
     bool mobile;
+    /// What a notch and the system's bars cover: left, top, right, bottom. [Units: pt]
+    Vec4 insets{0.0f};
 };
 
 constexpr Shape kShapes[] = {
-    {"portrait phone", {412, 915}, 2.625f, true},
-    {"landscape phone", {915, 412}, 2.625f, true},
+    {"portrait phone", {412, 915}, 2.625f, true, {0, 36, 0, 24}},
+    {"landscape phone", {915, 412}, 2.625f, true, {36, 0, 36, 20}},
     {"tablet", {1280, 800}, 2.0f, true},
     {"desktop window", {1280, 720}, 1.0f, false},
 };
@@ -68,6 +70,7 @@ protected:
         fx->app().setScreenSize(shape.points * shape.pixelsPerPoint);
         fx->app().setPixelsPerPoint(shape.pixelsPerPoint);
         fx->app().setMobile(shape.mobile);
+        fx->app().setSafeInsets(shape.insets * shape.pixelsPerPoint);
     }
 
     /// Lays the screen out and records everything wrong with it, under `screen`'s name.
