@@ -64,7 +64,8 @@ def rooms(scene):
                     inside = []
                     for t in things:
                         tx, ty, tz = t.get("transform", {}).get("position", [0, 0, 0])
-                        if abs(ty - py) < 2.5 and any(abs(tx - x) <= cell / 2 and abs(tz - z) <= cell / 2
+                        # Within a cell of the floor: what stands against a wall stands in the wall's cells.
+                        if abs(ty - py) < 2.5 and any(abs(tx - x) <= cell and abs(tz - z) <= cell
                                                       for x, z in centres):
                             inside.append(t)
                     yield centres, py, inside
@@ -89,7 +90,7 @@ def views_of(level, scene):
         # The farthest corner that no piece of the room stands in (a wardrobe in the corner would
         # fill the picture).
         spots = [(tx, tz) for tx, _, tz in (t.get("transform", {}).get("position", [0, 0, 0]) for t in inside)]
-        free = [p for p in centres if all((p[0] - x) ** 2 + (p[1] - z) ** 2 > 1.0 for x, z in spots)] or centres
+        free = [p for p in centres if all((p[0] - x) ** 2 + (p[1] - z) ** 2 > 2.25 for x, z in spots)] or centres
         corner = max(free, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cz) ** 2)
         camera = look((corner[0], floor + EYE, corner[1]), (cx, floor + 0.6, cz))
         if kinds:
@@ -104,7 +105,7 @@ def views_of(level, scene):
             tx, ty, tz = t["transform"]["position"]
             dx, dz = cx - tx, cz - tz
             d = math.hypot(dx, dz) or 1.0
-            reach = min(2.5, max(1.2, d))
+            reach = min(4.5 if t.get("name") == "Car" else 2.5, max(1.2, d))
             at = (tx, ty + 0.4, tz)
             close.append({"scene": level, "name": f"Close to {what}",
                           "camera": look((tx + dx / d * reach, floor + EYE, tz + dz / d * reach), at)})
