@@ -63,7 +63,7 @@ bench: DEPS_GROUPS = test
 bench: deps $(BUILD)/build.ninja
 	@[ -d $(BUILD)/bench/CMakeFiles ] || cmake --preset $(PRESET) $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@bash bench/run.sh $(BUILD)
+	@bash -o pipefail -c 'bash bench/run.sh $(BUILD) | python3 bench/table.py'
 
 # data/models again from Debian's sweethome3d-furniture (tools/assets/models.manifest), then the
 # credits from packaging/third-party.toml.
@@ -98,9 +98,16 @@ fuzz: deps
 	done
 
 # A Debian package of the game: build/<preset>/sneak_<version>_<arch>.deb, installed with
-# `apt install ./build/release/sneak_*.deb`; it plays from /usr/games/sneak.
-package: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/sneak_*.deb
+# `apt install ./build/release/sneak_*.deb`; it plays from /usr/games/sneak. Builds only the game
+# and the package's files (icons, manual page, copyright), then checks the package with lintian
+# (no error or warning may remain) and its AppStream entry with appstreamcli (offline).
+package: DEPS_GROUPS = package
+package: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target sneak sneak_package_files
+	@cd $(BUILD) && rm -f sneak_*.deb && cpack -G DEB >/dev/null
+	@deb=$$(ls $(BUILD)/sneak_*.deb) && echo "$(CURDIR)/$$deb" && \
+	  lintian --fail-on error,warning $$deb && \
+	  appstreamcli validate --no-net packaging/sneak.metainfo.xml >/dev/null && desktop-file-validate packaging/sneak.desktop
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

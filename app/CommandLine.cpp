@@ -70,11 +70,11 @@ constexpr std::string_view kExitStatus[][2] = {
     {"1", "with --autopilot win or fair, the run timed out or the player was caught; with --autopilot\n"
           "idle, the player was not caught by the end of the run; --validate found problems"},
     {"2", "a usage error (a bad option, value or combination, an unknown scene, no data folder, a\n"
-          "preference file that cannot be written) or no display to open a window on"},
+          "preference file in a folder that does not exist) or no display to open a window on"},
 };
 
 const std::vector<CommandLineOption> kOptions = {
-    {"--help", "", "show this text",
+    {"--help", "", "show the options, the exit status and the defaults",
      [](CommandLine& cl, const std::string&, std::string&) { return flag(&CommandLine::help, cl); }},
     {"--version", "", "print the game's version",
      [](CommandLine& cl, const std::string&, std::string&) { return flag(&CommandLine::version, cl); }},
@@ -111,7 +111,7 @@ const std::vector<CommandLineOption> kOptions = {
          return true;
      }},
     {"--prefs", "FILE",
-     "keep the preferences in FILE, in a folder that exists and is writable\n"
+     "keep the preferences in FILE, in a folder that exists\n"
      "(default: ~/.local/share/Sneak/Sneak/prefs.json)",
      [](CommandLine& cl, const std::string& v, std::string& e) {
          return text(&CommandLine::prefsPath, "--prefs", cl, v, e);
@@ -178,7 +178,7 @@ const std::vector<CommandLineOption> kOptions = {
      }},
     {"--play-on", "", "headless: run all --frames/--seconds even after the outcome",
      [](CommandLine& cl, const std::string&, std::string&) { return flag(&CommandLine::playOn, cl); }},
-    {"--switch-page", "URL", "fetch the ad switch page from URL for this run (http or https)",
+    {"--switch-page", "URL", "fetch the ad switch page from URL for this run (https, or http to this\nmachine)",
      [](CommandLine& cl, const std::string& v, std::string& e) {
          return text(&CommandLine::switchPage, "--switch-page", cl, v, e);
      }},
@@ -305,13 +305,13 @@ std::string commandLineManualPage() {
         out += ".TP\n.B " + roff(o.name);
         if (!o.value.empty()) out += " \\fI" + roff(o.value) + "\\fR";
         out += "\n";
-        // The help's own line breaks stay: the --log levels are a small table.
+        // A help of several lines is one paragraph, unless it holds a small table (the --log
+        // levels, indented), which keeps its lines.
         std::string body = roff(o.help);
-        size_t pos = 0;
-        while ((pos = body.find('\n', pos)) != std::string::npos) {
-            body.replace(pos, 1, "\n.br\n");
-            pos += 5;
-        }
+        if (body.find("\n ") != std::string::npos)
+            body = ".nf\n" + body + "\n.fi";
+        else
+            std::replace(body.begin(), body.end(), '\n', ' ');
         out += body + "\n";
     }
     out += ".SH EXIT STATUS\n";

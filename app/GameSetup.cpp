@@ -9,6 +9,7 @@
 #include "game/ads/ADSControl.h"
 #include "game/register.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -93,6 +94,18 @@ int validateAllScenes(Engine& engine) {
         problems += static_cast<int>(r.errors.size());
         std::printf("%-14s %s\n", name.c_str(), r.ok() ? "ok" : "FAILED");
     }
+    // A scene file the list does not name is never loaded: said, not read (the list is what plays).
+    std::error_code ec;
+    std::vector<std::string> unlisted;
+    for (std::filesystem::directory_iterator it(engine.config().dataDirectory + "/scenes", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if (file.extension() != ".json" || file.filename() == "list.json") continue;
+        if (std::find(names.begin(), names.end(), file.stem().string()) == names.end())
+            unlisted.push_back(file.filename().string());
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    for (const std::string& file : unlisted) std::printf("%-14s not in the scene list: skipped\n", file.c_str());
     std::printf("%zu scenes, %d problems\n", names.size(), problems);
     return problems == 0 ? 0 : 1;
 }

@@ -15,8 +15,8 @@ std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, con
 /// network configuration reads. On the first problem returns false with `error` set (one sentence, values quoted as
 /// given).
 bool checkCommandLineFiles(const CommandLine& cl, std::string& error);
-/// Why the preference file `path` could not be kept there (its folder is missing, not a folder or
-/// not writable; the path is a folder or not a regular file), or empty when it can.
+/// Why the preference file `path` could not be kept there (its folder is missing or not a folder;
+/// the path is a folder or not a regular file), or empty when it can.
 std::string prefsFileProblem(const std::string& path);
 /// Loads every scene of the list and prints every problem to stderr. Returns the exit code.
 int validateAllScenes(Engine& engine);

@@ -11,7 +11,9 @@
 #include "engine/ui/UIElement.h"
 #include "game/ads/ADSControl.h"
 #include "game/PrefKeys.h"
+#include "game/frontend/LevelSelect.h"
 #include "game/level/FirstPersonController.h"
+#include "engine/input/Input.h"
 #include "app/autopilot/Autopilot.h"
 
 #include <emscripten.h>
@@ -41,17 +43,18 @@ std::string stateJson() {
         player = fmt::format(R"({{"x":{:.4f},"y":{:.4f},"z":{:.4f},"yaw":{:.4f}}})", p.x, p.y, p.z, e.y);
         break;
     }
-    int completed = 0, controls = 0, adsRemoved = 0;
+    int completed = 0, controls = 0, adsRemoved = 0, language = 0;
     if (auto* prefs = engine->service<PrefsStore>()) {
         completed = prefs->getInt(prefkeys::kCompletedLevels);
         controls = prefs->getInt(prefkeys::kControlType);
         adsRemoved = prefs->getInt(prefkeys::kAdsRemoved);
+        language = prefs->getInt(prefkeys::kLanguage);
     }
     Vec2 screen = engine->app().screenSize();
     return fmt::format(
-        R"({{"scene":"{}","player":{},"completedLevels":{},"controlType":{},"adsRemoved":{},"adsSwitchedOff":{},"mobile":{},"screen":[{},{}]}})",
+        R"({{"scene":"{}","player":{},"completedLevels":{},"controlType":{},"adsRemoved":{},"adsSwitchedOff":{},"mobile":{},"screen":[{},{}],"language":{},"timeScale":{}}})",
         scene.name(), player, completed, controls, adsRemoved, ADSControl::AdsSwitchedOff, engine->app().isMobile(),
-        screen.x, screen.y);
+        screen.x, screen.y, language, engine->timeScale());
 }
 
 // The first shown UI element of the active scene named `name`: its screen rectangle (pixels of
@@ -72,6 +75,19 @@ std::string elementJson(const std::string& name) {
     return "null";
 }
 
+// How many screens deep the game is, for the page's history: the menu's own depth, 1 in a level
+// (its pause panel is one step back), 0 elsewhere (the splash).
+int screenDepth() {
+    Engine* engine = webGameEngine();
+    if (!engine) return 0;
+    Scene& scene = engine->activeScene();
+    for (const auto& object : scene.objects()) {
+        if (const auto* menu = object->getComponent<LevelSelect>()) return menu->screenDepth();
+        if (object->getComponent<FirstPersonController>()) return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -85,6 +101,19 @@ EMSCRIPTEN_KEEPALIVE const char* sneak_web_state() {
     text = stateJson();
     return text.c_str();
 }
+
+// The browser's back (a history step, Android's back gesture): the game's own back key.
+EMSCRIPTEN_KEEPALIVE void sneak_web_back() {
+    Engine* engine = webGameEngine();
+    Input* input = engine ? engine->service<Input>() : nullptr;
+    if (!input) return;
+    // A press and a release in one frame count as two frames' events.
+    input->keyDown("back");
+    input->keyUp("back");
+}
+
+// See screenDepth.
+EMSCRIPTEN_KEEPALIVE int sneak_web_depth() { return screenDepth(); }
 
 // A UI element by its object's name, as JSON (the page's test hook).
 EMSCRIPTEN_KEEPALIVE const char* sneak_web_element(const char* name) {

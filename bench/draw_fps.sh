@@ -19,7 +19,12 @@ measure() {
   shift
   local line
   line=$("${pin[@]}" xvfb-run -a -s "-screen 0 1280x720x24" "$@" 2>/dev/null | grep '^fps:' || true)
-  printf "%-40s %s\n" "draw/$label" "${line:-no figure (the run failed)}"
+  # "fps: 57.3 (600 frames at 1280x720, ...)" as "draw/<label> 57.3 fps (600 frames ...)".
+  if [ -n "$line" ]; then
+    printf "%-40s %12s fps %s\n" "draw/$label" "$(awk '{print $2}' <<<"$line")" "$(cut -d' ' -f3- <<<"$line")"
+  else
+    echo "draw/$label: no figure (the run failed)"
+  fi
 }
 
 probe="$build/tests/engine/platform/sneak_render_bench"
@@ -34,7 +39,7 @@ if [ -x "$build/sneak" ]; then
     # moves it aside.
     prefs=$(mktemp "${TMPDIR:-/tmp}/sneak_fps_prefs.XXXXXX")
     rm -f "$prefs"
-    measure "level $scene" "$build/sneak" --scene "$scene" --frames "$frames" --print-fps --prefs "$prefs"
+    measure "level-$scene" "$build/sneak" --scene "$scene" --frames "$frames" --print-fps --prefs "$prefs"
     rm -f "$prefs" "$prefs.tmp"
   done
 fi

@@ -61,6 +61,6 @@ target_link_options(OpenAL::OpenAL INTERFACE -lopenal)
 # No threads in the page: the preference writer writes on the main thread (engine/prefs).
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# stb's image reader and writer, compiled once.
+# stb's image reader and writer and its Ogg Vorbis decoder, compiled once.
 add_library(stb STATIC ${CMAKE_CURRENT_LIST_DIR}/web/stb.c)
 target_include_directories(stb SYSTEM PUBLIC ${_hdr}/stb)

@@ -1,5 +1,5 @@
 #pragma once
-// The seven preference keys of the game, and typed helpers over the store, so that no key string
+// The preference keys of the game, and typed helpers over the store, so that no key string
 // is written twice in the game. Absent keys read 0 / 0.0, which is a fresh installation's state.
 
 #include "engine/prefs/PrefsStore.h"
@@ -28,6 +28,12 @@ inline constexpr float kMouseSensitivityMax = 3.0f;
 /// 1 once the desktop controls card has been shown in a level; 0 before.
 inline constexpr const char* kDesktopHintShown = "DesktopHintShown";
 
+/// 1: the player chose to play levels with the phone upright, and no level asks to turn it.
+inline constexpr const char* kPlayUpright = "PlayUpright";
+
+/// The setting "Sound cues": 1 shows the marks of what is heard (SoundCue), 0 hides them.
+inline constexpr const char* kSoundCues = "SoundCues";
+
 /// Language indices as stored under "Language".
 enum Language : int { English = 0, Russian = 1, Spanish = 2, German = 3, Italian = 4, Chinese = 5, Japanese = 6 };
 inline constexpr int kLanguageCount = 7;
@@ -41,6 +47,13 @@ inline float mouseSensitivity(const PrefsStore& prefs) {
     float value = prefs.getFloat(kMouseSensitivity);
     if (!(value >= kMouseSensitivityMin)) return kMouseSensitivityMin; // NaN too
     return value > kMouseSensitivityMax ? kMouseSensitivityMax : value;
+}
+
+/// Whether "Sound cues" is on: as stored, or, never set, on when the game is muted or has no
+/// sound device to be heard on (`soundHeard` false).
+inline bool soundCuesOn(const PrefsStore& prefs, bool soundHeard) {
+    if (prefs.hasKey(kSoundCues)) return prefs.getInt(kSoundCues) != 0;
+    return isMuted(prefs) || !soundHeard;
 }
 
 /// Stores `level` under "CompletedLevels" only when it is greater than the stored value.

@@ -18,13 +18,19 @@
 #include "game/frontend/CreditsText.h"
 #include "game/frontend/LevelSelect.h"
 #include "game/frontend/LogoLoad.h"
+#include "game/frontend/SoundCueToggle.h"
 #include "game/frontend/TranslateScript.h"
 #include "game/level/CatchReveal.h"
 #include "game/level/DesktopControls.h"
+#include "game/level/TurnPhonePrompt.h"
 #include "game/level/FirstPersonController.h"
+#include "game/level/FootstepSurfaces.h"
+#include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/NeighbourPose.h"
+#include "game/neighbour/NeighbourSteps.h"
 #include "game/neighbour/Sound.h"
+#include "game/neighbour/SoundCue.h"
 #include "game/neighbour/ThreatCue.h"
 
 // One line per behaviour type: static self-registration inside static libraries is dropped by
@@ -49,16 +55,22 @@ void registerGameTypes(TypeRegistry& registry) {
     registerDoorReach(registry);
     registerDetection(registry);
     FirstPersonController::registerType(registry);
+    FootstepSurfaces::registerType(registry);
     DesktopControls::registerType(registry);
     CatchReveal::registerType(registry);
+    TurnPhonePrompt::registerType(registry);
     registerNeighborAI(registry);
     NeighbourPose::registerType(registry);
+    NeighbourSteps::registerType(registry);
     registerSound(registry);
     ThreatCue::registerType(registry);
+    ApproachCue::registerType(registry);
+    SoundCue::registerType(registry);
     LevelSelect::registerType(registry);
     CreditsText::registerType(registry);
     TranslateScript::registerType(registry);
     LogoLoad::registerType(registry);
+    SoundCueToggle::registerType(registry);
 }
 
 } // namespace sneak

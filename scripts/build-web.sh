@@ -3,6 +3,15 @@
 # into build/web-build, laid out as a page in build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# brotli makes the precompressed copies that web/serve.py sends (web/make-page.sh); fontTools cuts
+# the CJK font down to the characters every player sees (tools/cjk_subset.py).
+page_tools=()
+command -v brotli >/dev/null || page_tools+=(brotli)
+/usr/bin/python3 -c "import fontTools" 2>/dev/null || page_tools+=(python3-fonttools)
+if [ ${#page_tools[@]} -gt 0 ]; then
+  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${page_tools[@]}" >/dev/null
+fi
 deps="$(bash scripts/install-web-deps.sh)" || { echo "web: the libraries did not build" >&2; exit 1; }
 read -r prefix emcache <<<"$(tail -n 1 <<<"$deps")"
 export EM_CACHE="$emcache" EM_FROZEN_CACHE="" NODE_PATH=/usr/share/nodejs

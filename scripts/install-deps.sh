@@ -4,8 +4,8 @@
 #   bash scripts/install-deps.sh              what building and playing the game needs
 #   bash scripts/install-deps.sh GROUP...     that, plus the named groups:
 #     test      the test suites: GoogleTest, Google Benchmark, Xvfb and Mesa's software GL, the
-#               formatter, and what the model import check reads (furniture, test models, assimp)
-#     assets    the model importer and its sources (assimp, sweethome3d-furniture, assimp-testmodels)
+#               formatter, and what the model import check reads (the furniture, assimp)
+#     assets    the model importer and its sources (assimp, sweethome3d-furniture)
 #     fuzz      clang and its sanitizer runtimes (libFuzzer)
 #     package   the Debian package's tools and checks (dpkg-dev, lintian, appstream)
 #
@@ -26,7 +26,7 @@ build=(
   fonts-dejavu-core fonts-droid-fallback
   dpkg-dev
 )
-assets=(libassimp-dev sweethome3d-furniture assimp-testmodels)
+assets=(libassimp-dev sweethome3d-furniture)
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri

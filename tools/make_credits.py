@@ -31,7 +31,8 @@ KIND_HEADINGS = {
     "font": "Fonts",
     "library": "Libraries compiled into the game",
 }
-OWN_NOTICE = ("Sneak's own code and the data we made (scenes, levels, sound recipes, icons) are "
+OWN_NOTICE = ("Sneak's own code and the data we made (scenes, levels, sound recipes, icons, the surface textures "
+              "of tools/make_textures.py) are "
               "under the MIT licence: Copyright (c) 2026-2027 The Sneak developers (LICENSE).")
 REQUIRED = ("files", "title", "author", "holder", "licence", "source", "changed")
 
@@ -96,18 +97,40 @@ def licence_text(lic):
         return f.read()
 
 
+def package_of(piece):
+    """The Debian package a piece comes from: the source's first word."""
+    return piece["source"].split(":")[0].split(" ")[0]
+
+
 def credits_txt(licences, pieces):
-    """The Credits page's text: short paragraphs, the reader wraps them. It opens with the first
-    group's heading, a blank line and its first piece; our own notice follows the pieces."""
+    """The Credits page's text, short enough to page through: the pieces of one kind that share
+    licence, holder, package and change are one group, its notice first ("Made by ... (© ...),
+    licence, address; changed: ...; from Debian's ...:"), then one short line per piece. It opens
+    with the first kind's heading, a blank line and the first group's notice."""
     out = []
     for kind in KINDS:
-        group = [p for p in pieces if p["kind"] == kind]
-        if not group:
+        group_of_kind = [p for p in pieces if p["kind"] == kind]
+        if not group_of_kind:
             continue
         out += [KIND_HEADINGS[kind], ""]
-        for p in group:
-            out.append(piece_line(p, licences[p["licence"]]))
-        out.append("")
+        groups = {}
+        for p in group_of_kind:
+            own_holder = "" if p["holder"] == p["author"] else p["holder"]
+            groups.setdefault((p["licence"], own_holder, package_of(p), p["changed"]), []).append(p)
+        for (lid, holder, package, changed), members in groups.items():
+            lic = licences[lid]
+            authors = {p["author"] for p in members}
+            one_author = len(authors) == 1
+            notice = f"Made by {members[0]['author'] if one_author else 'their authors'}"
+            notice += f" (\u00a9 {years(holder)})" if holder else (" (\u00a9 each piece's author)" if not one_author else "")
+            notice += f", {lic['name']}, {lic['url']}"
+            if changed:
+                notice += f"; changed: {changed}"
+            notice += f"; from Debian's {package}:"
+            out.append(notice)
+            for p in members:
+                out.append(f"\u2022 {p['title']}" + ("" if one_author else f" by {p['author']}"))
+            out.append("")
     out += [OWN_NOTICE, "", "Licences", ""]
     for lid, lic in used_licences(licences, pieces):
         out.append(f"{lic['name']}: {lic['url']}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's icon: the neighbour's house at night, one window lit, seen from the hedge.
 
-Usage: make_icon.py OUT.png [SIZE]. Pure Python (zlib only), so the build and the web page can
+Usage: make_icon.py OUT.png [SIZE], or make_icon.py OUT.svg for the same drawing as a scalable
+picture (the desktop's icon theme). Pure Python (zlib only), so the build and the web page can
 make it on any machine; the same size always gives the same bytes.
 """
 import struct
@@ -63,7 +64,36 @@ def write_png(path, size):
         out.write(png)
 
 
+def write_svg(path):
+    """The shapes of pixel() as SVG, on a 256-unit square."""
+    def pt(u, v):
+        return f"{u * 256:.2f},{v * 256:.2f}"
+
+    hedge = [pt(k / 9, 0.83 if k % 2 == 0 else 0.8) for k in range(10)] + [pt(1, 1), pt(0, 1)]
+    svg = f"""<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <defs>
+    <linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="rgb(18,24,52)"/>
+      <stop offset="1" stop-color="rgb(48,64,112)"/>
+    </linearGradient>
+  </defs>
+  <rect width="256" height="256" fill="url(#sky)"/>
+  <circle cx="{0.78 * 256:.2f}" cy="{0.2 * 256:.2f}" r="{0.08 * 256:.2f}" fill="rgb(236,232,200)"/>
+  <polygon points="{pt(0.18, 0.48)} {pt(0.5, 0.22)} {pt(0.82, 0.48)}" fill="rgb(92,40,36)"/>
+  <rect x="{0.24 * 256:.2f}" y="{0.47 * 256:.2f}" width="{0.52 * 256:.2f}" height="{0.39 * 256:.2f}" fill="rgb(168,150,128)"/>
+  <rect x="{0.32 * 256:.2f}" y="{0.55 * 256:.2f}" width="{0.14 * 256:.2f}" height="{0.13 * 256:.2f}" fill="rgb(255,208,96)"/>
+  <rect x="{0.56 * 256:.2f}" y="{0.62 * 256:.2f}" width="{0.12 * 256:.2f}" height="{0.24 * 256:.2f}" fill="rgb(60,44,34)"/>
+  <polygon points="{' '.join(hedge)}" fill="rgb(34,82,40)"/>
+</svg>
+"""
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(svg)
+
+
 if __name__ == "__main__":
     if len(sys.argv) not in (2, 3):
-        sys.exit("usage: make_icon.py OUT.png [SIZE]")
-    write_png(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 256)
+        sys.exit("usage: make_icon.py OUT.png [SIZE] | make_icon.py OUT.svg")
+    if sys.argv[1].endswith(".svg"):
+        write_svg(sys.argv[1])
+    else:
+        write_png(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 256)

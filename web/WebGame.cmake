@@ -6,8 +6,19 @@ target_link_libraries(sneak PRIVATE sneak_app_lib sneak_autopilot)
 sneak_warnings(sneak)
 set_target_properties(sneak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/page SUFFIX ".js")
 
-set(_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
-set(_preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/data")
+# The whole CJK font is not packed: the page fetches it only for Chinese or Japanese (web/make-page.sh).
+# In its place goes a cut of it with the few CJK characters every player sees (tools/cjk_subset.py).
+set(_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(_cjk /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
+set(_cjkNames ${PROJECT_BINARY_DIR}/cjk-names.ttf)
+find_program(SNEAK_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+file(GLOB _shownTexts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/scenes/*.json ${PROJECT_SOURCE_DIR}/data/templates/*.json)
+add_custom_command(OUTPUT ${_cjkNames}
+  COMMAND ${SNEAK_FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/tools/cjk_subset.py ${PROJECT_SOURCE_DIR}/data ${_cjk} ${_cjkNames}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/cjk_subset.py ${_shownTexts} VERBATIM)
+add_custom_target(sneak_cjk_names DEPENDS ${_cjkNames})
+add_dependencies(sneak sneak_cjk_names)
+set(_preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${_cjkNames}@${_cjk}")
 foreach(font ${_fonts})
   list(APPEND _preload "SHELL:--preload-file ${font}@${font}")
 endforeach()
@@ -18,8 +29,8 @@ target_link_options(sneak PRIVATE
   "SHELL:-sENVIRONMENT=web"
   "SHELL:-sFORCE_FILESYSTEM=1"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','allocateUTF8']"
-  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_sneak_web_flush','_sneak_web_state','_sneak_web_element']"
+  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_sneak_web_flush','_sneak_web_state','_sneak_web_element','_sneak_web_back','_sneak_web_depth']"
   -lidbfs.js)
 # Relink when the packed data changes.
 file(GLOB_RECURSE _data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
-set_property(TARGET sneak APPEND PROPERTY LINK_DEPENDS ${_data})
+set_property(TARGET sneak APPEND PROPERTY LINK_DEPENDS ${_data} ${_cjkNames})

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Lays out build/web from the linked game (sneak.js, .wasm, .data) and the page's files: the
-# icons drawn here, the manifest, and the service worker with this build's file list and version.
+# icons drawn here, the manifest, the CJK font as a file of its own, the service worker with this
+# build's file list and version, and gzip and brotli copies of the big files for the server.
 set -euo pipefail
 linked="$1" out="$2" here="$(cd "$(dirname "$0")" && pwd)"
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp/icons"
 cp "$linked"/sneak.js "$linked"/sneak.wasm "$linked"/sneak.data "$out.tmp/"
 cp "$here"/index.html "$here"/sneak-glue.js "$here"/manifest.webmanifest "$out.tmp/"
+# Fetched by the page only when Chinese or Japanese is chosen.
+mkdir -p "$out.tmp/fonts"
+cp /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf "$out.tmp/fonts/"
 
 # The page carries the fonts, the models and these libraries: the credits (every piece with its
 # holders, licence and address, and what we changed) with the full text of every licence, our
@@ -29,10 +33,20 @@ for size in 512 192; do
     -fill '#e8eef2' -stroke none -draw 'circle 256,470 256,490' \
     -resize ${size}x${size} "$out.tmp/icons/icon-$size.png"
 done
+# The maskable icon: a launcher may cut it to any shape inside the middle 80 %, so the same
+# picture is drawn at 70 % on a ground that fills the square.
+convert "$out.tmp/icons/icon-512.png" -resize 358x358 -background '#101418' -gravity center -extent 512x512 \
+  "$out.tmp/icons/icon-maskable-512.png"
 
 version="sneak-$(cat "$out.tmp"/sneak.js "$out.tmp"/sneak.wasm "$out.tmp"/sneak.data "$out.tmp"/*.html "$out.tmp"/*.js* | sha256sum | cut -c1-16)"
-files="$(cd "$out.tmp" && find . -type f ! -name sw.js ! -path "./licences/*" | sed 's|^\./||' | sort | sed 's/.*/"&"/' | paste -sd, -)"
+# The CJK font is cached when it is first fetched, not at install (most players never need it).
+files="$(cd "$out.tmp" && find . -type f ! -name sw.js ! -path "./licences/*" ! -path "./fonts/*" | sed 's|^\./||' | sort | sed 's/.*/"&"/' | paste -sd, -)"
 files="[\"./\",$files]"
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$files|" "$here/sw.js.in" >"$out.tmp/sw.js"
+# Precompressed copies that web/serve.py sends to browsers that take them.
+for f in sneak.wasm sneak.data sneak.js fonts/DroidSansFallbackFull.ttf; do
+  gzip -9 -k -n "$out.tmp/$f"
+  brotli -q 11 -k "$out.tmp/$f"
+done
 rm -rf "$out"
 mv "$out.tmp" "$out"

@@ -15,6 +15,7 @@
 #include "game/doors/DoorControl.h"
 #include "game/house/FloorPlan.h"
 #include "game/level/FirstPersonController.h"
+#include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/NeighborAI.h"
 #include "game/neighbour/Sound.h"
 #include "engine/core/Camera.h"
@@ -130,6 +131,11 @@ void Autopilot::sceneReady(Scene& scene) {
             m_witness.attach(*m_physics, *m_playerObject, m_playerObject->getComponent<Collider>(), eye,
                              m_neighbour->gameObject(), start, m_playerObject->getComponentInChildren<Sound>(),
                              m_witnessSeed);
+            // The HUD's edge warning, read as drawn.
+            const ApproachCue* edge = nullptr;
+            for (GameObject* root : scene.roots())
+                if (!edge) edge = root->getComponentInChildren<ApproachCue>(true);
+            m_witness.readCue(edge);
             m_lookout.useBelief(&m_witness.belief(), start);
         }
     }

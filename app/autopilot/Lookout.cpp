@@ -20,6 +20,8 @@ constexpr float kEyeLift = 1.0f;
 constexpr float kReachedWaypoint = 1.1f;
 /// The ray stops counting this short of the player's pivot line: the body's surface.
 constexpr float kBodyRadius = 0.3f;
+/// A place a cue shows him at is kept clear of for this long after it was read. [Units: s]
+constexpr float kCueHold = 1.5f;
 } // namespace
 
 void Lookout::attach(PhysicsWorld& physics, NavMeshSystem& nav, NeighborAI& ai, NavMeshAgent& agent,
@@ -94,6 +96,9 @@ int Lookout::legFor(Vec3 feet, Vec3 heading) const {
 
 void Lookout::predictFromBelief(float horizon, double now) {
     const Belief& b = *m_belief;
+    // The edge warning read a moment ago: a place to keep away from for a while, whatever the
+    // belief says.
+    if (b.cue && now - b.cueAt < kCueHold) m_samples.push_back({b.cueFeet, 0.0f, kCueHold});
     if (!b.seen) return;
     const float age = static_cast<float>(now - b.at);
     const auto& waypoints = m_ai->Waypoints;

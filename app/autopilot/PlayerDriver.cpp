@@ -4,11 +4,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/CrossPlatformInputManager.h"
 #include "engine/input/Input.h"
+#include "engine/core/AppServices.h"
 #include "engine/input/TouchInputManager.h"
+#include "engine/input/TouchPad.h"
+#include "engine/input/TouchStick.h"
 #include "engine/ui/UIElement.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace sneak::autopilot {
 
@@ -16,6 +21,8 @@ namespace {
 // Finger ids of the autopilot's two thumbs; far from anything a platform hands out.
 constexpr PointerId kRunFinger = 900001;
 constexpr PointerId kTapFinger = 900002;
+constexpr PointerId kMoveFinger = 900003;
+constexpr PointerId kLookFinger = 900004;
 /// The view turns at most this much in one frame. [Units: degrees]
 constexpr float kMaxTurnPerFrame = 9.0f;
 /// Running only straight ahead: the run button is held while the wanted way lies within this. [Units: degrees]
@@ -45,6 +52,113 @@ void PlayerDriver::attach(Engine& engine, Transform& player, bool joystickScheme
     m_player = &player;
     m_degreesPerUnit = degreesPerUnit > 0.0f ? degreesPerUnit : 1.0f;
     m_runButton = engine.activeScene().find("RunButton", true);
+    // A phone has no keyboard: everything goes through its screen.
+    m_touchOnly = engine.app().isMobile();
+    m_moveDown = m_lookDown = false;
+    GameObject* set = engine.activeScene().find(joystickScheme ? "MobileJoystick1" : "DualTouchControls", true);
+    auto inSet = [set](const char* name) -> GameObject* {
+        if (!set) return nullptr;
+        for (Transform* child : set->transform().children())
+            if (child->gameObject().name() == name) return &child->gameObject();
+        return nullptr;
+    };
+    m_moveStick.reset(inSet("MoveStick"));
+    m_lookControl.reset(inSet(joystickScheme ? "LookStick" : "LookPad"));
+    m_pushButton.reset(inSet("PushDoorButton"));
+}
+
+std::optional<Vec2> PlayerDriver::pressPoint(GameObject& object, Vec2 preferred) const {
+    const Rect* r = drawnRect(object);
+    UISystem* ui = m_engine ? m_engine->service<UISystem>() : nullptr;
+    if (!r || !ui) return std::nullopt;
+    // The preferred point, then others across the rectangle, top rows first.
+    if (r->contains(preferred) && ui->pressTargetAt(preferred) == &object) return preferred;
+    for (float fy : {0.3f, 0.5f, 0.15f, 0.7f})
+        for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            Vec2 p{r->x + r->width * fx, r->y + r->height * fy};
+            if (ui->pressTargetAt(p) == &object) return p;
+        }
+    return std::nullopt;
+}
+
+void PlayerDriver::moveThumb(Vec2 axis) {
+    GameObject* object = m_moveStick.get();
+    auto* stick = object ? object->getComponent<TouchStick>() : nullptr;
+    const Rect* r = object ? drawnRect(*object) : nullptr;
+    bool wanted = glm::length(axis) > 1e-4f && stick && r;
+    if (m_moveDown && (!wanted || !stick->isHeld())) {
+        // Let go, or the stick lost the thumb (it was hidden a moment): lift, to press afresh.
+        m_input->touchEnd(kMoveFinger, m_moveAt);
+        m_moveDown = false;
+        return;
+    }
+    if (!wanted) return;
+    Vec2 centre = middle(*r);
+    if (!m_moveDown) {
+        m_moveAt = centre;
+        m_input->touchBegin(kMoveFinger, m_moveAt);
+        m_moveDown = true;
+        return;
+    }
+    float range = stick->movementRange * stick->uiScale();
+    m_moveAt = centre + Vec2(axis.x, -axis.y) * range;
+    m_input->touchMove(kMoveFinger, m_moveAt);
+}
+
+void PlayerDriver::lookFinger(float axis) {
+    GameObject* object = m_lookControl.get();
+    const Rect* r = object ? drawnRect(*object) : nullptr;
+    if (!r) {
+        if (m_lookDown) m_input->touchEnd(kLookFinger, m_lookAt);
+        m_lookDown = false;
+        return;
+    }
+    if (auto* stick = object->getComponent<TouchStick>()) {
+        // The look stick: held deflected sideways by the wanted turn.
+        if (m_lookDown && !stick->isHeld()) {
+            m_input->touchEnd(kLookFinger, m_lookAt);
+            m_lookDown = false;
+            return;
+        }
+        Vec2 centre = middle(*r);
+        if (!m_lookDown) {
+            m_lookAt = centre;
+            m_input->touchBegin(kLookFinger, m_lookAt);
+            m_lookDown = true;
+            return;
+        }
+        float range = stick->movementRange * stick->uiScale();
+        m_lookAt = centre + Vec2(std::clamp(axis, -1.0f, 1.0f) * range, 0.0f);
+        m_input->touchMove(kLookFinger, m_lookAt);
+        return;
+    }
+    auto* pad = object->getComponent<TouchPad>();
+    if (!pad) return;
+    if (m_lookDown && !pad->isHeld()) {
+        m_input->touchEnd(kLookFinger, m_lookAt);
+        m_lookDown = false;
+        return;
+    }
+    // The pad turns by its drag: one reference pixel gives xSensitivity units.
+    float step = pad->xSensitivity != 0.0f ? axis * pad->uiScale() / pad->xSensitivity : 0.0f;
+    float margin = r->width * 0.1f;
+    bool roomLeft = m_lookAt.x + step > r->x + margin && m_lookAt.x + step < r->x + r->width - margin;
+    if (m_lookDown && !roomLeft) {
+        // At the pad's edge: lift, and put the finger down again in its middle.
+        m_input->touchEnd(kLookFinger, m_lookAt);
+        m_lookDown = false;
+        return;
+    }
+    if (!m_lookDown) {
+        auto at = pressPoint(*object, Vec2(r->x + r->width * 0.5f, r->y + r->height * 0.3f));
+        if (!at) return;
+        m_lookAt = *at;
+        m_input->touchBegin(kLookFinger, m_lookAt);
+        m_lookDown = true;
+        return;
+    }
+    m_lookAt.x += step;
+    m_input->touchMove(kLookFinger, m_lookAt);
 }
 
 float PlayerDriver::yawTo(Vec3 direction) const {
@@ -62,6 +176,21 @@ void PlayerDriver::apply(const Command& command, float stamina) {
 
     float yaw = glm::length(face) > 1e-4f ? yawTo(face) : 0.0f;
     float turn = std::clamp(yaw, -kMaxTurnPerFrame, kMaxTurnPerFrame);
+    if (m_touchOnly) {
+        Vec2 axis{0.0f};
+        if (moving) {
+            move = glm::normalize(move);
+            Vec3 right = flat(m_player->right()), forward = flat(m_player->forward());
+            right = glm::length(right) > 1e-5f ? glm::normalize(right) : Vec3(1, 0, 0);
+            forward = glm::length(forward) > 1e-5f ? glm::normalize(forward) : Vec3(0, 0, 1);
+            axis = {glm::dot(move, right), glm::dot(move, forward)};
+        }
+        moveThumb(axis);
+        lookFinger(turn / m_degreesPerUnit);
+        bool canRun = moving && std::abs(yawTo(move)) < kRunCone && stamina > (m_runHeld ? 0.0f : kRunReserve);
+        holdRun(command.run && canRun);
+        return;
+    }
     m_look->setAxis("Horizontal1", turn / m_degreesPerUnit);
     m_look->setAxis("Vertical1", 0.0f);
 
@@ -107,6 +236,10 @@ bool PlayerDriver::tap(GameObject* object) {
 }
 
 void PlayerDriver::pressKey(const char* name) {
+    if (m_touchOnly) {
+        if (std::string_view(name) == "e") tap(m_pushButton.get());
+        return;
+    }
     if (!m_input || m_keyDown) return;
     m_input->keyDown(name);
     m_keyDown = name;
@@ -127,6 +260,9 @@ void PlayerDriver::beginFrame() {
 void PlayerDriver::releaseAll() {
     beginFrame();
     holdRun(false);
+    if (m_input && m_moveDown) m_input->touchEnd(kMoveFinger, m_moveAt);
+    if (m_input && m_lookDown) m_input->touchEnd(kLookFinger, m_lookAt);
+    m_moveDown = m_lookDown = false;
     if (m_move) {
         m_move->clearAxis("Horizontal");
         m_move->clearAxis("Vertical");

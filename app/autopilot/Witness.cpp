@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/neighbour/ApproachCue.h"
 #include "game/neighbour/Sound.h"
 
 #include <algorithm>
@@ -48,6 +49,25 @@ void Witness::attach(PhysicsWorld& physics, GameObject& player, const Collider* 
     m_belief.feet = start;
     m_anchorAt = -1.0;
     m_nextDraw = 0.0;
+}
+
+void Witness::readCue(const ApproachCue* edge) { m_edge.reset(const_cast<ApproachCue*>(edge)); }
+
+bool Witness::fromCues(Perception& p) const {
+    const Vec3 me = m_player->transform().position();
+    if (const ApproachCue* edge = m_edge.get(); edge && edge->shown() && m_eye) {
+        // The glow's side of the screen is his bearing in the view's horizontal frame (ahead at the
+        // top); its strength tells how near he is between its 10 m and 3 m.
+        Vec3 forward = flat(m_eye->transform().forward());
+        forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec3(0.0f, 0.0f, 1.0f);
+        const Vec3 right = glm::cross(vec3::up, forward);
+        const Vec3 bearing = right * edge->direction().x + forward * edge->direction().y;
+        const float distance = edge->WarnDistance - edge->strength() * (edge->WarnDistance - 3.0f);
+        p.feet = flat(me) + bearing * distance + Vec3(0.0f, me.y - 0.4f, 0.0f);
+        p.facing = -bearing;
+        return true;
+    }
+    return false;
 }
 
 bool Witness::onMinimap(Vec3 feet) const {
@@ -112,6 +132,9 @@ void Witness::perceive(double now) {
         p.seen = true;
         p.feet = feet;
         p.facing = flat(him.forward());
+    } else if (fromCues(p)) {
+        p.seen = true;
+        p.estimated = true;
     }
     m_pending.push_back(p);
     while (!m_pending.empty() && m_pending.front().at <= now - m_delay) {
@@ -123,6 +146,13 @@ void Witness::perceive(double now) {
 void Witness::fold(const Perception& p) {
     m_belief.alarm = p.alarm;
     if (!p.seen) return;
+    if (p.estimated) {
+        // A cue gives a rough place to keep away from; what was perceived of him stays as it was.
+        m_belief.cue = true;
+        m_belief.cueFeet = p.feet;
+        m_belief.cueAt = p.at;
+        return;
+    }
     const bool tracking = m_belief.seen && p.at - m_belief.at <= kLostTrack && m_anchorAt >= 0.0;
     if (!tracking) {
         m_anchorAt = p.at;

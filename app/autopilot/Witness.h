@@ -7,7 +7,13 @@
 //     furniture and the window panes, which are drawn opaque, stop it);
 //   - on the minimap: within its square around the player on the same storey (the map cuts the
 //     storeys above away and the floor slab hides those below);
-//   - heard: whether the level's music has switched to the catch clip (he is after the player).
+//   - heard: whether the level's music has switched to the catch clip (he is after the player);
+//   - the edge warning, as drawn: which side of the screen it stands on and how strong it is,
+//     taken for his bearing and distance (within its 10 m), he coming closer. It gives a rough
+//     place only: it is kept beside the belief (`cue`), as a place to keep away from, and never
+//     moves what was perceived of his body.
+// His minimap mark waiting on the map's edge says only that he is beyond the map (12 m, out of
+// his sight's reach) in that direction; the player does not steer by it.
 // Before any of that it knows where the level places him (a player learns it on the first try).
 // Nothing else of him is read: not his waypoint index, pause timer, alert state or destination.
 // What it noted reaches the player a reaction time late (0.3 s and a little jitter drawn from the
@@ -21,6 +27,7 @@
 #include <random>
 
 namespace sneak {
+class ApproachCue;
 class Camera;
 class Collider;
 class GameObject;
@@ -46,6 +53,10 @@ struct Belief {
     /// Not perceived yet: `feet` is where the level placed him, and he set out for his first
     /// waypoint as it started.
     bool fromStart = false;
+    /// The edge warning shows him: roughly where, and when it was last read.
+    bool cue = false;
+    Vec3 cueFeet{0.0f};
+    double cueAt = 0.0;
 };
 
 class Witness {
@@ -68,6 +79,8 @@ public:
     void attach(PhysicsWorld& physics, GameObject& player, const Collider* playerBody, const Camera* eye,
                 GameObject& neighbour, Vec3 start, const Sound* sound, uint32_t seed);
     bool attached() const { return m_neighbour.get() != nullptr; }
+    /// The HUD's edge warning, read as drawn (null: a level without it).
+    void readCue(const ApproachCue* edge);
 
     /// Notes this frame's perception (call once a frame, after the frame's updates).
     void perceive(double now);
@@ -81,7 +94,10 @@ private:
         Vec3 feet;
         Vec3 facing;
         bool alarm;
+        bool estimated = false;
     };
+    /// His place as the edge warning shows it, when his body is not perceived.
+    bool fromCues(Perception& p) const;
     bool inView(Vec3 target) const;
     bool onMinimap(Vec3 feet) const;
     bool heardAlarm() const;
@@ -94,6 +110,7 @@ private:
     const Camera* m_eye = nullptr;
     Ref<GameObject> m_neighbour;
     const Sound* m_sound = nullptr;
+    Ref<ApproachCue> m_edge;
     std::mt19937 m_random;
     double m_delay = 0.3;
     double m_nextDraw = 0.0;

@@ -1,5 +1,7 @@
 #include "engine/adnet/AdNetConfig.h"
 
+#include "engine/core/DataFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -145,14 +147,18 @@ bool AdNetConfig::parse(std::string_view text, AdNetConfig& out, std::string& er
 }
 
 bool AdNetConfig::loadFile(const std::string& path, AdNetConfig& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    // A few hundred bytes; a file far larger is not this configuration.
+    constexpr size_t kMaxConfigBytes = 256u << 10;
+    std::string text, why;
+    if (readDataFile(path, kMaxConfigBytes, text, why) != DataFileStatus::Ok) {
+        error = why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), out, error)) {
+    if (jsonNestingDepth(text) > kMaxJsonNesting) {
+        error = path + ": nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+        return false;
+    }
+    if (!parse(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

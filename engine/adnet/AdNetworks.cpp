@@ -88,7 +88,8 @@ void AdNetworks::guiPass() {
     }
     if (m_ui && m_ui->gui().passOpen()) {
         int language = m_cardLanguage ? m_cardLanguage() : 0;
-        m_overlay->draw(*m_standIns, m_ui->gui(), m_engine->app().screenSize(), language);
+        const AppServices& app = m_engine->app();
+        m_overlay->draw(*m_standIns, m_ui->gui(), app.screenSize(), app.pixelsPerPoint(), app.safeArea(), language);
     }
 }
 

@@ -95,7 +95,10 @@ void StandInAds::removeBanner(uint64_t id) {
 }
 
 AdRect StandInAds::bannerRect(const AdBannerStrip& banner, Vec2 screen) {
-    float scale = screen.y > 0.0f ? screen.y / 360.0f : 1.0f;
+    return bannerRect(banner, screen, screen.y > 0.0f ? screen.y / 360.0f : 1.0f);
+}
+
+AdRect StandInAds::bannerRect(const AdBannerStrip& banner, Vec2 screen, float scale) {
     float w = std::min(banner.size.x * scale, screen.x);
     float h = std::min(banner.size.y * scale, screen.y);
     float left = 0.0f, centre = (screen.x - w) * 0.5f, right = screen.x - w;

@@ -89,6 +89,9 @@ public:
     const std::vector<AdBannerStrip>& banners() const { return m_banners; }
     /// Where a banner lands on a screen of `screen` pixels (a point is screen height / 360 pixels).
     static AdRect bannerRect(const AdBannerStrip& banner, Vec2 screen);
+    /// The same with the strip's size in units of `scale` screen pixels (a network's banner view
+    /// is measured in points: scale = pixels per point).
+    static AdRect bannerRect(const AdBannerStrip& banner, Vec2 screen, float scale);
 
 private:
     struct Pending {

@@ -28,9 +28,11 @@ public:
     /// The card's words in `language`; English for an index outside 0..6.
     static const AdCardTexts& texts(int language);
 
-    /// Draws into an open pass of `gui` on a screen of `screen` pixels, in `language`; presses
-    /// the card's close button when the player clicked it.
-    void draw(StandInAds& ads, ImmediateGui& gui, Vec2 screen, int language);
+    /// Draws into an open pass of `gui` on a screen of `screen` pixels with `pixelsPerPoint`
+    /// pixels to a point, in `language`; presses the card's close button when the player clicked
+    /// it. The close button is a thumb's size (48 points high) in the top right corner of `safe`
+    /// (x, y, width, height in screen pixels), the words at least 16 points high.
+    void draw(StandInAds& ads, ImmediateGui& gui, Vec2 screen, float pixelsPerPoint, Vec4 safe, int language);
 
 private:
     std::string m_countdown;

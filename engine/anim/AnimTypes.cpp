@@ -3,11 +3,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Assets.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace sneak {
 namespace {
@@ -31,17 +31,24 @@ void registerAnimTypes(TypeRegistry& registry, Assets& assets, const std::string
                 return nullptr;
             }
             const std::filesystem::path path = std::filesystem::path(animationDirectory) / (name + ".json");
-            std::ifstream in(path);
-            if (!in) {
+            std::string text, why;
+            switch (readDataFile(path.string(), kMaxDataFileBytes, text, why, animationDirectory)) {
+            case DataFileStatus::Ok: break;
+            case DataFileStatus::Missing:
                 error = "no animator controller '" + name + "' (looked for " + path.string() + ")";
                 return nullptr;
+            case DataFileStatus::Unreadable: error = "animator controller '" + name + "': " + why; return nullptr;
             }
-            nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+            if (jsonNestingDepth(text) > kMaxJsonNesting) {
+                error = path.string() + ": nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+                return nullptr;
+            }
+            nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
             if (doc.is_discarded()) {
                 error = path.string() + ": not valid JSON";
                 return nullptr;
             }
-            std::string why;
+            why.clear();
             auto controller = AnimatorController::parse(doc, name, why);
             if (!controller) error = path.string() + ": " + why;
             return controller;

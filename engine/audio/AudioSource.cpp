@@ -20,6 +20,7 @@ void AudioSource::registerType(TypeRegistry& registry) {
         .field("playOnAwake", &AudioSource::m_playOnAwake)
         .field("minDistance", &AudioSource::m_minDistance, Limit::above(0).in("m"))
         .field("maxDistance", &AudioSource::m_maxDistance, Limit::unitOnly("m"))
+        .field("crossFade", &AudioSource::m_crossFade, Limit::atLeast(0).atMost(10).in("s"))
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .validate([](AudioSource& s, Validation& v) {
@@ -37,6 +38,10 @@ VoiceParams AudioSource::voiceParams(float volumeScale) const {
     p.position = transform().position();
     p.minDistance = m_minDistance;
     p.maxDistance = m_maxDistance;
+    p.lowPassGain = m_lowPassGain;
+    p.lowPassHighGain = m_lowPassHighGain;
+    // Without filters the wall can only make the sound quieter.
+    if (m_system && !m_system->device().hasLowPass()) p.gain *= m_lowPassGain;
     return p;
 }
 
@@ -74,6 +79,16 @@ void AudioSource::onDestroy() { leaveSystem(); }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     if (clip == m_clip.asset) return;
+    if (m_registered && m_playing && m_crossFade > 0.0f) {
+        // The old clip's voice leaves the source and fades out on its own; the source takes a
+        // fresh voice at its next play.
+        m_system->cancelFadeIn(*this);
+        m_fadingIn = false;
+        m_system->fadeOut(m_voice, m_clip.asset, m_crossFade);
+        m_voice = 0;
+        m_playing = false;
+        m_fadeInNext = true;
+    }
     stop();
     m_clip.name = clip ? clip->name() : std::string();
     m_clip.asset = std::move(clip);
@@ -84,9 +99,16 @@ void AudioSource::play() {
     OpenAlDevice& device = m_system->device();
     if (!m_voice) m_voice = device.createVoice();
     if (!m_voice) return;
-    device.play(m_voice, *m_clip.asset, voiceParams(1.0f));
+    VoiceParams params = voiceParams(1.0f);
+    const bool fadeIn = m_fadeInNext && m_crossFade > 0.0f;
+    m_fadeInNext = false;
+    if (fadeIn) params.gain = 0.0f;
+    device.play(m_voice, *m_clip.asset, params);
     m_positionStamp = transform().changeStamp();
     m_playing = true;
+    m_system->cancelFadeIn(*this);
+    m_fadingIn = fadeIn;
+    if (fadeIn) m_system->fadeIn(*this, m_crossFade);
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
@@ -96,6 +118,8 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
 
 void AudioSource::stop() {
     if (!m_registered) return;
+    if (m_fadingIn) m_system->cancelFadeIn(*this);
+    m_fadingIn = false;
     if (m_playing) m_system->device().stop(m_voice);
     m_playing = false;
     if (m_oneShots > 0) m_system->stopOneShots(*this);
@@ -104,7 +128,8 @@ void AudioSource::stop() {
 void AudioSource::setVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     if (!m_registered) return;
-    m_system->device().setGain(m_voice, m_volume);
+    // A fade in progress reads the new volume as its target on the next frame.
+    if (!m_fadingIn) m_system->device().setGain(m_voice, clipGain());
     if (m_oneShots > 0) m_system->refreshOneShots(*this);
 }
 
@@ -112,6 +137,19 @@ void AudioSource::setPitch(float pitch) {
     m_pitch = std::clamp(pitch, 0.1f, 4.0f);
     if (!m_registered) return;
     m_system->device().setPitch(m_voice, m_pitch);
+    if (m_oneShots > 0) m_system->refreshOneShots(*this);
+}
+
+void AudioSource::setLowPass(float gain, float highGain) {
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    highGain = std::clamp(highGain, 0.0f, 1.0f);
+    if (gain == m_lowPassGain && highGain == m_lowPassHighGain) return;
+    m_lowPassGain = gain;
+    m_lowPassHighGain = highGain;
+    if (!m_registered) return;
+    const VoiceParams params = voiceParams(1.0f);
+    m_system->device().setLowPass(m_voice, params);
+    if (!m_fadingIn) m_system->device().setGain(m_voice, params.gain);
     if (m_oneShots > 0) m_system->refreshOneShots(*this);
 }
 

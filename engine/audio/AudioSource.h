@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -19,7 +20,9 @@ class TypeRegistry;
 /// Rules the game relies on:
 /// - setClip with the clip the source already holds changes nothing: a playing clip plays on.
 /// - setClip with a different clip stops everything the source plays (its clip and its
-///   one-shots), so isPlaying() is false until the next play().
+///   one-shots), so isPlaying() is false until the next play(). With a crossFade the clip that
+///   played is not cut but fades out on a voice of its own (no longer this source's), and the
+///   next play() fades the new clip in over the same time.
 /// - A clip that is not looping stops playing once its length (at the source's pitch) has passed.
 /// - Sounds follow unscaled time: a time scale of 0 (a pause panel) does not pause them.
 /// A disabled source, or one on a hidden object, is silent and plays nothing.
@@ -57,6 +60,16 @@ public:
     void setPlayOnAwake(bool playOnAwake) { m_playOnAwake = playOnAwake; }
     float minDistance() const { return m_minDistance; }
     float maxDistance() const { return m_maxDistance; }
+    float crossFade() const { return m_crossFade; }
+    void setCrossFade(float seconds) { m_crossFade = std::max(0.0f, seconds); }
+
+    /// Muffles everything the source plays, as a wall between it and the ear does: `gain` lowers
+    /// the whole sound, `highGain` its high frequencies on top (OpenAL's EFX low-pass; where the
+    /// sound library has no filters only `gain` applies). 1 and 1 is the open sound. Applies at
+    /// once, to one-shots in flight too. [Limit: 0..1]
+    void setLowPass(float gain, float highGain);
+    float lowPassGain() const { return m_lowPassGain; }
+    float lowPassHighGain() const { return m_lowPassHighGain; }
 
     static void registerType(TypeRegistry& registry);
 
@@ -71,6 +84,8 @@ private:
     bool ensureRegistered();
     void leaveSystem();
     VoiceParams voiceParams(float volumeScale) const;
+    /// The gain the clip's voice has when no fade runs.
+    float clipGain() const { return voiceParams(1.0f).gain; }
 
     /// The clip, by asset name in scene data.
     AssetRef<AudioClip> m_clip;
@@ -87,6 +102,10 @@ private:
     float m_minDistance = 1.0f;
     /// No further fall-off beyond this distance (spatial only); not below minDistance.
     float m_maxDistance = 50.0f;
+    /// Time over which a clip switch fades the old clip out and the new one in; 0 cuts.
+    float m_crossFade = 0.0f;
+    float m_lowPassGain = 1.0f;
+    float m_lowPassHighGain = 1.0f;
 
     AudioSystem* m_system = nullptr;
     size_t m_systemIndex = 0;
@@ -96,6 +115,9 @@ private:
     int m_oneShots = 0;
     uint64_t m_positionStamp = 0;
     bool m_warnedSilent = false;
+    /// A clip was switched with a fade: the next play() fades in.
+    bool m_fadeInNext = false;
+    bool m_fadingIn = false;
 };
 
 } // namespace sneak

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sneak {
 
@@ -100,6 +101,56 @@ void AudioSystem::refreshOneShots(AudioSource& owner) {
         m_device.setGain(s.voice, params.gain);
         m_device.setPitch(s.voice, params.pitch);
         m_device.setSpatial(s.voice, params);
+        m_device.setLowPass(s.voice, params);
+    }
+}
+
+void AudioSystem::fadeOut(uint32_t voice, std::shared_ptr<AudioClip> clip, float seconds) {
+    if (voice == 0) return;
+    Fade fade;
+    fade.voice = voice;
+    fade.clip = std::move(clip);
+    fade.startGain = m_device.gain(voice);
+    fade.duration = seconds;
+    m_fades.push_back(std::move(fade));
+}
+
+void AudioSystem::fadeIn(AudioSource& source, float seconds) {
+    Fade fade;
+    fade.voice = source.m_voice;
+    fade.owner = &source;
+    fade.duration = seconds;
+    m_fades.push_back(std::move(fade));
+}
+
+void AudioSystem::cancelFadeIn(AudioSource& source) {
+    m_fades.erase(std::remove_if(m_fades.begin(), m_fades.end(), [&](const Fade& f) { return f.owner == &source; }),
+                  m_fades.end());
+}
+
+void AudioSystem::advanceFades(float dt) {
+    for (size_t i = 0; i < m_fades.size();) {
+        Fade& f = m_fades[i];
+        f.elapsed += dt;
+        const float t = f.duration > 0.0f ? std::min(1.0f, f.elapsed / f.duration) : 1.0f;
+        bool done = t >= 1.0f;
+        if (f.owner) {
+            // Equal-power curves: the sum of the two clips keeps its loudness through the switch.
+            m_device.setGain(f.voice, f.owner->clipGain() * std::sin(t * 1.5707963f));
+            if (done) f.owner->m_fadingIn = false;
+        } else {
+            done = done || !m_device.isPlaying(f.voice);
+            if (done)
+                m_device.destroyVoice(f.voice);
+            else
+                m_device.setGain(f.voice, f.startGain * std::cos(t * 1.5707963f));
+        }
+        if (done) {
+            m_fades[i] = std::move(m_fades.back());
+            m_fades.pop_back();
+        } else {
+            ++i;
+        }
     }
 }
 
@@ -143,6 +194,7 @@ void AudioSystem::sceneUnloading(Scene& /*scene*/) {
 }
 
 void AudioSystem::afterLateUpdate(float /*scaledDt*/) {
+    if (!m_fades.empty()) advanceFades(m_engine.time().unscaledDeltaTime);
     placeListener();
     moveSpatialSources();
     // Unscaled: a paused game keeps its music and sounds; the loopback device's clocks follow it.

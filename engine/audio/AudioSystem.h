@@ -59,8 +59,16 @@ public:
     void removeListener(AudioListener& listener);
     void playOneShot(AudioSource& owner, std::shared_ptr<AudioClip> clip, float volumeScale);
     void stopOneShots(AudioSource& owner);
-    /// Re-applies the owner's volume, pitch and placement to its one-shots in flight.
+    /// Re-applies the owner's volume, pitch, placement and filter to its one-shots in flight.
     void refreshOneShots(AudioSource& owner);
+    /// Takes over a playing voice and fades it out over `seconds` of unscaled time, then frees
+    /// it; `clip` is kept alive until then.
+    void fadeOut(uint32_t voice, std::shared_ptr<AudioClip> clip, float seconds);
+    /// Raises the source's clip voice from silence to its gain over `seconds`.
+    void fadeIn(AudioSource& source, float seconds);
+    void cancelFadeIn(AudioSource& source);
+    /// Voices fading out or in now.
+    int fadesRunning() const { return static_cast<int>(m_fades.size()); }
 
 private:
     struct OneShot {
@@ -70,6 +78,16 @@ private:
         float volumeScale = 1.0f;
         uint64_t startedAt = 0;
     };
+    struct Fade {
+        uint32_t voice = 0;
+        /// The source fading in; nullptr for a voice fading out, which the fade owns.
+        AudioSource* owner = nullptr;
+        std::shared_ptr<AudioClip> clip;
+        float startGain = 0.0f;
+        float elapsed = 0.0f;
+        float duration = 0.0f;
+    };
+    void advanceFades(float dt);
     void placeListener();
     void moveSpatialSources();
     void collectEnded();
@@ -82,6 +100,7 @@ private:
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;
     std::vector<OneShot> m_oneShots;
+    std::vector<Fade> m_fades;
     uint64_t m_oneShotSerial = 0;
     const void* m_listenerObject = nullptr;
     uint64_t m_listenerStamp = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OggDecoder.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Assets.h"
@@ -38,6 +39,7 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
         return nullptr;
     }
     const std::filesystem::path recipePath = std::filesystem::path(directory) / (name + ".json");
+    const std::filesystem::path oggPath = std::filesystem::path(directory) / (name + ".ogg");
     const std::filesystem::path wavPath = std::filesystem::path(directory) / (name + ".wav");
     std::error_code ec;
     if (std::filesystem::is_regular_file(recipePath, ec)) {
@@ -66,15 +68,17 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
         spent.seconds = total;
         return recipe->render(name);
     }
-    if (std::filesystem::is_regular_file(wavPath, ec)) {
-        std::ifstream in(wavPath, std::ios::binary);
+    for (const auto& [path, decode] : {std::pair{oggPath, &decodeOgg}, std::pair{wavPath, &decodeWav}}) {
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string why;
-        auto clip = decodeWav(name, bytes, why);
-        if (!clip) error = wavPath.string() + ": " + why;
+        auto clip = decode(name, bytes, why);
+        if (!clip) error = path.string() + ": " + why;
         return clip;
     }
-    error = "no audio clip '" + name + "' (looked for " + recipePath.string() + " and " + wavPath.string() + ")";
+    error = "no audio clip '" + name + "' (looked for " + recipePath.string() + ", " + oggPath.string() + " and " +
+            wavPath.string() + ")";
     return nullptr;
 }
 

@@ -6,6 +6,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#define SNEAK_HAS_EFX 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,13 @@ struct OpenAlState {
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::unordered_set<ALuint> buffers;
+#ifdef SNEAK_HAS_EFX
+    LPALGENFILTERS genFilters = nullptr;
+    LPALDELETEFILTERS deleteFilters = nullptr;
+    LPALFILTERI filteri = nullptr;
+    LPALFILTERF filterf = nullptr;
+    ALuint lowPass = 0;
+#endif
 
     void makeCurrent() const {
         if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
@@ -27,6 +38,9 @@ struct OpenAlState {
         if (!context) return;
         makeCurrent();
         for (ALuint b : buffers) alDeleteBuffers(1, &b);
+#ifdef SNEAK_HAS_EFX
+        if (lowPass) deleteFilters(1, &lowPass);
+#endif
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
         if (device) alcCloseDevice(device);
@@ -74,6 +88,7 @@ void OpenAlDevice::close() {
     }
     m_voices.clear();
     m_state.reset();
+    m_lowPassFilter = 0;
     m_output = AudioOutput::Off;
 }
 
@@ -112,7 +127,49 @@ AudioOutput OpenAlDevice::open(bool forceLoopback) {
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(0.0f);
     setListener(vec3::zero, identityQuat());
+    m_directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+    openLowPass();
     return m_output;
+}
+
+void OpenAlDevice::openLowPass() {
+#ifdef SNEAK_HAS_EFX
+    OpenAlState& st = *m_state;
+    if (!alcIsExtensionPresent(st.device, "ALC_EXT_EFX")) return;
+    st.genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
+    st.deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
+    st.filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
+    st.filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+    if (!st.genFilters || !st.deleteFilters || !st.filteri || !st.filterf) return;
+    alGetError();
+    st.genFilters(1, &st.lowPass);
+    if (alGetError() != AL_NO_ERROR || st.lowPass == 0) {
+        st.lowPass = 0;
+        return;
+    }
+    st.filteri(st.lowPass, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    m_lowPassFilter = st.lowPass;
+#endif
+}
+
+void OpenAlDevice::setLowPass(uint32_t voice, const VoiceParams& params) {
+#ifdef SNEAK_HAS_EFX
+    if (!m_state || voice == 0 || !m_lowPassFilter) return;
+    makeCurrent();
+    OpenAlState& st = *m_state;
+    const bool open = params.lowPassGain >= 1.0f && params.lowPassHighGain >= 1.0f;
+    if (open) {
+        alSourcei(voice, AL_DIRECT_FILTER, AL_FILTER_NULL);
+        return;
+    }
+    // The source takes a copy of the filter's settings: one filter object serves every voice.
+    st.filterf(st.lowPass, AL_LOWPASS_GAIN, std::clamp(params.lowPassGain, 0.0f, 1.0f));
+    st.filterf(st.lowPass, AL_LOWPASS_GAINHF, std::clamp(params.lowPassHighGain, 0.0f, 1.0f));
+    alSourcei(voice, AL_DIRECT_FILTER, static_cast<ALint>(st.lowPass));
+#else
+    (void)voice;
+    (void)params;
+#endif
 }
 
 bool OpenAlDevice::openLoopback() {
@@ -215,6 +272,7 @@ void OpenAlDevice::play(uint32_t voice, const AudioClip& clip, const VoiceParams
     alSourcef(id, AL_PITCH, params.pitch);
     alSourcei(id, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
     setSpatial(voice, params);
+    setLowPass(voice, params);
     alSourcePlay(id);
     if (std::find(m_sounding.begin(), m_sounding.end(), voice) == m_sounding.end()) m_sounding.push_back(voice);
 }
@@ -244,6 +302,14 @@ void OpenAlDevice::setGain(uint32_t voice, float gain) {
     if (!m_state || voice == 0) return;
     makeCurrent();
     alSourcef(voice, AL_GAIN, gain);
+}
+
+float OpenAlDevice::gain(uint32_t voice) const {
+    if (!m_state || voice == 0) return 0.0f;
+    makeCurrent();
+    ALfloat gain = 0.0f;
+    alGetSourcef(voice, AL_GAIN, &gain);
+    return gain;
 }
 
 void OpenAlDevice::setPitch(uint32_t voice, float pitch) {
@@ -285,6 +351,11 @@ void OpenAlDevice::setSpatial(uint32_t voice, const VoiceParams& params) {
         alSourcefv(id, AL_POSITION, zero);
         alSourcef(id, AL_ROLLOFF_FACTOR, 0.0f);
     }
+#ifdef AL_DIRECT_CHANNELS_SOFT
+    // A stereo clip heard as is goes left to left and right to right, not through the panner
+    // (which mixes each of its channels into both ears: twice the work, and a narrower sound).
+    if (m_directChannels) alSourcei(id, AL_DIRECT_CHANNELS_SOFT, params.spatial ? AL_FALSE : AL_TRUE);
+#endif
 }
 
 void OpenAlDevice::setListener(Vec3 position, Quat rotation) {
@@ -329,6 +400,7 @@ void OpenAlDevice::render(double seconds) {
     while (frames > 0) {
         const auto n = static_cast<ALCsizei>(std::min<uint64_t>(frames, kChunkFrames));
         m_state->renderSamples(m_state->device, m_scratch.data(), n);
+        if (m_capture) m_capture->insert(m_capture->end(), m_scratch.begin(), m_scratch.begin() + 2 * n);
         frames -= static_cast<uint64_t>(n);
     }
     if (m_sounding.empty()) m_tailFrames -= std::min(m_tailFrames, mixed);

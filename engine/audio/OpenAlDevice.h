@@ -60,6 +60,10 @@ struct VoiceParams {
     float minDistance = 1.0f;
     /// Distance beyond which it gets no quieter. [Limit: >= minDistance] [Units: m]
     float maxDistance = 50.0f;
+    /// Low-pass on the voice (a wall between it and the ear): gain of the whole sound and,
+    /// on top of it, of its high frequencies; 1 and 1 leave it unfiltered. [Limit: 0..1]
+    float lowPassGain = 1.0f;
+    float lowPassHighGain = 1.0f;
 };
 
 class OpenAlDevice {
@@ -89,10 +93,18 @@ public:
     /// True while the voice plays (on the loopback device: until its clip's length of rendered time).
     bool isPlaying(uint32_t voice) const;
     void setGain(uint32_t voice, float gain);
+    /// The voice's gain as last set (0 for no voice).
+    float gain(uint32_t voice) const;
     void setPitch(uint32_t voice, float pitch);
     void setLoop(uint32_t voice, bool loop);
     void setPosition(uint32_t voice, Vec3 position);
     void setSpatial(uint32_t voice, const VoiceParams& params);
+    /// True when the sound library filters voices (OpenAL Soft's EFX; the browser's OpenAL has no
+    /// filters). Without it a low-pass can only lower the gain: whoever plays folds lowPassGain
+    /// into the voice's gain.
+    bool hasLowPass() const { return m_lowPassFilter != 0; }
+    /// Filters the voice as `params` says (lowPassGain, lowPassHighGain); nothing without filters.
+    void setLowPass(uint32_t voice, const VoiceParams& params);
 
     /// The ear: position and rotation (+z forward, +y up).
     void setListener(Vec3 position, Quat rotation);
@@ -109,10 +121,14 @@ public:
     double renderedSeconds() const { return static_cast<double>(m_renderedFrames) / kLoopbackRate; }
     /// Of those, the seconds it actually mixed (while a voice played and for its tail).
     double busySeconds() const { return static_cast<double>(m_busyFrames) / kLoopbackRate; }
+    /// Loopback: while set, every frame mixed is also appended to `sink` (stereo, interleaved,
+    /// left first), so tests can measure what the ear hears. nullptr stops it.
+    void setCapture(std::vector<int16_t>* sink) { m_capture = sink; }
 
 private:
     void makeCurrent() const;
     bool openLoopback();
+    void openLowPass();
     uint32_t bufferFor(const AudioClip& clip);
     void close();
     void forgetSounding(uint32_t voice);
@@ -130,6 +146,12 @@ private:
     uint64_t m_tailFrames = 0;
     uint64_t m_busyFrames = 0;
     bool m_warnedNoVoice = false;
+    std::vector<int16_t>* m_capture = nullptr;
+    /// The EFX low-pass filter whose settings are copied into a voice when it is filtered; 0
+    /// without EFX.
+    uint32_t m_lowPassFilter = 0;
+    /// The sound library plays stereo clips to the two ears directly (AL_SOFT_direct_channels).
+    bool m_directChannels = false;
 };
 
 } // namespace sneak

@@ -23,4 +23,8 @@ bool HeadlessAppServices::openUrl(const std::string& url) {
     return true;
 }
 
+Vec4 HeadlessAppServices::safeArea() const {
+    return {m_insets.x, m_insets.y, m_screen.x - m_insets.x - m_insets.z, m_screen.y - m_insets.y - m_insets.w};
+}
+
 } // namespace sneak

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,7 +19,11 @@ Engine::Engine(EngineConfig config)
     m_active = std::make_unique<Scene>(*this, "", -1);
     std::string error;
     std::string listPath = m_config.dataDirectory + "/scenes/list.json";
-    if (std::ifstream(listPath).good() && !m_sceneList.loadFile(listPath, error)) logError("{}", error);
+    // Only whether something stands there: the list's own reader refuses what is not a file.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(listPath, ec).type() != std::filesystem::file_type::not_found && !ec &&
+        !m_sceneList.loadFile(listPath, error))
+        logError("{}", error);
 }
 
 Engine::~Engine() {
@@ -312,7 +317,10 @@ void Engine::performPendingLoad() {
 /// The scene file's text, or false with a message naming the file and what is in the way.
 static bool readSceneFile(const std::string& path, std::string& out, std::string& error) {
     std::string why;
-    if (readDataFile(path, kMaxDataFileBytes, out, why) == DataFileStatus::Ok) return true;
+    // A link out of the scenes folder is refused like any other file that is not a scene.
+    if (readDataFile(path, kMaxDataFileBytes, out, why, std::filesystem::path(path).parent_path().string()) ==
+        DataFileStatus::Ok)
+        return true;
     error = why + " (the scene file)";
     return false;
 }

@@ -6,11 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 namespace sneak {
 
 bool SceneList::loadFile(const std::string& path, std::string& error) {
     std::string text, why;
-    if (readDataFile(path, kMaxDataFileBytes, text, why) != DataFileStatus::Ok) {
+    if (readDataFile(path, kMaxDataFileBytes, text, why, std::filesystem::path(path).parent_path().string()) !=
+        DataFileStatus::Ok) {
         error = why + " (the scene list)";
         return false;
     }

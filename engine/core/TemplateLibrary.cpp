@@ -37,7 +37,7 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
     }
     std::string path = m_directory + "/" + name + ".json";
     std::string text, why;
-    switch (readDataFile(path, kMaxDataFileBytes, text, why)) {
+    switch (readDataFile(path, kMaxDataFileBytes, text, why, m_directory)) {
     case DataFileStatus::Ok: break;
     case DataFileStatus::Missing:
         // Templates were once named with spaces ("Oak Chair"); scene data that still names them

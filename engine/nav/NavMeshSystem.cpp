@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshSystem.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/DebugDraw.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,13 +17,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace sneak {
 namespace {
 
 constexpr uint32_t kCacheMagic = 0x56414e53; // "SNAV"
-constexpr uint32_t kCacheVersion = 1;
+// Version 2 carries a checksum of the tile data.
+constexpr uint32_t kCacheVersion = 2;
+/// Largest tile data a cache file may hold; the biggest level's is ~1 MiB. [Units: bytes]
+constexpr uint64_t kMaxCachedTileBytes = 64u << 20;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 
@@ -31,7 +36,96 @@ struct CacheHeader {
     uint32_t version;
     uint64_t hash;
     uint64_t size;
+    /// FNV-1a of the tile data.
+    uint64_t checksum;
 };
+
+uint64_t checksumOf(const uint8_t* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+size_t align4(uint64_t n) { return static_cast<size_t>((n + 3) & ~uint64_t(3)); }
+
+/// Whether `data` is a single Detour tile whose every count and index Detour follows stays within
+/// the data: the header's counts add up to the size exactly, each polygon's vertices and
+/// neighbours, each detail mesh's vertices and triangles, the bounding-volume tree's escape
+/// indices and the off-mesh connections' polygons lie inside their arrays. Detour itself trusts
+/// them all, and a cache file is outside input.
+bool tileDataHoldsTogether(const uint8_t* data, size_t size, std::string& why) {
+    if (size < sizeof(dtMeshHeader)) return why = "shorter than a tile header", false;
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return why = "not a Detour tile", false;
+    for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                      h.bvNodeCount, h.offMeshConCount, h.offMeshBase})
+        if (count < 0) return why = "a negative count", false;
+    if (h.detailMeshCount != h.polyCount - h.offMeshConCount || h.offMeshBase > h.polyCount ||
+        h.offMeshConCount > h.polyCount)
+        return why = "counts that disagree", false;
+    const uint64_t parts[] = {align4(sizeof(dtMeshHeader)),
+                              align4(uint64_t(12) * static_cast<uint64_t>(h.vertCount)),
+                              align4(uint64_t(sizeof(dtPoly)) * static_cast<uint64_t>(h.polyCount)),
+                              align4(uint64_t(sizeof(dtLink)) * static_cast<uint64_t>(h.maxLinkCount)),
+                              align4(uint64_t(sizeof(dtPolyDetail)) * static_cast<uint64_t>(h.detailMeshCount)),
+                              align4(uint64_t(12) * static_cast<uint64_t>(h.detailVertCount)),
+                              align4(uint64_t(4) * static_cast<uint64_t>(h.detailTriCount)),
+                              align4(uint64_t(sizeof(dtBVNode)) * static_cast<uint64_t>(h.bvNodeCount)),
+                              align4(uint64_t(sizeof(dtOffMeshConnection)) * static_cast<uint64_t>(h.offMeshConCount))};
+    uint64_t total = 0;
+    for (uint64_t part : parts) total += part; // each part is below 2^40: the sum cannot wrap
+    if (total != size) return why = "counts that do not match its size", false;
+    // Links are made by Detour when the tile is added, within maxLinkCount: their bytes are not read.
+    const uint8_t* at = data + parts[0] + parts[1];
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly poly;
+        std::memcpy(&poly, at + static_cast<size_t>(i) * sizeof(dtPoly), sizeof poly);
+        if (poly.vertCount < 1 || poly.vertCount > DT_VERTS_PER_POLYGON)
+            return why = "a polygon with " + std::to_string(poly.vertCount) + " corners", false;
+        for (int k = 0; k < poly.vertCount; ++k) {
+            if (poly.verts[k] >= h.vertCount) return why = "a polygon corner past the vertices", false;
+            const unsigned short nei = poly.neis[k];
+            if (nei != 0 && !(nei & DT_EXT_LINK) && nei > h.polyCount)
+                return why = "a polygon neighbour past the polygons", false;
+        }
+    }
+    at += parts[2] + parts[3];
+    for (int i = 0; i < h.detailMeshCount; ++i) {
+        dtPolyDetail d;
+        std::memcpy(&d, at + static_cast<size_t>(i) * sizeof(dtPolyDetail), sizeof d);
+        if (uint64_t(d.vertBase) + d.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
+            uint64_t(d.triBase) + d.triCount > static_cast<uint64_t>(h.detailTriCount))
+            return why = "a detail mesh past its vertices or triangles", false;
+    }
+    const uint8_t* tris = at + parts[4] + parts[5];
+    for (int i = 0; i < h.detailMeshCount; ++i) {
+        dtPolyDetail d;
+        std::memcpy(&d, at + static_cast<size_t>(i) * sizeof(dtPolyDetail), sizeof d);
+        dtPoly poly;
+        std::memcpy(&poly, data + parts[0] + parts[1] + static_cast<size_t>(i) * sizeof(dtPoly), sizeof poly);
+        for (unsigned t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[(static_cast<size_t>(d.triBase) + t) * 4 + static_cast<size_t>(k)] >=
+                    poly.vertCount + d.vertCount)
+                    return why = "a detail triangle corner past its vertices", false;
+    }
+    const uint8_t* bv = tris + parts[6];
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode node;
+        std::memcpy(&node, bv + static_cast<size_t>(i) * sizeof(dtBVNode), sizeof node);
+        // A leaf names its polygon; an inner node's negative index skips its subtree.
+        if ((node.i >= 0 && node.i >= h.polyCount) || (node.i < 0 && -static_cast<int64_t>(node.i) > h.bvNodeCount - i))
+            return why = "a bounding-volume node past the tree", false;
+    }
+    const uint8_t* cons = bv + parts[7];
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        dtOffMeshConnection con;
+        std::memcpy(&con, cons + static_cast<size_t>(i) * sizeof(dtOffMeshConnection), sizeof con);
+        if (con.poly >= h.polyCount) return why = "an off-mesh connection past the polygons", false;
+    }
+    return true;
+}
 
 void freeMesh(dtNavMesh* m) { dtFreeNavMesh(m); }
 void freeQuery(dtNavMeshQuery* q) { dtFreeNavMeshQuery(q); }
@@ -102,26 +196,40 @@ bool NavMeshSystem::useData(const uint8_t* data, size_t size) {
 bool NavMeshSystem::loadCached(uint64_t hash) {
     if (m_settings.cacheDirectory.empty()) return false;
     const std::string path = m_settings.cacheDirectory + "/" + hexName(hash);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (readDataBytes(path, sizeof(CacheHeader) + kMaxCachedTileBytes, bytes, error, m_settings.cacheDirectory)) {
+    case DataFileStatus::Missing: return false;
+    case DataFileStatus::Unreadable: logWarning("{}; baking the navigation mesh again", error); return false;
+    case DataFileStatus::Ok: break;
+    }
     CacheHeader header{};
-    in.read(reinterpret_cast<char*>(&header), sizeof header);
-    if (!in || header.magic != kCacheMagic || header.version != kCacheVersion || header.hash != hash ||
-        header.size == 0 || header.size > (64u << 20)) {
-        logWarning("{}: not a navigation cache file of this version; baking again", path);
-        return false;
+    std::string why;
+    if (bytes.size() < sizeof header) {
+        why = "shorter than its header";
+    } else {
+        std::memcpy(&header, bytes.data(), sizeof header);
+        const uint8_t* data = bytes.data() + sizeof header;
+        const size_t size = bytes.size() - sizeof header;
+        if (header.magic != kCacheMagic || header.version != kCacheVersion || header.hash != hash)
+            why = "not a navigation cache file of this version";
+        else if (header.size != size)
+            why = "cut short or too long";
+        else if (header.checksum != checksumOf(data, size))
+            why = "its checksum does not match";
+        else if (tileDataHoldsTogether(data, size, why) && useData(data, size))
+            return true;
+        else if (why.empty())
+            why = "Detour refused it";
+        else
+            why = "its tile data holds " + why;
     }
-    std::vector<uint8_t> data(static_cast<size_t>(header.size));
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!in || in.peek() != std::char_traits<char>::eof()) {
-        logWarning("{}: the navigation cache file is cut short or too long; baking again", path);
-        return false;
-    }
-    if (!useData(data.data(), data.size())) {
-        logWarning("{}: Detour refused the cached navigation data; baking again", path);
-        return false;
-    }
-    return true;
+    // Set aside, so that the next start does not meet it again, and kept for a look.
+    std::error_code ec;
+    std::filesystem::rename(path, path + ".bad", ec);
+    logWarning("{}: the navigation cache file is {}; {}, baking again", path, why,
+               ec ? "it could not be set aside (" + ec.message() + ")" : "set aside as " + path + ".bad");
+    return false;
 }
 
 void NavMeshSystem::storeCached(uint64_t hash, const std::vector<uint8_t>& data) const {
@@ -133,7 +241,7 @@ void NavMeshSystem::storeCached(uint64_t hash, const std::vector<uint8_t>& data)
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        CacheHeader header{kCacheMagic, kCacheVersion, hash, data.size()};
+        CacheHeader header{kCacheMagic, kCacheVersion, hash, data.size(), checksumOf(data.data(), data.size())};
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         out.flush();

@@ -14,10 +14,11 @@ void registerNavTypes(TypeRegistry& registry) {
         .field("agentHeight", &NavBakeSettings::agentHeight, Limit::above(0).atMost(100).in("m"))
         .field("agentClimb", &NavBakeSettings::agentClimb, Limit::atLeast(0).atMost(100).in("m"))
         .field("agentSlope", &NavBakeSettings::agentSlope, Limit::atLeast(0).atMost(90).in("degrees"))
-        .field("cellSize", &NavBakeSettings::cellSize, Limit::above(0).atMost(10).in("m"))
-        .field("cellHeight", &NavBakeSettings::cellHeight, Limit::above(0).atMost(10).in("m"))
-        .field("minRegionSize", &NavBakeSettings::minRegionSize, Limit::atLeast(0).in("cells per side"))
-        .field("mergeRegionSize", &NavBakeSettings::mergeRegionSize, Limit::atLeast(0).in("cells per side"))
+        .field("cellSize", &NavBakeSettings::cellSize, Limit::atLeast(0.01).atMost(10).in("m"))
+        .field("cellHeight", &NavBakeSettings::cellHeight, Limit::atLeast(0.01).atMost(10).in("m"))
+        .field("minRegionSize", &NavBakeSettings::minRegionSize, Limit::atLeast(0).atMost(1000).in("cells per side"))
+        .field("mergeRegionSize", &NavBakeSettings::mergeRegionSize,
+               Limit::atLeast(0).atMost(1000).in("cells per side"))
         .field("maxEdgeLength", &NavBakeSettings::maxEdgeLength, Limit::atLeast(0).atMost(1000).in("m"))
         .field("maxSimplificationError", &NavBakeSettings::maxSimplificationError,
                Limit::above(0).atMost(100).in("cells"));

@@ -28,12 +28,19 @@ public:
     int targetFrameRate() const override { return m_targetFrameRate; }
     Vec2 screenSize() const override;
     bool isMobile() const override;
+    /// The drawable's pixels per window unit times the display's dots per 96, read once: a
+    /// desktop monitor at 96 dpi gives 1, a high-density one 2.
+    float pixelsPerPoint() const override;
+
+protected:
+    const SdlWindow* window() const { return m_window; }
 
 private:
     const SdlWindow* m_window;
     Opener m_opener;
     bool m_quit = false;
     int m_targetFrameRate = -1;
+    mutable float m_displayDensity = 0.0f;
 };
 
 } // namespace sneak

@@ -11,6 +11,11 @@ public:
     explicit WebAppServices(const SdlWindow* window);
     /// True when the page's main pointer is a finger (a phone or tablet), read once.
     bool isMobile() const override { return m_touchScreen; }
+    /// The page's device pixel ratio: screen pixels per CSS pixel.
+    float pixelsPerPoint() const override;
+    /// The screen less the page's safe-area insets (CSS env(safe-area-inset-*), which the page
+    /// keeps in Module.sneakInsets as they change).
+    Vec4 safeArea() const override;
 
 private:
     bool m_touchScreen = false;

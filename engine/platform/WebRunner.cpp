@@ -122,6 +122,7 @@ int runWebGame(const WebOptions& options, const EngineFactory& makeEngine, WebFr
     RendererSettings rs;
     rs.debugLines = wo.debugDraw;
     rs.glsl = GlslTarget::Es300;
+    rs.textureDirectory = s->engine->config().dataDirectory + "/textures";
     // A phone's screen at its device pixel ratio has two to four times a laptop's pixels, and the
     // page cannot tell a phone's GPU from a software one: the 3D view is drawn at no more than
     // about 1600 × 900 and scaled up, the UI at the screen's full sharpness.

@@ -89,6 +89,7 @@ int runWindowedGame(const WindowedOptions& options, const EngineFactory& makeEng
 
     RendererSettings rs;
     rs.debugLines = options.debugDraw;
+    rs.textureDirectory = engine->config().dataDirectory + "/textures";
     auto renderer = std::make_unique<Renderer>(rs);
     UiRendererSettings us;
     us.iconDirectory = engine->config().dataDirectory + "/icons";

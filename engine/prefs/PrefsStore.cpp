@@ -249,8 +249,29 @@ bool PrefsStore::keepAside(const std::string& text, std::string& aside, std::str
     return false;
 }
 
+namespace {
+
+/// Removes the temporary files a run killed while saving left beside `path`: regular files of
+/// this user named "<file>.tmp.XXXXXX" (links and anything else are left alone).
+void removeStaleTemporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp.";
+    std::error_code ec;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(it->path().c_str());
+    }
+}
+
+} // namespace
+
 void PrefsStore::load() {
     m_filePath = followSymlinks(m_path);
+    removeStaleTemporaries(m_filePath);
     std::string text, error;
     switch (readDataFile(m_filePath, kMaxFileBytes, text, error)) {
     case DataFileStatus::Missing: loadUnsavedCopy(); return;
@@ -369,12 +390,15 @@ bool PrefsStore::writeFileAtomically(const std::string& path, const std::string&
         error = path + " is read-only; it is not replaced";
         return false;
     }
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file of a new name, made here and now (O_EXCL): whatever another program
+    // planted beside the file (a link to someone else's file, a pipe) is never opened or written.
+    std::string tmp = path + ".tmp.XXXXXX";
+    int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        error = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
+        error = std::string("cannot create a temporary file beside ") + path + ": " + std::strerror(errno);
         return false;
     }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {

@@ -26,7 +26,8 @@ constexpr uint32_t kJsonChunk = 0x4e4f534a; // "JSON"
 bool checkContainer(const uint8_t* bytes, size_t size, std::string& error) {
     if (size < 20 || readU32(bytes) != kGlbMagic) return error = "not a readable glTF binary", false;
     const uint32_t length = readU32(bytes + 8);
-    if (length > size) return error = "not a readable glTF binary: it states more bytes than it holds", false;
+    if (length > size || length < 20)
+        return error = "not a readable glTF binary: it states more bytes than it holds, or too few", false;
     const uint32_t jsonLength = readU32(bytes + 12);
     if (readU32(bytes + 16) != kJsonChunk || jsonLength > length - 20)
         return error = "not a readable glTF binary: its JSON chunk runs past the file", false;

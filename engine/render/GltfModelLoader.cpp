@@ -25,6 +25,9 @@ size_t ModelData::triangleCount() const {
 
 namespace {
 
+// Coarser levels of detail read per node; any further ones a file lists are left out.
+constexpr size_t kMostCoarserLevels = 4;
+
 // Images stay as the file holds them: headless runs never need the pixels, and the renderer
 // decodes them itself when it first draws the model.
 bool keepImageEncoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
@@ -105,11 +108,35 @@ bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::v
     return true;
 }
 
+// Normalized integers as glTF stores them: signed ones reach −1 at one past their lowest value.
+template <class T> float unpackNormalized(T v) {
+    constexpr float most = static_cast<float>(std::numeric_limits<T>::max());
+    return std::max(static_cast<float>(v) / most, -1.0f);
+}
+
+// A vector attribute: floats, or (where `normalizedToo`, as normals, colours and texture
+// coordinates may be) normalized 8- or 16-bit integers.
 template <class V>
-bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V>& out, std::string& error) {
+bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V>& out, std::string& error,
+             bool normalizedToo = false) {
     constexpr int n = V::length();
     size_t count = 0, stride = 0;
-    const uint8_t* data = accessorData<float>(m, index, TINYGLTF_COMPONENT_TYPE_FLOAT, n, count, stride, error);
+    int type = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    if (normalizedToo && index >= 0 && index < static_cast<int>(m.accessors.size()) &&
+        m.accessors[static_cast<size_t>(index)].normalized)
+        type = m.accessors[static_cast<size_t>(index)].componentType;
+    const uint8_t* data = nullptr;
+    switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE: data = accessorData<int8_t>(m, index, type, n, count, stride, error); break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        data = accessorData<uint8_t>(m, index, type, n, count, stride, error);
+        break;
+    case TINYGLTF_COMPONENT_TYPE_SHORT: data = accessorData<int16_t>(m, index, type, n, count, stride, error); break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        data = accessorData<uint16_t>(m, index, type, n, count, stride, error);
+        break;
+    default: data = accessorData<float>(m, index, TINYGLTF_COMPONENT_TYPE_FLOAT, n, count, stride, error);
+    }
     if (!data) return false;
     if (expected != 0 && count != expected) {
         error = "accessor " + std::to_string(index) + " has " + std::to_string(count) + " values for " +
@@ -118,7 +145,19 @@ bool readVec(const tinygltf::Model& m, int index, size_t expected, std::vector<V
     }
     out.resize(count);
     for (size_t i = 0; i < count; ++i)
-        for (int c = 0; c < n; ++c) out[i][c] = readAt<float>(data, stride, i, c);
+        for (int c = 0; c < n; ++c) switch (type) {
+            case TINYGLTF_COMPONENT_TYPE_BYTE: out[i][c] = unpackNormalized(readAt<int8_t>(data, stride, i, c)); break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                out[i][c] = unpackNormalized(readAt<uint8_t>(data, stride, i, c));
+                break;
+            case TINYGLTF_COMPONENT_TYPE_SHORT:
+                out[i][c] = unpackNormalized(readAt<int16_t>(data, stride, i, c));
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                out[i][c] = unpackNormalized(readAt<uint16_t>(data, stride, i, c));
+                break;
+            default: out[i][c] = readAt<float>(data, stride, i, c);
+            }
     return true;
 }
 
@@ -156,6 +195,8 @@ public:
             int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
             if (tex >= 0 && tex < static_cast<int>(m_gltf.textures.size()))
                 mm.baseColorTexture = textureFor(m_gltf.textures[static_cast<size_t>(tex)].source);
+            mm.doubleSided = mat.doubleSided;
+            if (mat.alphaMode == "MASK") mm.alphaCutoff = std::clamp(static_cast<float>(mat.alphaCutoff), 0.0f, 1.0f);
             m_out.materials.push_back(mm);
         }
         m_defaultMaterial = static_cast<int>(m_out.materials.size());
@@ -189,6 +230,7 @@ public:
         }
         for (int root : roots)
             if (!visit(root, Mat4(1.0f), 0, error)) return false;
+        if (!addCoarserLevels(error)) return false;
         if (m_usedDefault) m_out.materials.push_back(ModelMaterial{"default", {1.0f, 1.0f, 1.0f, 1.0f}, -1});
         if (m_out.primitives.empty()) {
             error = "holds no triangles";
@@ -233,20 +275,80 @@ private:
         const tinygltf::Node& node = m_gltf.nodes[static_cast<size_t>(index)];
         Mat4 world = parent * nodeMatrix(node);
         if (node.mesh >= 0) {
-            if (node.mesh >= static_cast<int>(m_gltf.meshes.size())) {
-                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) +
-                        ", which does not exist";
-                return false;
-            }
-            for (const tinygltf::Primitive& p : m_gltf.meshes[static_cast<size_t>(node.mesh)].primitives)
-                if (!addPrimitive(p, world, error)) return false;
+            if (!addMesh(index, world, m_out.primitives, error)) return false;
+            if (!readLevels(index, parent, error)) return false;
         }
         for (int child : node.children)
             if (!visit(child, world, depth + 1, error)) return false;
         return true;
     }
 
-    bool addPrimitive(const tinygltf::Primitive& p, const Mat4& world, std::string& error) {
+    bool addMesh(int nodeIndex, const Mat4& world, std::vector<ModelPrimitive>& into, std::string& error) {
+        const tinygltf::Node& node = m_gltf.nodes[static_cast<size_t>(nodeIndex)];
+        if (node.mesh < 0 || node.mesh >= static_cast<int>(m_gltf.meshes.size())) {
+            error = "node " + std::to_string(nodeIndex) + " names mesh " + std::to_string(node.mesh) +
+                    ", which does not exist";
+            return false;
+        }
+        for (const tinygltf::Primitive& p : m_gltf.meshes[static_cast<size_t>(node.mesh)].primitives)
+            if (!addPrimitive(p, world, into, error)) return false;
+        return true;
+    }
+
+    // A node's coarser levels (MSFT_lod's node ids) and their errors (extras "lodErrors", the
+    // finest level's first). Levels without an error are not read: nothing would say when they
+    // may stand in for the finest.
+    bool readLevels(int nodeIndex, const Mat4& parent, std::string& error) {
+        const tinygltf::Node& node = m_gltf.nodes[static_cast<size_t>(nodeIndex)];
+        auto lod = node.extensions.find("MSFT_lod");
+        if (lod == node.extensions.end() || !lod->second.Has("ids") || !node.extras.Has("lodErrors")) return true;
+        const tinygltf::Value& ids = lod->second.Get("ids");
+        const tinygltf::Value& errors = node.extras.Get("lodErrors");
+        if (!ids.IsArray() || !errors.IsArray()) return true;
+        MeshNode mn;
+        mn.parent = parent;
+        // A few levels at most: a file cannot make the loader copy a mesh more often than that.
+        const size_t most = std::min<size_t>(ids.ArrayLen(), kMostCoarserLevels);
+        for (size_t k = 0; k < most && k + 1 < errors.ArrayLen(); ++k) {
+            const tinygltf::Value& id = ids.Get(static_cast<int>(k));
+            const tinygltf::Value& e = errors.Get(static_cast<int>(k + 1));
+            if (!id.IsInt() || !e.IsNumber()) break;
+            const int at = id.Get<int>();
+            if (at < 0 || at >= static_cast<int>(m_gltf.nodes.size()) ||
+                m_gltf.nodes[static_cast<size_t>(at)].mesh < 0) {
+                error = "node " + std::to_string(nodeIndex) + " names level node " + std::to_string(at) +
+                        ", which holds no mesh";
+                return false;
+            }
+            mn.levels.push_back(at);
+            mn.errors.push_back(static_cast<float>(e.GetNumberAsDouble()));
+        }
+        if (errors.ArrayLen() > 0 && errors.Get(0).IsNumber())
+            m_out.detailError = std::max(m_out.detailError, static_cast<float>(errors.Get(0).GetNumberAsDouble()));
+        if (!mn.levels.empty()) m_levelNodes.push_back(std::move(mn));
+        return true;
+    }
+
+    // Level k of the model is level k of every node that lists levels (its coarsest where it lists
+    // fewer). Such files hold one mesh node; nodes without levels are then rare enough that the
+    // coarser levels leave them out.
+    bool addCoarserLevels(std::string& error) {
+        size_t count = 0;
+        for (const MeshNode& mn : m_levelNodes) count = std::max(count, mn.levels.size());
+        m_out.coarserLevels.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            for (const MeshNode& mn : m_levelNodes) {
+                const size_t at = std::min(k, mn.levels.size() - 1);
+                const tinygltf::Node& node = m_gltf.nodes[static_cast<size_t>(mn.levels[at])];
+                if (!addMesh(mn.levels[at], mn.parent * nodeMatrix(node), m_out.coarserLevels[k].primitives, error))
+                    return false;
+                m_out.coarserLevels[k].error = std::max(m_out.coarserLevels[k].error, mn.errors[at]);
+            }
+        return true;
+    }
+
+    bool addPrimitive(const tinygltf::Primitive& p, const Mat4& world, std::vector<ModelPrimitive>& into,
+                      std::string& error) {
         if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) return true; // lines and points draw nothing here
         auto position = p.attributes.find("POSITION");
         if (position == p.attributes.end()) {
@@ -257,13 +359,13 @@ private:
         std::vector<Vec2> uvs;
         if (!readVec(m_gltf, position->second, 0, positions, error)) return false;
         auto normal = p.attributes.find("NORMAL");
-        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error))
+        if (normal != p.attributes.end() && !readVec(m_gltf, normal->second, positions.size(), normals, error, true))
             return false;
         auto uv = p.attributes.find("TEXCOORD_0");
-        if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error)) return false;
+        if (uv != p.attributes.end() && !readVec(m_gltf, uv->second, positions.size(), uvs, error, true)) return false;
         std::vector<Vec3> colours;
         auto colour = p.attributes.find("COLOR_0");
-        if (colour != p.attributes.end() && !readVec(m_gltf, colour->second, positions.size(), colours, error))
+        if (colour != p.attributes.end() && !readVec(m_gltf, colour->second, positions.size(), colours, error, true))
             return false;
 
         ModelPrimitive prim;
@@ -292,7 +394,7 @@ private:
         for (size_t t = 0; t + 2 < prim.indices.size(); t += 3)
             if (flip) std::swap(prim.indices[t + 1], prim.indices[t + 2]);
         if (normals.empty()) smoothNormals(prim);
-        m_out.primitives.push_back(std::move(prim));
+        into.push_back(std::move(prim));
         return true;
     }
 
@@ -313,8 +415,15 @@ private:
         }
     }
 
+    struct MeshNode {
+        Mat4 parent{1.0f};
+        std::vector<int> levels;
+        std::vector<float> errors;
+    };
+
     const tinygltf::Model& m_gltf;
     ModelData& m_out;
+    std::vector<MeshNode> m_levelNodes;
     std::vector<int> m_imageOfTexture;
     int m_defaultMaterial = 0;
     bool m_usedDefault = false;

@@ -7,6 +7,16 @@
 // transforms are applied (the meshes of every node of the default scene, flattened into model
 // space). Readers of skins or animations from ModelData::gltf apply the same mirror,
 // M' = S·M·S with S = diag(−1, 1, 1), to joint and bind matrices.
+//
+// Levels of detail live in the same file. A mesh node of the scene may list, in the MSFT_lod
+// extension, the nodes ("ids", finer first; not themselves in the scene) whose meshes are coarser
+// versions of its own, and in its extras "lodErrors" how far each level lies from the model's
+// source at most, in model-space metres, its own level first:
+//   "nodes": [{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1, 2]}},
+//              "extras": {"lodErrors": [0.004, 0.012, 0.03]}}, {"mesh": 1}, {"mesh": 2}]
+// The node's own mesh becomes ModelData::primitives, the listed ones ModelData::coarserLevels
+// with those errors (the renderer picks the coarsest whose error shows under a pixel). A level
+// without an error is not read. tools/assets/import_model.cpp writes such files.
 
 #include "engine/render/Model.h"
 

@@ -262,12 +262,15 @@ bool GltfSkinReader::read(const tinygltf::Model& m, const ModelData& model, Skin
         for (size_t v = 0; v < count; ++v) {
             Vec4 weight(w[v * 4], w[v * 4 + 1], w[v * 4 + 2], w[v * 4 + 3]);
             for (int k = 0; k < 4; ++k) {
-                const size_t slot = static_cast<size_t>(j[v * 4 + static_cast<size_t>(k)]);
+                // A float joint index may be anything (NaN, negative, huge): compared before it is cast.
+                const float index = j[v * 4 + static_cast<size_t>(k)];
+                const bool inRange = index >= 0.0f && index < static_cast<float>(skin.joints.size());
+                const size_t slot = inRange ? static_cast<size_t>(index) : skin.joints.size();
                 if (slot >= skin.joints.size()) {
                     if (weight[k] > 0.0f)
                         return error = at + "primitive " + std::to_string(pi + 1) + ": vertex " + std::to_string(v) +
-                                       " names joint " + std::to_string(slot) + " of " +
-                                       std::to_string(skin.joints.size()),
+                                       " names joint " + (inRange ? std::to_string(slot) : std::to_string(index)) +
+                                       " of " + std::to_string(skin.joints.size()),
                                false;
                     ps.joints[v][k] = 0;
                     continue;

@@ -1,11 +1,13 @@
 #include "engine/render/GlyphSources.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/Log.h"
 #include "engine/render/GlyphSet.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace sneak {
 
@@ -39,8 +41,19 @@ int collectTextComponentsInFolder(const std::string& directory, GlyphSet& glyphs
     int files = 0;
     for (const auto& entry : it) {
         if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        // Every file of the folder, listed or not: read as the loader reads them, and one nested
+        // deeper than any scene may is skipped before its parse and walk could overflow the stack.
+        std::string text, why;
+        if (readDataFile(entry.path().string(), kMaxDataFileBytes, text, why, directory) != DataFileStatus::Ok) {
+            logWarning("{}; its texts are left out of the font", why);
+            continue;
+        }
+        if (jsonNestingDepth(text) > kMaxJsonNesting) {
+            logWarning("{}: nests deeper than {} levels; its texts are left out of the font", entry.path().string(),
+                       kMaxJsonNesting);
+            continue;
+        }
+        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_discarded()) continue;
         collectTextComponents(doc, glyphs);
         ++files;

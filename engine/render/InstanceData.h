@@ -6,7 +6,8 @@ namespace sneak {
 struct InstanceData {
     float model[16];
     float color[4];
-    /// Pattern cell size, pattern contrast, emission, highlight strength (0..1).
+    /// Pattern cell size, pattern contrast, emission, and the surface image's layer (textured
+    /// surfaces) or the highlight's strength 0..1 (everything else).
     float surface[4];
 };
 

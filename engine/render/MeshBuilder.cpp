@@ -104,6 +104,8 @@ MeshData MeshBuilder::build(MeshKind kind) {
     case MeshKind::Sphere: return sphere();
     case MeshKind::Capsule: return capsule();
     case MeshKind::Cylinder: return cylinder();
+    case MeshKind::Wedge: return wedge();
+    case MeshKind::Hip: return hip();
     }
     return box();
 }
@@ -156,6 +158,48 @@ MeshData MeshBuilder::cylinder() {
     addLathe(m, {{-1.0f, 0.5f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.0f, 1.0f}}, kRoundSegments);
     addDisc(m, 1.0f, 0.5f, 1.0f, kRoundSegments);
     addDisc(m, -1.0f, 0.5f, -1.0f, kRoundSegments);
+    return m;
+}
+
+namespace {
+
+// A flat triangle; its corners go counter-clockwise seen from the side it faces.
+void addFlatTriangle(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
+    Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    addTriangle(m, addVertex(m, a, n), addVertex(m, b, n), addVertex(m, c, n));
+}
+
+// A flat quad a, b, c, d counter-clockwise seen from the side it faces.
+void addFlatQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    uint16_t i = addVertex(m, a, n), j = addVertex(m, b, n), k = addVertex(m, c, n), l = addVertex(m, d, n);
+    addTriangle(m, i, j, k);
+    addTriangle(m, i, k, l);
+}
+
+} // namespace
+
+MeshData MeshBuilder::wedge() {
+    MeshData m;
+    const float h = 0.5f;
+    const Vec3 ridgeW{-h, h, 0}, ridgeE{h, h, 0};
+    addFlatQuad(m, {-h, -h, h}, {h, -h, h}, ridgeE, ridgeW);   // slope facing +z
+    addFlatQuad(m, {h, -h, -h}, {-h, -h, -h}, ridgeW, ridgeE); // slope facing −z
+    addFlatQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
+    addFlatTriangle(m, {h, -h, h}, {h, -h, -h}, ridgeE);   // gable at +x
+    addFlatTriangle(m, {-h, -h, -h}, {-h, -h, h}, ridgeW); // gable at −x
+    return m;
+}
+
+MeshData MeshBuilder::hip() {
+    MeshData m;
+    const float h = 0.5f;
+    const Vec3 apex{-h, h, 0};
+    addFlatTriangle(m, {-h, -h, h}, {h, -h, h}, apex);   // slope facing +z
+    addFlatTriangle(m, {h, -h, -h}, {-h, -h, -h}, apex); // slope facing −z
+    addFlatTriangle(m, {h, -h, h}, {h, -h, -h}, apex);   // the end's slope, facing +x
+    addFlatTriangle(m, {-h, -h, -h}, {-h, -h, h}, apex); // the upright back at −x
+    addFlatQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
     return m;
 }
 

@@ -35,6 +35,8 @@ public:
     static MeshData sphere();
     static MeshData capsule();
     static MeshData cylinder();
+    static MeshData wedge();
+    static MeshData hip();
 };
 
 } // namespace sneak

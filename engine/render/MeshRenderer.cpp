@@ -86,6 +86,7 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
                         .field("pattern", &MeshRendererSettings::pattern)
                         .field("patternScale", &MeshRendererSettings::patternScale, Limit::above(0).in("m"))
                         .field("patternContrast", &MeshRendererSettings::patternContrast, Limit::atLeast(0).atMost(1))
+                        .field("surface", &MeshRendererSettings::surface)
                         .field("emission", &MeshRendererSettings::emission, Limit::atLeast(0))
                         .field("highlightRange", &MeshRendererSettings::highlightRange, Limit::atLeast(0).in("m"))
                         .field("castShadows", &MeshRendererSettings::castShadows)
@@ -102,6 +103,9 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
             else if (!r.loadModel(error))
                 v.error("settings.model", error);
             if (!isFinite(s.offset)) v.error("settings.offset", "must be a finite position");
+            // Surface images share the models' naming rule, so a name never leaves its folder.
+            if (!s.surface.empty() && !isModelName(s.surface))
+                v.error("settings.surface", "must be a texture's file stem (letters, digits, '_' and '-')");
         });
 }
 

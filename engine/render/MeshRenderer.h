@@ -17,13 +17,17 @@ struct ModelData;
 
 /// The meshes the renderer makes in code. Each is unit sized, centred on the origin:
 /// box and plane 1 m across, sphere 1 m in diameter, capsule and cylinder 1 m wide and 2 m tall
-/// along +y. `MeshRendererSettings::size` scales them.
-enum class MeshKind : int { Box = 0, Plane = 1, Sphere = 2, Capsule = 3, Cylinder = 4 };
-inline constexpr int kMeshKindCount = 5;
+/// along +y. The roof shapes fill the unit box: a wedge is a prism along x whose ridge runs over
+/// the middle of its top (a gable, a roof's ridge run); a hip is a pyramid whose apex stands
+/// over the middle of its −x edge (the sloped end of a hipped roof, the ridge's end at −x).
+/// `MeshRendererSettings::size` scales them.
+enum class MeshKind : int { Box = 0, Plane = 1, Sphere = 2, Capsule = 3, Cylinder = 4, Wedge = 5, Hip = 6 };
+inline constexpr int kMeshKindCount = 7;
 
-/// Procedural surface patterns computed from the world position, so rooms read apart.
-enum class SurfacePattern : int { None = 0, Checker = 1, Planks = 2, Tiles = 3, Stripes = 4 };
-inline constexpr int kSurfacePatternCount = 5;
+/// Procedural surface patterns computed from the world position, so rooms read apart; Texture
+/// lays the image named by `MeshRendererSettings::surface` the same way.
+enum class SurfacePattern : int { None = 0, Checker = 1, Planks = 2, Tiles = 3, Stripes = 4, Texture = 5 };
+inline constexpr int kSurfacePatternCount = 6;
 
 /// Limits and units are given once, in the registration (`sneak --settings` lists them).
 struct MeshRendererSettings {
@@ -36,10 +40,15 @@ struct MeshRendererSettings {
     Color color{0.8f, 0.8f, 0.8f, 1.0f};
     /// Pattern laid over the base colour.
     SurfacePattern pattern = SurfacePattern::None;
-    /// Size of one pattern cell (a checker square, a plank's width, a tile).
+    /// Size of one pattern cell (a checker square, a plank's width, a tile; one repeat of a texture).
     float patternScale = 1.0f;
-    /// How far the pattern's second shade darkens the base colour.
+    /// How far the pattern's second shade darkens the base colour (for a texture: how much of it
+    /// shows over the plain colour, 1 all of it).
     float patternContrast = 0.3f;
+    /// The image the "texture" pattern lays over the shape: a file stem of data/textures/
+    /// ("plaster" for plaster.png), tinted by `color`. Images are square, power-of-two sided and
+    /// all the same size, tile seamlessly, and are drawn from one texture array (one draw call).
+    std::string surface;
     /// Light the surface gives off itself (lamp shades, screens, signs), as a share of its colour
     /// added whatever lights it.
     float emission = 0.0f;
@@ -81,6 +90,9 @@ public:
 
     /// Slot in the render world's list, kept by the RenderWorld; -1 while not listed.
     int32_t renderSlot = -1;
+    /// Layer of `settings.surface` in the renderer's surface texture array, set by the renderer
+    /// when it first sees this shape (0 until then, and for a missing image, which is plain).
+    int32_t surfaceLayer = 0;
 
     static void registerType(class TypeRegistry& registry);
 

@@ -37,6 +37,11 @@ struct ModelMaterial {
     Color baseColor{1.0f, 1.0f, 1.0f, 1.0f};
     /// Index into ModelData::textures, or -1 for none.
     int baseColorTexture = -1;
+    /// glTF's alphaMode MASK: texels whose alpha is below this are cut away (leaf cards); 0 for
+    /// an opaque material.
+    float alphaCutoff = 0.0f;
+    /// glTF's doubleSided: drawn from behind too (leaves, thin panels), lit by the reversed normal.
+    bool doubleSided = false;
 };
 
 /// One indexed triangle list with one material. Triangles (a, b, c) wind so that
@@ -48,11 +53,24 @@ struct ModelPrimitive {
     int material = 0;
 };
 
+/// A coarser level of detail of a model: fewer triangles, the same materials.
+struct ModelLevel {
+    std::vector<ModelPrimitive> primitives;
+    /// How far its surface lies from the model's source at most. [Units: m, in model space]
+    float error = 0.0f;
+};
+
 struct ModelData {
     std::string name;
     /// Unique per loaded model within one engine's asset cache (the renderer's slot for it).
     uint32_t id = 0;
+    /// The finest level of detail (what bounds, colliders and skins use).
     std::vector<ModelPrimitive> primitives;
+    /// How far `primitives` lie from the model's source at most (0 where the file does not say).
+    /// [Units: m, in model space]
+    float detailError = 0.0f;
+    /// The coarser levels of detail, finer first; empty for a model of one level.
+    std::vector<ModelLevel> coarserLevels;
     std::vector<ModelMaterial> materials;
     std::vector<ModelTexture> textures;
     /// Axis-aligned box around every vertex, in model space. [Units: m]
@@ -65,6 +83,12 @@ struct ModelData {
     Vec3 boundsCentre() const { return (boundsMin + boundsMax) * 0.5f; }
     Vec3 boundsSize() const { return boundsMax - boundsMin; }
     size_t triangleCount() const;
+    size_t levelCount() const { return 1 + coarserLevels.size(); }
+    /// Level `k` (0 the finest) of `levelCount()`.
+    const std::vector<ModelPrimitive>& level(size_t k) const {
+        return k == 0 ? primitives : coarserLevels[k - 1].primitives;
+    }
+    float levelError(size_t k) const { return k == 0 ? detailError : coarserLevels[k - 1].error; }
 };
 
 } // namespace sneak

@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/GltfChecks.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Model.h"
@@ -56,6 +57,10 @@ GLsizei fillMeshBuffers(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, 
                  GL_STATIC_DRAW);
     return static_cast<GLsizei>(indices.size());
 }
+// A coarser level of detail stands in for a model while its error shows smaller than this. The
+// errors are the farthest any sampled point lies off (most of the surface lies far closer, and
+// a software renderer cannot afford every leaf of a hedge panel ten metres away).
+constexpr float kLevelErrorPixels = 8.0f;
 // A model primitive goes into a view's depth pass when it has this many triangles or more and
 // the square of its bounding sphere's radius on screen reaches this many pixels per triangle.
 // A few dozen are enough to overlap: the hedge's 44 cross each other, and drawn in front of a
@@ -97,7 +102,7 @@ Mat4 glViewMatrix(const Camera& camera) {
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
-Renderer::Renderer(RendererSettings settings) : m_settings(settings) {}
+Renderer::Renderer(RendererSettings settings) : m_surfaces(settings.textureDirectory), m_settings(settings) {}
 
 Renderer::~Renderer() {
     for (MeshBuffers& m : m_meshes) {
@@ -126,12 +131,16 @@ Renderer::~Renderer() {
 namespace {
 
 // One lit program: `variant` bit 0 the sun's shadow, bit 1 point lights.
-bool buildLit(GlShader& shader, int pattern, int variant, bool textured, GlslTarget glsl, std::string& error) {
+// `textured` 0 none, 1 a model's texture, 2 one whose alpha cuts the shape out (a program of its
+// own: a discard anywhere in a shader costs a software renderer its early depth test).
+bool buildLit(GlShader& shader, int pattern, int variant, int textured, GlslTarget glsl, std::string& error) {
     std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                           std::to_string(variant & 1) + "\n#define POINT_LIGHTS " + std::to_string(variant >> 1) +
-                          "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
-    return shader.build(textured ? "lit-textured" : "lit", shaders::kLitVertex, shaders::kLitFragment, glsl, error,
-                        defines);
+                          "\n#define TEXTURED " + std::to_string(textured) + "\n";
+    return shader.build(textured == 2 ? "lit-cut-out"
+                        : textured    ? "lit-textured"
+                                      : "lit",
+                        shaders::kLitVertex, shaders::kLitFragment, glsl, error, defines);
 }
 
 } // namespace
@@ -167,17 +176,22 @@ bool Renderer::init(std::string& error) {
         lp.pointPos = sh.uniform("uPointPos");
         lp.pointColor = sh.uniform("uPointColor");
         lp.baseColor = sh.uniform("uBaseColor");
+        lp.alphaCutoff = sh.uniform("uAlphaCutoff");
         lp.jointRows = sh.uniform("uJointRows");
+        lp.surfaces = sh.uniform("uSurfaces");
     };
     for (int variant = 0; variant < 4; ++variant) {
         for (int p = 0; p < kSurfacePatternCount; ++p) {
             LitProgram& lp = m_lit[static_cast<size_t>(p)][static_cast<size_t>(variant)];
-            if (!buildLit(lp.shader, p, variant, false, m_settings.glsl, error)) return false;
+            if (!buildLit(lp.shader, p, variant, 0, m_settings.glsl, error)) return false;
             locate(lp);
         }
         LitProgram& textured = m_litTextured[static_cast<size_t>(variant)];
-        if (!buildLit(textured.shader, 0, variant, true, m_settings.glsl, error)) return false;
+        if (!buildLit(textured.shader, 0, variant, 1, m_settings.glsl, error)) return false;
         locate(textured);
+        LitProgram& cutOut = m_litCutOut[static_cast<size_t>(variant)];
+        if (!buildLit(cutOut.shader, 0, variant, 2, m_settings.glsl, error)) return false;
+        locate(cutOut);
     }
     if (!m_depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, m_settings.glsl, error)) return false;
     if (!m_lines.build("lines", shaders::kLineVertex, shaders::kLineFragment, m_settings.glsl, error)) return false;
@@ -251,13 +265,15 @@ void Renderer::createMeshes() {
 void Renderer::uploadNewModels() {
     if (m_modelsCheckedStamp == m_world->membershipStamp()) return;
     m_modelsCheckedStamp = m_world->membershipStamp();
-    for (const MeshRenderer* r : m_world->renderers()) {
+    for (MeshRenderer* r : m_world->renderers()) {
+        if (r->settings.pattern == SurfacePattern::Texture) r->surfaceLayer = m_surfaces.layer(r->settings.surface);
         const ModelData* model = r->model();
         if (!model) continue;
         if (model->id < m_modelSlots.size() && m_modelSlots[model->id].model == model) continue;
         uploadModel(*model);
         if (r->skin) attachSkin(*r);
     }
+    m_surfaces.upload();
     const size_t groups = static_cast<size_t>(std::max(viewGroupCount(), 2 * static_cast<int>(m_meshes.size())));
     if (m_buckets.size() < groups) m_buckets.resize(groups);
 }
@@ -266,8 +282,13 @@ GLuint Renderer::uploadTexture(const ModelData& model, int texture) {
     if (texture < 0 || texture >= static_cast<int>(model.textures.size())) return 0;
     const ModelTexture& t = model.textures[static_cast<size_t>(texture)];
     int width = 0, height = 0, channels = 0;
+    // The loader refused models whose pictures state a size over the limit; checked again here,
+    // where the decoding happens.
+    std::string why;
     stbi_uc* pixels =
-        stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4);
+        gltf::checkImageHeader(t.encoded.data(), t.encoded.size(), why)
+            ? stbi_load_from_memory(t.encoded.data(), static_cast<int>(t.encoded.size()), &width, &height, &channels, 4)
+            : nullptr;
     if (!pixels) {
         logWarning("model '{}': texture {} does not decode ({}); drawn in its base colour", model.name, texture,
                    stbi_failure_reason());
@@ -298,26 +319,43 @@ void Renderer::uploadModel(const ModelData& model) {
     slots.model = &model;
     slots.first = static_cast<int>(m_meshes.size());
     slots.count = static_cast<int>(model.primitives.size());
-    for (const ModelPrimitive& p : model.primitives) {
-        MeshBuffers m;
-        m.indexCount = fillMeshBuffers(m.vao, m.vertices, m.indices, p.vertices, p.indices);
-        glEnableVertexAttribArray(kAttrUv);
-        glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                              reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
-        glEnableVertexAttribArray(kAttrVertexColor);
-        glVertexAttribPointer(kAttrVertexColor, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                              reinterpret_cast<void*>(offsetof(ModelVertex, color)));
-        m.indexType = GL_UNSIGNED_INT;
-        enableInstanceAttributes();
-        if (p.material >= 0 && p.material < static_cast<int>(model.materials.size())) {
-            const ModelMaterial& mat = model.materials[static_cast<size_t>(p.material)];
-            m.baseColor = mat.baseColor;
-            if (mat.baseColorTexture >= 0 && mat.baseColorTexture < static_cast<int>(textures.size()))
-                m.texture = textures[static_cast<size_t>(mat.baseColorTexture)];
-        }
-        m_meshes.push_back(m);
+    slots.levels.clear();
+    const float radius = std::max(0.5f * glm::length(model.boundsSize()), 1e-6f);
+    int next = slots.first;
+    for (size_t k = 0; k < model.levelCount(); ++k) {
+        const int count = static_cast<int>(model.level(k).size());
+        slots.levels.push_back({next, count, model.levelError(k) / radius});
+        next += count;
     }
+    for (size_t k = 0; k < model.levelCount(); ++k)
+        for (const ModelPrimitive& p : model.level(k)) {
+            MeshBuffers m;
+            m.indexCount = fillMeshBuffers(m.vao, m.vertices, m.indices, p.vertices, p.indices);
+            glEnableVertexAttribArray(kAttrUv);
+            glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                                  reinterpret_cast<void*>(offsetof(ModelVertex, uv)));
+            glEnableVertexAttribArray(kAttrVertexColor);
+            glVertexAttribPointer(kAttrVertexColor, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                                  reinterpret_cast<void*>(offsetof(ModelVertex, color)));
+            m.indexType = GL_UNSIGNED_INT;
+            enableInstanceAttributes();
+            if (p.material >= 0 && p.material < static_cast<int>(model.materials.size())) {
+                const ModelMaterial& mat = model.materials[static_cast<size_t>(p.material)];
+                m.baseColor = mat.baseColor;
+                if (mat.baseColorTexture >= 0 && mat.baseColorTexture < static_cast<int>(textures.size()))
+                    m.texture = textures[static_cast<size_t>(mat.baseColorTexture)];
+                if (m.texture) m.alphaCutoff = mat.alphaCutoff;
+                m.doubleSided = mat.doubleSided;
+            }
+            m_meshes.push_back(m);
+        }
     glBindVertexArray(0);
+}
+
+const Renderer::ModelSlots::Level& Renderer::levelFor(const ModelSlots& slots, float radiusPixels) {
+    size_t k = 0;
+    while (k + 1 < slots.levels.size() && slots.levels[k + 1].errorPerRadius * radiusPixels <= kLevelErrorPixels) ++k;
+    return slots.levels[k];
 }
 
 int Renderer::slotOfViewGroup(int group) const {
@@ -558,9 +596,10 @@ void Renderer::buildCasterLists(const Mat4& viewProj) {
         const int half = s.frames >= kStillFrames ? 0 : slots;
         if (half != 0) m_movingTexels.add(m_shadow.texelsOf(centre, radius));
         if (firstModel >= 0) {
-            const int count = m_modelSlots[r.model()->id].count;
-            for (int p = 0; p < count; ++p)
-                m_buckets[static_cast<size_t>(half + firstModel + p)].push_back({0.0f, static_cast<int>(i)});
+            // Depth from the sun's side: the coarsest level of detail casts much the same shadow.
+            const ModelSlots::Level& level = m_modelSlots[r.model()->id].levels.back();
+            for (int p = 0; p < level.count; ++p)
+                m_buckets[static_cast<size_t>(half + level.first + p)].push_back({0.0f, static_cast<int>(i)});
         } else {
             int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
             m_buckets[static_cast<size_t>(half + mesh)].push_back({0.0f, static_cast<int>(i)});
@@ -639,7 +678,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         if (!frustum.touchesSphere(centre, radius)) continue;
         const float distance = glm::length(centre - eye);
         const bool highlighted = distance < r.settings.highlightRange;
-        if (!highlighted && scale.tooSmallToSee(radius, distance)) {
+        const float radiusPixels = scale.radiusInPixels(radius, distance);
+        if (!highlighted && radiusPixels < ViewScale::kMinRadiusPixels) {
             ++m_stats.shapesTooSmall;
             continue;
         }
@@ -659,9 +699,9 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
             }
         float key = distance - radius;
         if (firstModel >= 0) {
-            const int count = m_modelSlots[r.model()->id].count;
-            const int base = kShapeGroupCount + (reached ? modelSlots : 0) + firstModel - kMeshKindCount;
-            for (int p = 0; p < count; ++p)
+            const ModelSlots::Level& level = levelFor(m_modelSlots[r.model()->id], radiusPixels);
+            const int base = kShapeGroupCount + (reached ? modelSlots : 0) + level.first - kMeshKindCount;
+            for (int p = 0; p < level.count; ++p)
                 m_buckets[static_cast<size_t>(base + p)].push_back({key, static_cast<int>(i)});
         } else {
             int mesh = std::clamp(static_cast<int>(r.settings.mesh), 0, kMeshKindCount - 1);
@@ -692,7 +732,8 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
         // sofa's cushions): its depth first pays once each triangle covers enough pixels. The
         // group goes near to far, so those are its first instances.
         const int triangles = mesh.indexCount / 3;
-        bool depthFirst = g >= kShapeGroupCount && triangles >= kDepthFirstMinTriangles;
+        // (Not a cut-out one: its depth would hide what shows through its holes.)
+        bool depthFirst = g >= kShapeGroupCount && triangles >= kDepthFirstMinTriangles && mesh.alphaCutoff == 0.0f;
         for (const BucketEntry& entry : bucket) {
             const MeshRenderer& r = *renderers[static_cast<size_t>(entry.second)];
             if (depthFirst) {
@@ -711,7 +752,10 @@ void Renderer::buildList(InstanceList& list, const Mat4& viewProj, Vec3 eye, flo
             d.surface[0] = r.settings.patternScale;
             d.surface[1] = r.settings.patternContrast;
             d.surface[2] = r.settings.emission;
-            d.surface[3] = highlightStrength(r, eye);
+            // The fourth value is the surface image's layer for a textured surface, else the
+            // highlight's strength: hunted things are models, never house surfaces.
+            d.surface[3] = r.settings.pattern == SurfacePattern::Texture ? static_cast<float>(r.surfaceLayer)
+                                                                         : highlightStrength(r, eye);
         }
     }
 }
@@ -781,6 +825,7 @@ void Renderer::setFrameUniforms(const LitProgram& lp) const {
     glUniform2fv(lp.shadowFade, 1, glm::value_ptr(v.shadowFade));
     glUniform1i(lp.shadowMap, shaders::kShadowMapUnit);
     if (lp.baseColor >= 0) glUniform1i(lp.baseColor, shaders::kBaseColorUnit);
+    if (lp.surfaces >= 0) glUniform1i(lp.surfaces, shaders::kSurfaceUnit);
     if (v.pointLights) {
         glUniform4fv(lp.pointPos, shaders::kMaxViewPointLights, glm::value_ptr(v.pointPos[0]));
         glUniform4fv(lp.pointColor, shaders::kMaxViewPointLights, glm::value_ptr(v.pointColor[0]));
@@ -856,25 +901,37 @@ void Renderer::drawCamera(Camera& camera, Vec2 pixels, bool clearColor, bool sun
     // grass and the walls behind them (a hedge or a sofa can cover a fifth of the view).
     const int modelSlots = modelSlotCount();
     glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
-    for (int textured = 0; textured < 2; ++textured) {
+    // Kinds: plain, textured, cut out (leaf cards, last: the others have filled the depth by then).
+    auto kindOf = [](const MeshBuffers& m) { return m.texture == 0 ? 0 : m.alphaCutoff > 0.0f ? 2 : 1; };
+    for (int textured = 0; textured < 3; ++textured) {
         for (int reached = 0; reached < 2; ++reached) {
-            const LitProgram& lp = textured ? m_litTextured[shadowBit | (reached && v.pointLights ? 2u : 0u)]
-                                            : m_lit[0][shadowBit | (reached && v.pointLights ? 2u : 0u)];
+            const unsigned variant = shadowBit | (reached && v.pointLights ? 2u : 0u);
+            const LitProgram& lp = textured == 2   ? m_litCutOut[variant]
+                                   : textured == 1 ? m_litTextured[variant]
+                                                   : m_lit[0][variant];
             bool programSet = false;
             for (int s = 0; s < modelSlots; ++s) {
                 const int g = kShapeGroupCount + reached * modelSlots + s;
                 const MeshBuffers& m = m_meshes[static_cast<size_t>(kMeshKindCount + s)];
-                if (m_visible.count[static_cast<size_t>(g)] == 0 || (m.texture != 0) != (textured != 0)) continue;
+                if (m_visible.count[static_cast<size_t>(g)] == 0 || kindOf(m) != textured) continue;
                 if (!programSet) {
                     setFrameUniforms(lp);
                     programSet = true;
                 }
                 if (textured) glBindTexture(GL_TEXTURE_2D, m.texture);
+                if (textured == 2) glUniform1f(lp.alphaCutoff, m.alphaCutoff);
+                if (m.doubleSided) glDisable(GL_CULL_FACE);
                 drawGroup(m_visible, g, kMeshKindCount + s, buffer);
+                if (m.doubleSided) glEnable(GL_CULL_FACE);
                 countTriangles(g);
             }
         }
     }
+    // The surface images' array has a unit of its own; the skinned models after the shapes bind
+    // their textures on the base-colour unit, which stays the active one.
+    glActiveTexture(GL_TEXTURE0 + shaders::kSurfaceUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.texture());
+    glActiveTexture(GL_TEXTURE0 + shaders::kBaseColorUnit);
     for (int set = 0; set < 2 * kSurfacePatternCount; ++set) {
         const int p = set % kSurfacePatternCount;
         const bool lit = set >= kSurfacePatternCount;

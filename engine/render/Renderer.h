@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OcclusionBuffer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SurfaceTextures.h"
 #include "engine/render/ViewScale.h"
 
 #include <epoxy/gl.h>
@@ -66,6 +67,9 @@ struct RendererSettings {
     bool debugLines = false;
     /// Dialect of the shaders: desktop GL 3.3 core or GLES 3.0.
     GlslTarget glsl = GlslTarget::Desktop330;
+    /// Folder of the images the "texture" surface pattern names (the data folder's textures/).
+    /// Empty: those surfaces are drawn plain.
+    std::string textureDirectory;
 };
 
 /// What the last frame cost.
@@ -120,13 +124,27 @@ private:
         Color baseColor{1.0f, 1.0f, 1.0f, 1.0f};
         /// Base-colour texture, or 0.
         GLuint texture = 0;
+        /// The material's alpha cut-off (leaf cards), 0 for an opaque one.
+        float alphaCutoff = 0.0f;
+        /// Drawn without back-face culling (an open surface seen from both sides).
+        bool doubleSided = false;
     };
     /// The mesh slots of one model, by ModelData::id (ids count per engine: the model is kept
     /// to tell another engine's model of the same id apart).
     struct ModelSlots {
         const ModelData* model = nullptr;
+        /// The finest level's slots (the skin's too).
         int first = -1;
         int count = 0;
+        /// Every level of detail's slots, finest first, and its error over the model's bounding
+        /// radius: a level stands in for the finest while its error shows under
+        /// kLevelErrorPixels.
+        struct Level {
+            int first = -1;
+            int count = 0;
+            float errorPerRadius = 0.0f;
+        };
+        std::vector<Level> levels;
         /// Its slots' vertex arrays carry joints and weights (attributes 9 and 10).
         bool skinned = false;
     };
@@ -155,7 +173,8 @@ private:
         GlShader shader;
         GLint viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, shadowTexel = -1, cameraPos = -1, sunDir = -1,
               sunColor = -1, ambientSky = -1, ambientGround = -1, fogColor = -1, fogRange = -1, shadowFade = -1,
-              shadowMap = -1, pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1;
+              shadowMap = -1, pointPos = -1, pointColor = -1, baseColor = -1, jointRows = -1, surfaces = -1,
+              alphaCutoff = -1;
     };
 
     void createMeshes();
@@ -170,6 +189,8 @@ private:
     /// The first mesh slot of the renderer's model, or -1 when it draws a code-made mesh (or its
     /// model is not on the GPU).
     int firstModelSlot(const MeshRenderer& renderer) const;
+    /// The level of detail of `slots` for a model whose bounding sphere shows `radiusPixels` big.
+    static const ModelSlots::Level& levelFor(const ModelSlots& slots, float radiusPixels);
     void setFrameUniforms(const LitProgram& program) const;
     RenderTarget& targetFor(const std::string& name);
     /// The scaled target the screen cameras draw into, sized for `screen`; null at full scale.
@@ -225,6 +246,7 @@ private:
     GLint m_depthSkinnedViewProj = -1;
     GLint m_depthSkinnedJointRows = -1;
     GLuint m_whiteTexture = 0;
+    SurfaceTextures m_surfaces;
     std::vector<GLuint> m_skinBuffers;
     struct SkinnedDraw {
         const MeshRenderer* renderer = nullptr;
@@ -245,6 +267,8 @@ private:
     std::array<std::array<LitProgram, 4>, kSurfacePatternCount> m_lit;
     /// The textured programs of model primitives (no pattern), by variant.
     std::array<LitProgram, 4> m_litTextured;
+    /// The textured programs of cut-out materials (leaf cards), by variant.
+    std::array<LitProgram, 4> m_litCutOut;
     /// What every lit program of the current view is given.
     struct ViewUniforms {
         Mat4 viewProj{1.0f};

@@ -39,6 +39,9 @@ out vec3 vNormal;
 #if PATTERN
 out vec2 vUv;
 #endif
+#if PATTERN == 5
+flat out float vLayer;
+#endif
 #if TEXTURED
 out vec2 vTexUv;
 #endif
@@ -68,10 +71,12 @@ void main() {
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // A hunted thing near the camera glows warm, most where its outline turns away from the eye:
     // a soft halo that reads against any room.
+#if PATTERN != 5
     if (aPattern.w > 0.0) {
         float facing = abs(dot(n, normalize(uCameraPos - world.xyz)));
         vLight += vec3(1.0, 0.85, 0.45) * (aPattern.w * (0.45 + 1.2 * (1.0 - facing) * (1.0 - facing)));
     }
+#endif
     vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
 #if SHADOWS
     vSun = sun;
@@ -88,8 +93,18 @@ void main() {
     // Patterns lie on the plane the face looks along: floors and ceilings on the ground plane,
     // walls on the vertical plane they face.
     vec3 an = abs(n);
+#if PATTERN == 5
+    // A surface image lies level on any face that is not a floor or a ceiling, measured along the
+    // face's slope: roof tiles run with the eaves on every side of a roof, upright walls as before.
+    float climb = sqrt(max(1.0 - an.y * an.y, 1e-4));
+    vec2 uv = an.y > 0.97 ? world.xz : vec2(an.x > an.z ? world.z : world.x, world.y / climb);
+#else
     vec2 uv = an.y >= max(an.x, an.z) ? world.xz : (an.x > an.z ? world.zy : world.xy);
+#endif
     vUv = uv / aPattern.x;
+#endif
+#if PATTERN == 5
+    vLayer = aPattern.w;
 #endif
 #if TEXTURED
     vTexUv = aUv;
@@ -101,9 +116,9 @@ void main() {
 )GLSL";
 
 // Built once per pattern, with or without the sun's shadow and with or without point lights:
-// PATTERN 0..4 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1 (a model's
-// base-colour texture; only with PATTERN 0) are defined in front of it, so each program carries
-// only its own work.
+// PATTERN 0..5 (see SurfacePattern), SHADOWS 0|1, POINT_LIGHTS 0|1 and TEXTURED 0|1|2 (a model's
+// base-colour texture, 2 when it is cut out by alpha; only with PATTERN 0) are defined in front of
+// it, so each program carries only its own work.
 const char* const kLitFragment = R"GLSL(
 in vec3 vWorld;
 in vec3 vLight;
@@ -114,6 +129,10 @@ in vec3 vNormal;
 #endif
 #if PATTERN
 in vec2 vUv;
+#endif
+#if PATTERN == 5
+flat in float vLayer;
+uniform mediump sampler2DArray uSurfaces;
 #endif
 #if TEXTURED
 in vec2 vTexUv;
@@ -134,6 +153,10 @@ uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 #if TEXTURED
 uniform sampler2D uBaseColor;
+#if TEXTURED == 2
+// Texels below it are cut away (leaf cards).
+uniform float uAlphaCutoff;
+#endif
 #endif
 
 layout(location = 0) out vec4 fragColor;
@@ -237,7 +260,9 @@ void main() {
 #if POINT_LIGHTS
     // Unrolled with fixed indices: a software renderer runs this far faster than a loop over a
     // count, even one of zero. Unused slots have no colour.
-    vec3 n = normalize(vNormal);
+    // A two-sided model's back faces (culled everywhere else) take point light on their own side
+    // (the sun's share comes per vertex, as for the front).
+    vec3 n = gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal);
     light += pointLight(0, n) + pointLight(1, n) + pointLight(2, n) + pointLight(3, n);
 #endif
 #if PATTERN
@@ -246,8 +271,16 @@ void main() {
     float shade = 1.0;
 #endif
     vec3 base = vColor.rgb * shade;
+#if PATTERN == 5
+    // A surface image: vSurface.x says how much of it shows over the plain colour.
+    base *= mix(vec3(1.0), texture(uSurfaces, vec3(vUv, vLayer)).rgb, vSurface.x);
+#endif
 #if TEXTURED
-    base *= texture(uBaseColor, vTexUv).rgb;
+    vec4 texel = texture(uBaseColor, vTexUv);
+#if TEXTURED == 2
+    if (texel.a < uAlphaCutoff) discard;
+#endif
+    base *= texel.rgb;
 #endif
     vec3 color = toneMap(albedoFloor(base) * (light + vSurface.y));
     float fog = clamp((viewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);

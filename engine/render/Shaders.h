@@ -11,11 +11,12 @@ inline constexpr int kMaxViewPointLights = 4;
 /// Texture units of the lit programs.
 inline constexpr int kShadowMapUnit = 0;
 inline constexpr int kBaseColorUnit = 1;
+inline constexpr int kSurfaceUnit = 2;
 
 // Vertex attributes: 0 position, 1 normal, 8 texture coordinates and 9 vertex colour (models);
 // per-shape attributes (locations 2..7) come from the instance buffer, see InstanceData; 10 joints
 // and 11 weights of the skinned variant (kSkinningVertex). The lit shaders need "#define PATTERN n",
-// "#define SHADOWS 0|1", "#define POINT_LIGHTS 0|1" and "#define TEXTURED 0|1" in front of them.
+// "#define SHADOWS 0|1", "#define POINT_LIGHTS 0|1" and "#define TEXTURED 0|1|2" (2: alpha cut-out) in front of them.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;

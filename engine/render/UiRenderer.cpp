@@ -1,6 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/render/GltfChecks.h"
 #include "engine/ui/TextAlign.h"
 
 #include <epoxy/gl.h>
@@ -9,6 +11,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +29,9 @@ ImU32 toImColor(Color c, float alphaScale = 1.0f) {
 }
 
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+/// The biggest icon is a few kilobytes. [Units: bytes]
+constexpr size_t kMaxIconBytes = 1u << 20;
 
 bool readFile(const std::string& path, std::vector<char>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -67,7 +73,8 @@ bool UiRenderer::init(std::string& error) {
     m_haveLatin = readFile(m_settings.latinFont, m_latinData);
     m_haveCjk = readFile(m_settings.cjkFont, m_cjkData);
     if (!m_haveLatin) logWarning("UI font '{}' is missing: texts use ImGui's built-in font", m_settings.latinFont);
-    if (!m_haveCjk) logWarning("UI font '{}' is missing: Chinese and Japanese texts will not show", m_settings.cjkFont);
+    if (!m_haveCjk)
+        logInfo("UI font '{}' is not there (yet): Chinese and Japanese texts show once it is", m_settings.cjkFont);
 
     if (!ImGui_ImplOpenGL3_Init(m_settings.glslVersion.c_str())) {
         error = "cannot start ImGui's GL backend";
@@ -134,10 +141,13 @@ ImFont* UiRenderer::fontFor(float pixels) const {
 }
 
 void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
+    bool wantsCjk = false;
     for (const UIDrawItem& item : items) {
         if (item.kind != UIDrawKind::Text && item.kind != UIDrawKind::GuiLabel && item.kind != UIDrawKind::GuiButton)
             continue;
         m_glyphs.addText(item.text);
+        // Lead bytes of U+3000..U+9FFF (kana, CJK ideographs) in UTF-8.
+        for (unsigned char c : item.text) wantsCjk = wantsCjk || (c >= 0xE3 && c <= 0xE9);
         m_glyphs.addSize(item.fontSize > 0.0f ? item.fontSize : m_settings.guiFontSize);
     }
     if (static_cast<int>(m_glyphs.sizes().size()) > m_settings.maxFontSizes) {
@@ -145,6 +155,20 @@ void UiRenderer::prepare(const std::vector<UIDrawItem>& items) {
         m_glyphs.addSize(m_settings.guiFontSize);
         for (const UIDrawItem& item : items)
             if (item.kind == UIDrawKind::Text && item.fontSize > 0.0f) m_glyphs.addSize(item.fontSize);
+    }
+    // A page packs only a few CJK characters and fetches the whole font once Chinese or Japanese
+    // is chosen, into the same file: while CJK text shows, look now and then (one file system
+    // query) whether the file has changed.
+    if (wantsCjk && m_cjkLooks++ % 30 == 0) {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(m_settings.cjkFont, ec);
+        if (!ec && size != m_cjkData.size() && readFile(m_settings.cjkFont, m_cjkData)) {
+            m_haveCjk = true;
+            logInfo("UI font '{}' arrived ({} bytes): Chinese and Japanese texts show", m_settings.cjkFont,
+                    m_cjkData.size());
+            rebuildAtlas();
+            return;
+        }
     }
     if (m_glyphs.generation() != m_builtGeneration) rebuildAtlas();
 }
@@ -164,15 +188,41 @@ void UiRenderer::end() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool UiRenderer::readIcon(const std::string& directory, const std::string& name, std::vector<unsigned char>& rgba,
+                          int& width, int& height, std::string& error) {
+    // Read as every data file is, and refused by the size its header states before it is
+    // decoded: a 1 MB file may state a picture of gigabytes.
+    std::vector<uint8_t> bytes;
+    if (readDataBytes(directory + "/" + name + ".png", kMaxIconBytes, bytes, error, directory) != DataFileStatus::Ok ||
+        !gltf::checkImageHeader(bytes.data(), bytes.size(), error))
+        return false;
+    int channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (!pixels) {
+        error = std::string("the picture does not decode (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 unsigned int UiRenderer::iconTexture(std::string_view name) {
     m_iconKey.assign(name);
     auto it = m_icons.find(m_iconKey);
     if (it != m_icons.end()) return it->second;
     GLuint tex = 0;
     if (!m_settings.iconDirectory.empty() && safeIconName(name)) {
-        std::string path = m_settings.iconDirectory + "/" + m_iconKey + ".png";
-        int w = 0, h = 0, n = 0;
-        if (unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        std::string why;
+        const unsigned char* pixels = nullptr;
+        if (readIcon(m_settings.iconDirectory, m_iconKey, rgba, w, h, why))
+            pixels = rgba.data();
+        else
+            logWarning("Icon '{}': {}", m_iconKey, why);
+        if (pixels) {
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -180,7 +230,6 @@ unsigned int UiRenderer::iconTexture(std::string_view name) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            stbi_image_free(pixels);
         }
     }
     if (!tex) logWarning("Icon '{}' has no picture: drawn as a plain rectangle", m_iconKey);
@@ -285,12 +334,18 @@ void UiRenderer::draw(const std::vector<UIDrawItem>& items, size_t first) {
             break;
         }
         case UIDrawKind::Slider: {
-            float h = r.height;
+            // The whole rectangle takes a thumb; the track is a bar through its middle with a knob.
+            float track = std::min(r.height, std::max(6.0f, r.height * 0.36f));
+            float knob = std::min(r.height * 0.5f, track * 1.1f);
             float v = std::clamp(item.value, 0.0f, 1.0f);
-            float round = h * 0.5f;
-            dl.AddRectFilled(a, b, toImColor(scaled(item.color, 0.35f), 0.8f), round);
-            if (v > 0.0f)
-                dl.AddRectFilled(a, ImVec2(a.x + std::max(r.width * v, h), b.y), toImColor(item.color), round);
+            float round = track * 0.5f;
+            float midY = (a.y + b.y) * 0.5f;
+            float left = a.x + knob, right = b.x - knob;
+            ImVec2 ta(a.x, midY - track * 0.5f), tb(b.x, midY + track * 0.5f);
+            dl.AddRectFilled(ta, tb, toImColor(scaled(item.color, 0.35f), 0.8f), round);
+            float at = left + (right - left) * v;
+            if (v > 0.0f) dl.AddRectFilled(ta, ImVec2(at, tb.y), toImColor(item.color), round);
+            dl.AddCircleFilled(ImVec2(at, midY), knob, toImColor(item.color), 32);
             break;
         }
         case UIDrawKind::Toggle: {

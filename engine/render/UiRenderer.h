@@ -63,6 +63,11 @@ public:
     /// Index of the first item that shows: the one after the last opaque, untextured Image that
     /// covers all of `screen` (0 when none does). Everything drawn before such a backdrop, the 3D
     /// view included, is hidden; `backdrop` gets its colour.
+    /// Reads the icon `name` of `directory` as RGBA pixels: a regular file inside the folder,
+    /// within its size budget, whose header states at most 4096 × 4096 pixels, checked before it
+    /// is decoded. False with `error` saying why.
+    static bool readIcon(const std::string& directory, const std::string& name, std::vector<unsigned char>& rgba,
+                         int& width, int& height, std::string& error);
     static size_t firstShownItem(const std::vector<UIDrawItem>& items, Vec2 screen, Color& backdrop);
     /// Draws the items from `first` on, back to front, into ImGui's background layer.
     void draw(const std::vector<UIDrawItem>& items, size_t first = 0);
@@ -93,6 +98,8 @@ private:
     std::vector<uint16_t> m_ranges;
     bool m_haveLatin = false;
     bool m_haveCjk = false;
+    /// Frames that wanted the missing CJK font; it is looked for every 30th.
+    unsigned m_cjkLooks = 0;
     int m_atlasBuilds = 0;
     bool m_initialised = false;
     TextureLookup m_textures;

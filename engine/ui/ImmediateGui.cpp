@@ -40,13 +40,13 @@ void ImmediateGui::box(const Rect& rect, Color color) {
     record(ControlKind::Box, rect, {}).color = color;
 }
 
-bool ImmediateGui::button(const Rect& rect, std::string_view text) {
+bool ImmediateGui::button(const Rect& rect, std::string_view text, float fontSize) {
     if (!m_open) {
         if (!m_warnedOutsidePass) logError("ImmediateGui: button() called outside onGui; it never reports a click");
         m_warnedOutsidePass = true;
         return false;
     }
-    record(ControlKind::Button, rect, text);
+    record(ControlKind::Button, rect, text).fontSize = fontSize;
     auto it = std::find_if(m_pending.begin(), m_pending.end(),
                            [&](const Click& c) { return c.rect == rect && c.text == text; });
     if (it == m_pending.end()) return false;
@@ -95,6 +95,7 @@ void ImmediateGui::endPass(std::vector<UIDrawItem>& out) {
             item.color = c.color;
         } else {
             item.kind = UIDrawKind::GuiButton;
+            item.fontSize = c.fontSize;
             item.pressed = isHeld(c.rect, c.text);
         }
     }

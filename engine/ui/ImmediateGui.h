@@ -33,7 +33,7 @@ public:
         std::string text;
         /// A box's fill.
         Color color{1.0f, 1.0f, 1.0f, 1.0f};
-        /// Label text height; 0: the renderer's standard size. [Units: screen px]
+        /// Label or button text height; 0: the renderer's standard size. [Units: screen px]
         float fontSize = 0.0f;
         TextAlign align = TextAlign::UpperLeft;
     };
@@ -44,8 +44,9 @@ public:
     /// A filled rectangle that hides what lies under it and takes the presses that land on it
     /// (a full-screen backdrop keeps them from the game).
     void box(const Rect& rect, Color color);
-    /// Draws a button; true on the pass in which it was clicked.
-    bool button(const Rect& rect, std::string_view text);
+    /// Draws a button; true on the pass in which it was clicked. `fontSize` 0: the renderer's
+    /// standard size. [Units: screen px]
+    bool button(const Rect& rect, std::string_view text, float fontSize = 0.0f);
 
     /// The controls of the last finished pass, in call order (what the screen shows).
     std::span<const Control> controls() const { return {m_last.data(), m_lastCount}; }

@@ -2,9 +2,26 @@
 
 #include "engine/core/TypeRegistry.h"
 
+#include <cmath>
+
 namespace sneak {
 
-Rect RectLayout::place(const Rect& parent) const {
+namespace {
+Vec2 either(Vec2 portrait, Vec2 landscape) {
+    return {std::isnan(portrait.x) ? landscape.x : portrait.x, std::isnan(portrait.y) ? landscape.y : portrait.y};
+}
+} // namespace
+
+Rect RectLayout::place(const Rect& parent, bool upright) const {
+    Vec2 anchorMin = this->anchorMin, anchorMax = this->anchorMax, pivot = this->pivot;
+    Vec2 position = this->position, size = this->size;
+    if (upright) {
+        anchorMin = either(portrait.anchorMin, anchorMin);
+        anchorMax = either(portrait.anchorMax, anchorMax);
+        pivot = either(portrait.pivot, pivot);
+        position = either(portrait.position, position);
+        size = either(portrait.size, size);
+    }
     Vec2 origin = parent.position();
     Vec2 span = parent.size();
     Vec2 lo = origin + anchorMin * span;
@@ -22,12 +39,26 @@ void RectLayout::registerType(TypeRegistry& registry) {
         .field("pivot", &RectLayout::pivot)
         .field("position", &RectLayout::position)
         .field("size", &RectLayout::size)
+        .field("safeArea", &RectLayout::safeArea)
+        .nested("portrait", &RectLayout::portrait,
+                [](StructBuilder<PortraitPlacement>& b) {
+                    b.field("anchorMin", &PortraitPlacement::anchorMin)
+                        .field("anchorMax", &PortraitPlacement::anchorMax)
+                        .field("pivot", &PortraitPlacement::pivot)
+                        .field("position", &PortraitPlacement::position)
+                        .field("size", &PortraitPlacement::size)
+                        .field("hidden", &PortraitPlacement::hidden);
+                })
         .validate([](RectLayout& r, Validation& v) {
             auto inUnit = [](Vec2 a) { return a.x >= 0.0f && a.x <= 1.0f && a.y >= 0.0f && a.y <= 1.0f; };
-            if (!inUnit(r.anchorMin)) v.error("anchorMin", "must lie between 0 and 1");
-            if (!inUnit(r.anchorMax)) v.error("anchorMax", "must lie between 0 and 1");
-            if (r.anchorMax.x < r.anchorMin.x || r.anchorMax.y < r.anchorMin.y)
-                v.error("anchorMax", "must not lie left of or above anchorMin");
+            auto check = [&](Vec2 lo, Vec2 hi, const char* loName, const char* hiName) {
+                if (!inUnit(lo)) v.error(loName, "must lie between 0 and 1");
+                if (!inUnit(hi)) v.error(hiName, "must lie between 0 and 1");
+                if (hi.x < lo.x || hi.y < lo.y) v.error(hiName, "must not lie left of or above anchorMin");
+            };
+            check(r.anchorMin, r.anchorMax, "anchorMin", "anchorMax");
+            check(either(r.portrait.anchorMin, r.anchorMin), either(r.portrait.anchorMax, r.anchorMax),
+                  "portrait.anchorMin", "portrait.anchorMax");
         });
 }
 

@@ -3,9 +3,25 @@
 
 #include "engine/ui/UIElement.h"
 
+#include <limits>
+
 namespace sneak {
 
 class TypeRegistry;
+
+/// Where a RectLayout puts its rectangle while its canvas is taller than wide (a phone held
+/// upright). A field the scene leaves out keeps the RectLayout's own value.
+struct PortraitPlacement {
+    Vec2 anchorMin{kUnset};
+    Vec2 anchorMax{kUnset};
+    Vec2 pivot{kUnset};
+    Vec2 position{kUnset};
+    Vec2 size{kUnset};
+    /// Not drawn and not pressed in portrait (a picture the narrow screen has no room for).
+    bool hidden = false;
+
+    static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+};
 
 /// Places the object's rectangle relative to the parent's, in reference pixels with the origin at
 /// the top left and +y down. Anchors are fractions of the parent rectangle ((0, 0) its top-left
@@ -13,6 +29,10 @@ class TypeRegistry;
 /// they are apart it spans them and `size` is added to the span (0 fills it). `position` moves the
 /// pivot away from its anchor point. An object without a RectLayout fills its parent's rectangle.
 /// The transform's position, rotation and scale play no part in UI layout.
+///
+/// With `safeArea` the anchors refer to the part of the parent that lies in the screen's safe
+/// area (clear of notches, rounded corners and system bars): HUD controls and panels anchor so,
+/// backgrounds do not. In portrait the `portrait` block's fields stand in for the ones it sets.
 class RectLayout : public UIElement {
 public:
     /// Parent-relative corner of the anchor box nearest the top left. [Limit: 0..1 each]
@@ -25,9 +45,15 @@ public:
     Vec2 position{0.0f, 0.0f};
     /// Size, or growth beyond the anchor span when the anchors are apart. [Units: reference px]
     Vec2 size{100.0f, 100.0f};
+    /// Anchor to the safe area's edges and corners instead of the parent's.
+    bool safeArea = false;
+    /// The placement in portrait.
+    PortraitPlacement portrait;
 
-    /// The rectangle inside `parent`; both in the same units.
-    Rect place(const Rect& parent) const;
+    /// The rectangle inside `parent`, in portrait when `upright`; both in the same units.
+    Rect place(const Rect& parent, bool upright = false) const;
+    /// Hidden from drawing and presses on this screen.
+    bool hiddenOn(bool upright) const { return upright && portrait.hidden; }
 
     static void registerType(TypeRegistry& registry);
 

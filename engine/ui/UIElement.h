@@ -14,6 +14,7 @@
 namespace sneak {
 
 class Canvas;
+class GridLayout;
 class RectLayout;
 class Selectable;
 class UISystem;
@@ -76,6 +77,7 @@ private:
     // Kind checks for the layout walk, which runs every frame and avoids dynamic_cast.
     virtual Canvas* asCanvas() { return nullptr; }
     virtual RectLayout* asRectLayout() { return nullptr; }
+    virtual GridLayout* asGridLayout() { return nullptr; }
     virtual Selectable* asSelectable() { return nullptr; }
 
     UISystem* m_ui = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIElement.h"
@@ -96,13 +97,32 @@ void UISystem::layout() {
     m_hits.clear();
     m_drawList.clear();
     collectRoots();
-    m_screen = m_engine.app().screenSize();
-    float scale = Canvas::scaleFor(m_screen, kDefaultReference, kDefaultMatch);
+    const AppServices& app = m_engine.app();
+    m_screen = app.screenSize();
+    m_pixelsPerPoint = app.pixelsPerPoint();
+    Vec4 safe = app.safeArea();
+    m_safe = {safe.x, safe.y, safe.z, safe.w};
+    float scale = Canvas::physicalScaleFor(m_screen, m_pixelsPerPoint, kDefaultReference, kDefaultMatch,
+                                           Canvas::kMinPointsPerUnit, Canvas::kMaxPointsPerUnit);
+    Frame frame{scale, m_screen.y > m_screen.x, toReference(m_safe, scale)};
     Rect screenRef{0.0f, 0.0f, m_screen.x / scale, m_screen.y / scale};
-    for (const Root& root : m_roots) layoutObject(*root.object, screenRef, scale, root.object);
+    for (const Root& root : m_roots) layoutObject(*root.object, screenRef, frame, root.object);
 }
 
-void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float scale, const GameObject* root) {
+Rect UISystem::toReference(const Rect& screen, float scale) {
+    return {screen.x / scale, screen.y / scale, screen.width / scale, screen.height / scale};
+}
+
+namespace {
+Rect intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+} // namespace
+
+void UISystem::layoutObject(GameObject& object, const Rect& parentRef, const Frame& parentFrame, const GameObject* root,
+                            const Rect* cellRef) {
     if (!object.activeInHierarchy()) return;
     // A canvas nested under a widget tree is a tree of its own, drawn in its own turn.
     if (isOtherRoot(object, root)) return;
@@ -110,10 +130,13 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
     const std::vector<UIElement*>& elements = elementsOn(object);
     Canvas* canvas = nullptr;
     RectLayout* rectLayout = nullptr;
+    GridLayout* grid = nullptr;
     UIDrawState state;
+    Frame frame = parentFrame;
     for (UIElement* e : elements) {
         if (Canvas* cv = e->asCanvas()) canvas = cv;
         if (RectLayout* rl = e->asRectLayout()) rectLayout = rl;
+        if (GridLayout* g = e->asGridLayout()) grid = g;
         if (Selectable* sel = e->asSelectable()) {
             state.pressed = state.pressed || sel->isPressed();
             state.disabled = state.disabled || !sel->isInteractable();
@@ -124,11 +147,16 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
 
     Rect ref = parentRef;
     if (canvas) {
-        scale = Canvas::scaleFor(m_screen, canvas->referenceResolution, canvas->matchWidthOrHeight);
-        ref = {0.0f, 0.0f, m_screen.x / scale, m_screen.y / scale};
+        frame.scale = canvas->scaleOn(m_screen, m_pixelsPerPoint);
+        frame.safeRef = toReference(m_safe, frame.scale);
+        ref = {0.0f, 0.0f, m_screen.x / frame.scale, m_screen.y / frame.scale};
+    } else if (cellRef) {
+        ref = *cellRef;
     } else if (rectLayout) {
-        ref = rectLayout->place(parentRef);
+        if (rectLayout->hiddenOn(frame.upright)) return;
+        ref = rectLayout->place(rectLayout->safeArea ? intersect(parentRef, frame.safeRef) : parentRef, frame.upright);
     }
+    const float scale = frame.scale;
     state.scale = scale;
 
     if (!elements.empty()) {
@@ -143,7 +171,19 @@ void UISystem::layoutObject(GameObject& object, const Rect& parentRef, float sca
         if (blocks) m_hits.push_back({screen, &object});
     }
 
-    for (Transform* child : object.transform().children()) layoutObject(child->gameObject(), ref, scale, root);
+    if (grid) {
+        const auto& children = object.transform().children();
+        int count = 0;
+        for (Transform* child : children) count += child->gameObject().activeInHierarchy() ? 1 : 0;
+        int index = 0;
+        for (Transform* child : children) {
+            if (!child->gameObject().activeInHierarchy()) continue;
+            Rect cell = grid->cell(ref, index++, count, frame.upright);
+            layoutObject(child->gameObject(), ref, frame, root, &cell);
+        }
+        return;
+    }
+    for (Transform* child : object.transform().children()) layoutObject(child->gameObject(), ref, frame, root);
 }
 
 GameObject* UISystem::objectAt(Vec2 point) const {

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/PointerSource.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/UIDrawItem.h"
 
 #include <cstdint>
@@ -78,8 +79,17 @@ private:
     };
 
     void collectRoots();
-    void layoutObject(GameObject& object, const Rect& parentRef, float scale, const GameObject* root);
+    /// What a layout walk carries down a tree: the scale, the screen's shape and its safe area.
+    struct Frame {
+        float scale;
+        bool upright;
+        /// The safe area in reference pixels of the current canvas.
+        Rect safeRef;
+    };
+    void layoutObject(GameObject& object, const Rect& parentRef, const Frame& frame, const GameObject* root,
+                      const Rect* cellRef = nullptr);
     bool isOtherRoot(const GameObject& object, const GameObject* root) const;
+    static Rect toReference(const Rect& screen, float scale);
     /// The live elements of `object` in component order, kept until one of them comes or goes.
     const std::vector<UIElement*>& elementsOn(const GameObject& object);
     Canvas* canvasOn(const GameObject& object) const;
@@ -105,6 +115,9 @@ private:
     std::vector<Capture> m_captures;
     /// Screen size during a layout. [Units: px]
     Vec2 m_screen{0.0f};
+    /// The safe area during a layout (x, y, width, height). [Units: px]
+    Rect m_safe;
+    float m_pixelsPerPoint = 1.0f;
     /// The control a hovering mouse would press, by the last layout; null when none.
     const GameObject* m_hovered = nullptr;
 };

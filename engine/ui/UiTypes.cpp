@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHold.h"
 #include "engine/ui/RectLayout.h"
@@ -14,6 +15,7 @@ namespace sneak {
 void registerUiTypes(TypeRegistry& registry) {
     Canvas::registerType(registry);
     RectLayout::registerType(registry);
+    GridLayout::registerType(registry);
     Text::registerType(registry);
     Image::registerType(registry);
     Button::registerType(registry);

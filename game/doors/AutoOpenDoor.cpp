@@ -19,11 +19,15 @@ void AutoOpenDoor::start() {
 }
 
 void AutoOpenDoor::onTriggerEnter(Collider& other) {
-    if (other.gameObject().compareTag(kNeighborTag) && ControlledDoor) ControlledDoor->OpenDoor();
+    if (!other.gameObject().compareTag(kNeighborTag) || !ControlledDoor) return;
+    ControlledDoor->OpenDoor();
+    ++m_timesWorked;
 }
 
 void AutoOpenDoor::onTriggerExit(Collider& other) {
-    if (other.gameObject().compareTag(kNeighborTag) && ControlledDoor) ControlledDoor->CloseDoor();
+    if (!other.gameObject().compareTag(kNeighborTag) || !ControlledDoor) return;
+    ControlledDoor->CloseDoor();
+    ++m_timesWorked;
 }
 
 void registerAutoOpenDoor(TypeRegistry& registry) {

@@ -19,10 +19,13 @@ public:
 
     /// The door this volume works, or nullptr before the scene started.
     DoorControl* controlledDoor() const { return ControlledDoor.get(); }
+    /// Times the neighbour has opened or closed the door (each one plays its sound).
+    int timesWorked() const { return m_timesWorked; }
 
 private:
     /// The first DoorControl on this object or, failing that, on its active descendants.
     Ref<DoorControl> ControlledDoor;
+    int m_timesWorked = 0;
 };
 
 /// Registers "AutoOpenDoor".

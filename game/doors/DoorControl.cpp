@@ -35,7 +35,10 @@ void DoorControl::setOpen(bool open) {
     if (!m_partsFound) findParts();
     if (open) chooseSide();
     if (DoorAnimator) DoorAnimator->setBool(kOpenParameter, open);
-    if (DoorSound) DoorSound->play();
+    if (DoorSound) {
+        if (const AssetRef<AudioClip>& clip = open ? OpenClip : CloseClip) DoorSound->setClip(clip);
+        DoorSound->play();
+    }
     IsOpen = open;
 }
 
@@ -54,6 +57,8 @@ void DoorControl::CloseDoor() { setOpen(false); }
 
 void registerDoorControl(TypeRegistry& registry) {
     registry.add<DoorControl>("DoorControl")
+        .field("OpenClip", &DoorControl::OpenClip)
+        .field("CloseClip", &DoorControl::CloseClip)
         .op("OpenDoor", &DoorControl::OpenDoor)
         .op("CloseDoor", &DoorControl::CloseDoor)
         .validate([](DoorControl& d, Validation& v) {

@@ -1,7 +1,9 @@
 #pragma once
 // An animated door: an animation state machine with the bool "OpenDoor" and a door sound.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodec.h"
 
 namespace sneak {
 
@@ -21,6 +23,10 @@ class DoorControl : public Behaviour {
 public:
     /// True after OpenDoor, false after CloseDoor.
     bool IsOpen = false;
+    /// Optional: the clip the door sound takes to open (a creak) and to close (a latch). Unset,
+    /// the AudioSource plays its own clip both ways.
+    AssetRef<AudioClip> OpenClip;
+    AssetRef<AudioClip> CloseClip;
 
     /// Sets "OpenDoor" to true, plays the door sound, sets IsOpen.
     void OpenDoor();

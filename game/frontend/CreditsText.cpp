@@ -1,5 +1,7 @@
 #include "game/frontend/CreditsText.h"
 
+#include "engine/core/AppServices.h"
+
 #include "engine/core/DataFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -75,18 +77,41 @@ int CreditsText::pageCount() const { return std::max(1, static_cast<int>(m_pageS
 
 void CreditsText::onEnable() { reload(); }
 
+bool CreditsText::screenUpright() const {
+    Vec2 screen = engine().app().screenSize();
+    return screen.y > screen.x;
+}
+
+void CreditsText::update() {
+    if (m_loaded && screenUpright() != m_upright) {
+        layOut();
+        showPage(0);
+    }
+}
+
+void CreditsText::layOut() {
+    m_lines.clear();
+    m_pageStarts.clear();
+    m_upright = screenUpright();
+    int columns = m_upright && PortraitWrapColumns > 0 ? PortraitWrapColumns : WrapColumns;
+    paginate(wrapCreditLines(m_text, columns));
+}
+
 void CreditsText::reload() {
     m_lines.clear();
     m_pageStarts.clear();
     m_loaded = false;
+    m_text.clear();
     std::string text, error;
     if (!staysInDataFolder(File)) {
         logWarning("CreditsText on '{}': the file '{}' is not a path inside the data folder", gameObject().path(),
                    File);
     } else {
         const std::string path = engine().config().dataDirectory + "/" + File;
-        if (readDataFile(path, kMaxCreditsBytes, text, error) == DataFileStatus::Ok) {
-            paginate(wrapCreditLines(text, WrapColumns));
+        // Inside the data folder once every link is followed, too.
+        if (readDataFile(path, kMaxCreditsBytes, text, error, engine().config().dataDirectory) == DataFileStatus::Ok) {
+            m_text = std::move(text);
+            layOut();
             m_loaded = true;
         } else {
             logWarning("The credits cannot be shown: {}", error);
@@ -97,7 +122,8 @@ void CreditsText::reload() {
 }
 
 void CreditsText::paginate(const std::vector<std::vector<std::string>>& entries) {
-    const size_t perPage = static_cast<size_t>(std::max(LinesPerPage, 1));
+    const size_t perPage =
+        static_cast<size_t>(std::max(m_upright && PortraitLinesPerPage > 0 ? PortraitLinesPerPage : LinesPerPage, 1));
     size_t onPage = 0;
     for (const std::vector<std::string>& entry : entries) {
         // An entry starts a page when it would not fit whole on this one; one taller than a page
@@ -137,6 +163,8 @@ void CreditsText::registerType(TypeRegistry& registry) {
         .field("File", &CreditsText::File)
         .field("LinesPerPage", &CreditsText::LinesPerPage, Limit::atLeast(1).in("lines"))
         .field("WrapColumns", &CreditsText::WrapColumns, Limit::atLeast(16).in("characters"))
+        .field("PortraitLinesPerPage", &CreditsText::PortraitLinesPerPage, Limit::atLeast(0).in("lines"))
+        .field("PortraitWrapColumns", &CreditsText::PortraitWrapColumns, Limit::atLeast(0).in("characters"))
         .field("UnreadableNotice", &CreditsText::UnreadableNotice)
         .field("PageLabel", &CreditsText::PageLabel)
         .field("PreviousButton", &CreditsText::PreviousButton)

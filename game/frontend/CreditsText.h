@@ -29,6 +29,11 @@ public:
     int LinesPerPage = 14;
     /// Longest line before it wraps to the next. [Units: characters] [Limit: at least 16]
     int WrapColumns = 70;
+    /// Lines on a page and the wrap while the screen is taller than wide (a phone held upright),
+    /// where the box is narrow; 0 keeps LinesPerPage and WrapColumns. The pages are made again
+    /// when the screen turns.
+    int PortraitLinesPerPage = 0;
+    int PortraitWrapColumns = 0;
     /// Shown in place of the list when the file cannot be read, hidden otherwise; optional.
     Ref<GameObject> UnreadableNotice;
     /// Shows "page / pages"; optional.
@@ -51,11 +56,15 @@ public:
     static void registerType(TypeRegistry& registry);
 
 protected:
+    void update() override;
     /// Reads the file again and shows its first page.
     void onEnable() override;
 
 private:
     void reload();
+    /// Wraps and pages the read text for the screen's shape, from the first page.
+    void layOut();
+    bool screenUpright() const;
     /// Fills m_lines and m_pageStarts from wrapped entries.
     void paginate(const std::vector<std::vector<std::string>>& entries);
     void showPage(int page);
@@ -66,6 +75,9 @@ private:
     std::vector<size_t> m_pageStarts;
     int m_page = 0;
     bool m_loaded = false;
+    bool m_upright = false;
+    /// The file as read.
+    std::string m_text;
 };
 
 /// Splits `text` into lines (\n or \r\n) and wraps each longer than `columns` characters (UTF-8

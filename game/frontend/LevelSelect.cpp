@@ -140,6 +140,8 @@ void LevelSelect::start() {
     }
     UnlockLevels();
 
+    if (engine().app().isMobile())
+        for (const Ref<GameObject>& object : MouseOnly) setShown(object, false);
     if (Slider* sensitivity = MouseSensitivitySlider.get()) {
         // The stored setting's range; a missing key reads its default and is not written until
         // the player moves the slider.
@@ -152,7 +154,10 @@ void LevelSelect::start() {
     }
 
     m_input = engine().service<Input>();
-    if (m_input) m_escapeKey = m_input->keyCode("escape");
+    if (m_input) {
+        m_escapeKey = m_input->keyCode("escape");
+        m_backKey = m_input->keyCode("back");
+    }
 }
 
 void LevelSelect::update() {
@@ -173,18 +178,29 @@ void LevelSelect::update() {
         if (music) music->setVolume(m_prefs->getFloat(prefkeys::kMusic));
     }
 
-    // Escape is the desktop's way back; phones use the on-screen buttons.
-    if (m_input && m_input->getKeyDown(m_escapeKey) && !engine().app().isMobile()) {
-        const GameObject* settings = SettingsPanel.get();
-        const GameObject* mainMenu = MainMenuPanel.get();
-        const GameObject* credits = CreditsPanel.get();
-        if (settings && settings->activeSelf() && credits && credits->activeSelf())
-            CloseCredits();
-        else if (settings && settings->activeSelf())
-            CloseSettings();
-        else if (mainMenu && !mainMenu->activeSelf())
-            GoToMainMenu();
-    }
+    // Escape is the desktop's way back; the system's back gesture ("back") is everyone's.
+    if (m_input && ((m_input->getKeyDown(m_escapeKey) && !engine().app().isMobile()) || m_input->getKeyDown(m_backKey)))
+        GoBack();
+}
+
+int LevelSelect::screenDepth() const {
+    const GameObject* settings = SettingsPanel.get();
+    const GameObject* mainMenu = MainMenuPanel.get();
+    const GameObject* credits = CreditsPanel.get();
+    if (settings && settings->activeSelf()) return credits && credits->activeSelf() ? 2 : 1;
+    return mainMenu && !mainMenu->activeSelf() ? 1 : 0;
+}
+
+void LevelSelect::GoBack() {
+    const GameObject* settings = SettingsPanel.get();
+    const GameObject* mainMenu = MainMenuPanel.get();
+    const GameObject* credits = CreditsPanel.get();
+    if (settings && settings->activeSelf() && credits && credits->activeSelf())
+        CloseCredits();
+    else if (settings && settings->activeSelf())
+        CloseSettings();
+    else if (mainMenu && !mainMenu->activeSelf())
+        GoToMainMenu();
 }
 
 ADSControl* LevelSelect::adManager() {
@@ -328,6 +344,7 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         type.field("Level" + std::to_string(i + 1) + "Button", kLevelButtons[i]);
     type.field("LockedLevelMessage", &LevelSelect::LockedLevelMessage)
         .field("MouseSensitivitySlider", &LevelSelect::MouseSensitivitySlider)
+        .field("MouseOnly", &LevelSelect::MouseOnly)
         .field("CreditsPanel", &LevelSelect::CreditsPanel);
     type.field("GameStorePage", &LevelSelect::GameStorePage).field("MakerStorePage", &LevelSelect::MakerStorePage);
 
@@ -354,7 +371,8 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         .op("HideLockedMessage", &LevelSelect::HideLockedMessage)
         .op("VoteTheApp", &LevelSelect::VoteTheApp)
         .op("MoreApps", &LevelSelect::MoreApps)
-        .op("Quit", &LevelSelect::Quit);
+        .op("Quit", &LevelSelect::Quit)
+        .op("GoBack", &LevelSelect::GoBack);
 
     type.validate([](LevelSelect& m, Validation& v) {
         const std::pair<const char*, bool> required[] = {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace sneak {
 
@@ -84,6 +85,8 @@ public:
     /// Mouse look speed, stored as "MouseSensitivity" when the player moves it; optional.
     /// Its range is the stored setting's.
     Ref<Slider> MouseSensitivitySlider;
+    /// What only a mouse uses (the sensitivity slider's row); hidden on a phone or tablet.
+    std::vector<Ref<GameObject>> MouseOnly;
     /// The store's page of every game of the maker. [Limit: an http or https address]
     std::string MakerStorePage = "https://play.google.com/store/apps/developer?id=Sneak+Games";
     /// The credits list, shown over the settings card; optional.
@@ -134,6 +137,12 @@ public:
     void VoteTheApp();
     void MoreApps();
     void Quit();
+    /// Escape and the back gesture: the credits go back to the settings, the settings and the
+    /// level select to the main menu; on the main menu nothing happens.
+    void GoBack();
+    /// How many screens deep the menu is: 0 the main menu, 1 the level select or the settings,
+    /// 2 the credits. The page keeps one history entry per screen by it.
+    int screenDepth() const;
 
     /// The menu's own AudioSource, looked up on the first frame (null before).
     AudioSource* menuMusic() const { return MenuMusic.get(); }
@@ -168,6 +177,7 @@ private:
     PrefsStore* m_prefs = nullptr;
     Input* m_input = nullptr;
     KeyCode m_escapeKey = kNoKey;
+    KeyCode m_backKey = kNoKey;
     bool m_noAdManagerLogged = false;
 };
 

@@ -1,11 +1,12 @@
 #pragma once
 // A storey of a house written as rows of characters, expanded into floors, walls, door frames,
-// windows and fences when the scene is made. Ten levels stay readable this way.
+// windows, fences and each room's own finishes when the scene is made. Ten levels stay readable
+// this way.
 //
 //   {"type": "FloorPlan", "cell": 1, "rows": [
 //      "BBBBBWWBBBB",
-//      "B....#,,,,B",
-//      "B....D,,,,B",
+//      "Bllll#kkkkB",
+//      "BllllDkkkkB",
 //      "BBBDBBBBBBB",
 //      "ggggggggggg"]}
 //
@@ -13,11 +14,24 @@
 // (row r, column c) covers x in [c, c+1)·cell and z in [R-1-r, R-r)·cell from the object's
 // position, R being the number of rows. Legend:
 //   '#' inner wall     'B' outer wall     'W' glazed window in an outer wall    '=' garden fence
-//   'D' doorway (an opening with a lintel; the door itself is a scene object)
-//   '.' wooden floor   ',' tiled floor    'c' carpet    'g' grass    'r' driveway
-//   ' ' nothing (no floor)
+//   'D' doorway (an opening with a lintel and a door frame; the door itself is a scene object)
+//   'g' grass          'r' driveway or path (gravel)                           ' ' nothing
+// and one character for each kind of room, which chooses its floor, walls and ceiling:
+//   '.' hall, landing or stairs   floorboards, cream plaster
+//   'l' living room               parquet, striped wallpaper
+//   'k' kitchen                   terracotta floor tiles, white wall tiles
+//   'b' bathroom                  blue-grey floor tiles, pale blue wall tiles
+//   's' bedroom                   carpet, sprigged wallpaper
+//   'o' study                     parquet, green plaster
+//   'p' garage, shed or workshop  concrete floor and walls
+//   'a' attic                     boards on floor and walls; a pitched ceiling instead of a flat one
+// Each face of a wall takes the finish of the room it looks into (an inner wall has one on each
+// side; the inside of an outer wall is the room's, its outside brick), with skirting boards
+// (not in bathrooms and garages); every room but an attic has its own ceiling just under the
+// wall tops, so the floor of the storey above never shows. The finishes are drawn only: the
+// walls' colliders make the paths, cover and sight lines.
 // Neighbouring cells of one kind are merged into single boxes, so a storey is a few dozen
-// colliders and draw calls, not hundreds.
+// colliders, and its finishes share one texture array, so they cost a few draw calls.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -49,16 +63,19 @@ public:
     /// Bottom and top of a window opening: 0 <= sill < top <= wallHeight.
     float windowSill = 1.0f;
     float windowTop = 2.2f;
+    /// Height of the doors hung in the doorways: the door frame's head closes the opening above
+    /// them, so no light shows over a shut door.
+    float doorLeafHeight = 2.1f;
     /// Height of a garden fence.
     float fenceHeight = 1.2f;
-    /// Lay a ceiling over the indoor cells at wall height.
+    /// Lay a colliding slab over the indoor cells at wall height (a storey with nothing above).
     bool ceiling = false;
 
     /// The surface of the cell under `worldPosition` on this plan's storey (from just below its
     /// floor slab up to wall height); None outside the plan, on walls and on empty cells.
     FloorSurface surfaceAt(const Vec3& worldPosition) const;
 
-    /// Number of boxes the plan was expanded into (after merging).
+    /// Number of colliding boxes the plan was expanded into (after merging).
     int pieceCount() const { return m_pieces; }
 
     /// Checks the plan's characters and sizes; problems name the row and column.

@@ -86,9 +86,10 @@ void Garden::awake() {
         lawn.settings.offset = centre;
         lawn.settings.size = extent;
         lawn.settings.color = groundColor;
-        lawn.settings.pattern = SurfacePattern::Checker;
-        lawn.settings.patternScale = 2.0f;
-        lawn.settings.patternContrast = 0.08f;
+        lawn.settings.pattern = SurfacePattern::Texture;
+        lawn.settings.surface = "lawn";
+        lawn.settings.patternScale = 3.0f;
+        lawn.settings.patternContrast = 1.0f;
         lawn.settings.castShadows = false;
     }
     for (int i = 0; i < trees; ++i) grow(kTrees[rng() % kTrees.size()], 0.7f, 1.2f);

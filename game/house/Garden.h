@@ -28,8 +28,8 @@ public:
     int bushes = 30;
     /// Picks the places, kinds, turns and sizes.
     int seed = 1;
-    /// Colour of the lawn laid under the plot and the ring.
-    Color groundColor{0.3f, 0.55f, 0.25f, 1.0f};
+    /// Tint of the lawn texture laid under the ring.
+    Color groundColor{0.92f, 1.0f, 0.92f, 1.0f};
 
     /// Number of plants the garden was built from.
     int plantCount() const { return m_plants; }

@@ -1,13 +1,15 @@
 #pragma once
-// A pitched roof over a rectangular house: two sloping slabs meeting at a ridge above the middle,
-// and a stepped gable wall closing each end, built when the scene is made. The object stands at
-// the middle of the footprint at the height of the wall tops; the ridge runs along its x axis
-// (turn the object to run it another way).
+// A pitched roof over a rectangular house, built when the scene is made. The object stands at
+// the middle of the footprint at the height of the wall tops; the ridge runs along the longer
+// side of the footprint (along x when they are equal). A hipped roof slopes down to every eave
+// from one ridge (two sloped sides and two sloped ends); a gabled one has two sloping slabs
+// meeting at the ridge and a triangular brick gable closing each end.
 //
 //   {"type": "Roof", "size": [23, 10]}
+//   {"type": "Roof", "size": [6, 4], "hipped": false}
 //
 // The roof is only seen: it has no colliders (nobody reaches it), so it changes no navigation
-// and no sight line.
+// and no sight line. Its tiles are the "roof_tiles" surface texture, laid level with the eaves.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -18,22 +20,23 @@ class TypeRegistry;
 
 class Roof : public Behaviour {
 public:
-    /// Length of the footprint along the ridge (gable to gable) and its width across.
+    /// Length of the footprint along x and its width along z (to the walls' outer faces).
     Vec2 size{10.0f, 8.0f};
-    /// Slope of the slabs.
+    /// Slope of the roof's faces.
     float pitch = 30.0f;
-    /// How far the slabs reach past the walls, at the eaves and at the gables.
+    /// How far the roof reaches past the walls, at the eaves and at the ends.
     float overhang = 0.9f;
-    /// Thickness of the slabs.
+    /// Sloped ends (a hipped roof) or upright gable walls.
+    bool hipped = true;
+    /// Thickness of a gabled roof's slabs.
     float thickness = 0.18f;
-    /// Steps of each gable wall, bottom to ridge.
-    int gableSteps = 7;
     /// Thickness of a gable wall along the ridge.
     float gableDepth = 0.8f;
-    Color roofColor{0.45f, 0.2f, 0.16f, 1.0f};
-    Color gableColor{0.62f, 0.32f, 0.24f, 1.0f};
+    /// Tints of the roof tiles and of the gables' brick.
+    Color roofColor{1.0f, 0.92f, 0.9f, 1.0f};
+    Color gableColor{1.0f, 1.0f, 1.0f, 1.0f};
 
-    /// Number of boxes the roof was built from.
+    /// Number of shapes the roof was built from.
     int pieceCount() const { return m_pieces; }
 
     static void registerType(TypeRegistry& registry);
@@ -42,6 +45,8 @@ protected:
     void awake() override;
 
 private:
+    void buildHipped(GameObject& frame, float length, float width);
+    void buildGabled(GameObject& frame, float length, float width);
     int m_pieces = 0;
 };
 

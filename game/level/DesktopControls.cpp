@@ -26,9 +26,13 @@ void DesktopControls::start() {
     setShown(PausePanel, false);
     setShown(HintCard, false);
     m_desktop = !engine().app().isMobile() && Player;
-    if (!m_desktop) return;
-
     m_input = engine().service<Input>();
+    if (m_input) m_back = m_input->keyCode("back");
+    if (!m_desktop) {
+        for (const Ref<GameObject>& object : MouseOnly) setShown(object, false);
+        return;
+    }
+
     if (m_input) {
         m_escape = m_input->keyCode("escape");
         m_tab = m_input->keyCode("tab");
@@ -51,14 +55,20 @@ void DesktopControls::start() {
         for (Text* t : texts) m_touchAlphas.emplace_back(&t->color, t->color.a);
         for (TouchStick* s : sticks) m_touchAlphas.emplace_back(&s->color, s->color.a);
     }
+    for (const Ref<GameObject>& control : TouchOnlyControls) {
+        if (!control) continue;
+        std::vector<Image*> images;
+        std::vector<Text*> texts;
+        control->getComponentsInChildren<Image>(images, true);
+        control->getComponentsInChildren<Text>(texts, true);
+        for (Image* i : images) m_touchAlphas.emplace_back(&i->color, i->color.a);
+        for (Text* t : texts) m_touchAlphas.emplace_back(&t->color, t->color.a);
+    }
     setTouchSetsDrawn(false);
 
     PrefsStore* prefs = engine().service<PrefsStore>();
-    if (HintCard && prefs && prefs->getInt(prefkeys::kDesktopHintShown) == 0) {
-        setShown(HintCard, true);
-        m_hintLeft = HintSeconds;
-        prefs->setInt(prefkeys::kDesktopHintShown, 1);
-    }
+    m_hintDue = HintCard && prefs && prefs->getInt(prefkeys::kDesktopHintShown) == 0;
+    showHintWhenDue();
 
     if (SensitivitySlider) {
         SensitivitySlider->setMinValue(prefkeys::kMouseSensitivityMin);
@@ -80,24 +90,33 @@ void DesktopControls::setTouchSetsDrawn(bool drawn) {
 
 bool DesktopControls::inPlay() const { return !m_paused && !Player->playEnded() && !shown(Player->m_TaskPanel); }
 
+void DesktopControls::showHintWhenDue() {
+    // The two cards together would cover half the view: the keys wait for the level's card.
+    if (!m_hintDue || shown(IntroCard)) return;
+    m_hintDue = false;
+    setShown(HintCard, true);
+    m_hintLeft = HintSeconds;
+    if (PrefsStore* prefs = engine().service<PrefsStore>()) prefs->setInt(prefkeys::kDesktopHintShown, 1);
+}
+
 void DesktopControls::update() {
-    if (!m_desktop || !Player || !m_input) return;
+    if (!Player || !m_input) return;
+    if (!m_desktop) {
+        if (m_input->getKeyDown(m_back)) GoBack();
+        return;
+    }
 
     if (m_touchSetsHidden && m_input->touchCount() > 0) setTouchSetsDrawn(true);
+    showHintWhenDue();
 
     if (m_hintLeft > 0.0f) {
         m_hintLeft -= time().unscaledDeltaTime;
         if (m_hintLeft <= 0.0f) hideHint();
     }
 
-    if (m_input->getKeyDown(m_escape)) {
+    if (m_input->getKeyDown(m_escape) || m_input->getKeyDown(m_back)) {
         hideHint();
-        if (m_paused)
-            Resume();
-        else if (shown(Player->m_TaskPanel))
-            Player->CloseTasks();
-        else if (!Player->playEnded())
-            TogglePause();
+        GoBack();
     } else if (m_input->getKeyDown(m_tab)) {
         toggleTasks();
     } else if (m_input->getKeyDown(m_use) && inPlay()) {
@@ -135,8 +154,18 @@ void DesktopControls::pressShownButton() {
         Player->CutTheWires();
 }
 
+void DesktopControls::GoBack() {
+    if (!Player) return;
+    if (m_paused)
+        Resume();
+    else if (shown(Player->m_TaskPanel))
+        Player->CloseTasks();
+    else if (!Player->playEnded())
+        TogglePause();
+}
+
 void DesktopControls::TogglePause() {
-    if (!m_desktop || !Player) return;
+    if (!Player) return;
     if (m_paused) {
         Resume();
         return;
@@ -175,10 +204,14 @@ void DesktopControls::registerType(TypeRegistry& registry) {
         .field("HintCard", &D::HintCard)
         .field("SensitivitySlider", &D::SensitivitySlider)
         .field("HintSeconds", &D::HintSeconds, Limit::above(0).in("s"))
+        .field("TouchOnlyControls", &D::TouchOnlyControls)
+        .field("IntroCard", &D::IntroCard)
+        .field("MouseOnly", &D::MouseOnly)
         .op("Resume", &D::Resume)
         .op("RestartLevel", &D::RestartLevel)
         .op("GoToMenu", &D::GoToMenu)
         .op("TogglePause", &D::TogglePause)
+        .op("GoBack", &D::GoBack)
         .validate([](D& d, Validation& v) {
             if (!d.Player) v.error("Player", "the desktop controls need the level's player");
         });

@@ -1,8 +1,11 @@
 #include "game/level/Footsteps.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Random.h"
 #include "game/level/FirstPersonController.h"
+#include "game/level/FootstepSurfaces.h"
 
 #include <utility>
 
@@ -19,6 +22,11 @@ void Footsteps::start(AudioSource* audio) {
     m_StepDistance = 0.0f;
     m_NextStepAt = 0.0f;
     m_FootAudio = audio;
+    m_surfaces.reset(m_settings.getComponent<FootstepSurfaces>());
+}
+
+SurfaceClips* Footsteps::floorClips() const {
+    return m_surfaces ? m_surfaces->clipsAt(m_settings.transform().position()) : nullptr;
 }
 
 void Footsteps::advance(Vec3 velocity, float speed, Vec2 moveInput, float dt, bool grounded, Random& random) {
@@ -32,7 +40,8 @@ void Footsteps::advance(Vec3 velocity, float speed, Vec2 moveInput, float dt, bo
 }
 
 void Footsteps::playFootstep(Random& random) {
-    auto& clips = m_settings.m_FootstepSounds;
+    SurfaceClips* floor = floorClips();
+    auto& clips = floor && !floor->Steps.empty() ? floor->Steps : m_settings.m_FootstepSounds;
     if (!m_FootAudio || clips.empty()) return;
     if (clips.size() == 1) {
         m_FootAudio->setClip(clips[0]);
@@ -48,13 +57,15 @@ void Footsteps::playFootstep(Random& random) {
 
 void Footsteps::playTakeOff() {
     if (!m_FootAudio) return;
-    m_FootAudio->setClip(m_settings.m_JumpSound);
+    const SurfaceClips* floor = floorClips();
+    m_FootAudio->setClip(floor && floor->Jump ? floor->Jump : m_settings.m_JumpSound);
     m_FootAudio->play();
 }
 
 void Footsteps::playLanding() {
     if (m_FootAudio) {
-        m_FootAudio->setClip(m_settings.m_LandSound);
+        const SurfaceClips* floor = floorClips();
+        m_FootAudio->setClip(floor && floor->Land ? floor->Land : m_settings.m_LandSound);
         m_FootAudio->play();
     }
     m_NextStepAt = m_StepDistance + kStepDelayAfterLanding;

@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/level/FirstPersonController.h"
+#include "game/neighbour/NeighbourSteps.h"
 #include "game/neighbour/Sound.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void NeighborAI::start() {
         PlayerSound.reset(player->getComponentInChildren<Sound>());
     }
     NavAgent.reset(getComponent<NavMeshAgent>());
+    m_steps.reset(getComponent<NeighbourSteps>());
     NeighbourAnimator.reset(getComponent<Animator>());
     m_physics = engine().service<PhysicsWorld>();
     if (NeighbourAnimator) m_walkSpeedParameter = NeighbourAnimator->parameterId(kWalkSpeed);
@@ -92,7 +94,8 @@ void NeighborAI::update() {
 
     // Footsteps: a playing step is never cut off, and one that ended after he stopped stays off.
     if (currentSpeed() > kFootstepSpeed && !FootstepSource->isPlaying()) {
-        FootstepSource->setClip(FootstepClip);
+        FootstepSource->setClip(m_steps ? m_steps->nextStep(currentSpeed(), *FootstepSource, FootstepClip)
+                                        : FootstepClip);
         FootstepSource->play();
     }
 

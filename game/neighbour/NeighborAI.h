@@ -16,6 +16,7 @@ class AudioSource;
 class FirstPersonController;
 class NavMeshAgent;
 class PhysicsWorld;
+class NeighbourSteps;
 class Sound;
 class Transform;
 class TypeRegistry;
@@ -32,7 +33,8 @@ class TypeRegistry;
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class NeighborAI : public Behaviour {
 public:
-    /// Played on the footstep source while he moves faster than 0.2 m/s.
+    /// Played on the footstep source while he moves faster than 0.2 m/s (a NeighbourSteps beside
+    /// him picks the tread of the floor instead, where it has one).
     AssetRef<AudioClip> FootstepClip;
     /// Length of the sight ray.
     float SightRange = 10.0f;
@@ -73,6 +75,7 @@ private:
     Ref<Sound> PlayerSound;
     Ref<NavMeshAgent> NavAgent;
     Ref<Animator> NeighbourAnimator;
+    Ref<NeighbourSteps> m_steps;
     PhysicsWorld* m_physics = nullptr;
     int m_walkSpeedParameter = -1;
     /// Every reference was found at scene start.

@@ -71,8 +71,8 @@ void ThreatCue::placeMark() {
         setShown(Mark, false);
         return;
     }
-    const float scale =
-        m_canvas ? Canvas::scaleFor(size, m_canvas->referenceResolution, m_canvas->matchWidthOrHeight) : 1.0f;
+    // The canvas's scale at its last layout, which also counts the screen's pixels per point.
+    const float scale = m_canvas && m_canvas->uiScale() > 0.0f ? m_canvas->uiScale() : 1.0f;
     // Screen pixels from the bottom left; the layout counts reference pixels from the top left.
     m_markLayout->anchorMin = m_markLayout->anchorMax = Vec2(0.0f, 0.0f);
     m_markLayout->pivot = Vec2(0.5f, 1.0f);

@@ -30,8 +30,13 @@ MinimapMarkers::Mark MinimapMarkers::makeMark(const Ref<GameObject>& mark, GameO
 
 void MinimapMarkers::start() {
     m_picture.reset(getComponent<RectLayout>());
-    if (PlayerMark) m_marks.push_back(makeMark(PlayerMark, engine().findWithTag("Player"), true));
-    if (NeighbourMark) m_marks.push_back(makeMark(NeighbourMark, engine().findWithTag("Neighbor"), true));
+    m_player.reset(engine().findWithTag("Player"));
+    if (PlayerMark) m_marks.push_back(makeMark(PlayerMark, m_player.get(), true));
+    if (NeighbourMark) {
+        m_marks.push_back(makeMark(NeighbourMark, engine().findWithTag("Neighbor"), true));
+        m_marks.back().keepOnEdge = true;
+        m_neighbourMark = NeighbourMark;
+    }
     for (size_t i = 0; i < TaskMarks.size() && i < TaskNames.size(); ++i)
         if (TaskMarks[i]) m_marks.push_back(makeMark(TaskMarks[i], scene().find(TaskNames[i]), false));
     for (Mark& m : m_marks)
@@ -50,17 +55,37 @@ void MinimapMarkers::place(Mark& m, Vec2 mapSize) {
         return;
     }
     const Transform& t = m.target->transform();
-    const Vec2 at = onMap(t.position(), mapSize);
+    Vec2 at = onMap(t.position(), mapSize);
     const bool inView = std::abs(at.x) <= 0.5f * mapSize.x && std::abs(at.y) <= 0.5f * mapSize.y;
-    setShown(*m.mark, inView);
-    if (!inView || !m.layout) return;
+    const bool onEdge = !inView && m.keepOnEdge && m_player &&
+                        std::abs(t.position().y - m_player->transform().position().y) < StoreyHeight &&
+                        glm::length(at) > 1e-3f;
+    if (m.keepOnEdge) m_neighbourOnEdge = onEdge;
+    setShown(*m.mark, inView || onEdge);
+    if (!(inView || onEdge) || !m.layout) return;
+    if (onEdge) {
+        // Where the line from the map's middle to him leaves the map, the mark kept whole inside it.
+        const Vec2 room = 0.5f * (mapSize - m.layout->size);
+        at *= std::min(room.x / std::max(std::abs(at.x), 1e-6f), room.y / std::max(std::abs(at.y), 1e-6f));
+    }
     m.layout->position = at;
     if (m.dots.empty()) return;
-    Vec2 facing = onMap(t.position() + t.forward(), mapSize) - at;
+    Vec2 facing = onEdge ? at : onMap(t.position() + t.forward(), mapSize) - at;
     const float length = glm::length(facing);
     facing = length > 1e-6f ? facing / length : Vec2(0.0f, -1.0f);
     for (size_t i = 0; i < m.dots.size(); ++i)
         if (m.dots[i]) m.dots[i]->position = facing * (FacingSpacing * static_cast<float>(i + 1));
+}
+
+bool MinimapMarkers::neighbourMarkOnGround(Vec3& point) const {
+    if (!MapCamera || !m_picture || !m_player || !m_neighbourMark || !m_neighbourMark->activeSelf()) return false;
+    const RectLayout* layout = m_neighbourMark->getComponent<RectLayout>();
+    if (!layout) return false;
+    const Vec2 mapSize = m_picture->size;
+    const Vec2 viewport(0.5f + layout->position.x / mapSize.x, 0.5f - layout->position.y / mapSize.y);
+    const Ray ray = MapCamera->viewportPointToRay(viewport);
+    point = Vec3(ray.origin.x, m_player->transform().position().y, ray.origin.z);
+    return true;
 }
 
 void MinimapMarkers::lateUpdate() {
@@ -78,6 +103,7 @@ void MinimapMarkers::registerType(TypeRegistry& registry) {
         .field("TaskNames", &M::TaskNames)
         .field("TaskMarks", &M::TaskMarks)
         .field("FacingSpacing", &M::FacingSpacing, Limit::above(0).in("reference px"))
+        .field("StoreyHeight", &M::StoreyHeight, Limit::above(0).in("m"))
         .validate([](M& m, Validation& v) {
             if (!m.MapCamera) v.error("MapCamera", "the marks need the minimap camera");
             if (m.TaskNames.size() != m.TaskMarks.size())

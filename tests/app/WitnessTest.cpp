@@ -29,7 +29,7 @@ const char* kScene = R"({"objects": [
   {"id": "wall", "name": "Wall", "transform": {"position": [0, 1.5, 4]}, "components": [{"type": "BoxCollider", "size": [6, 3, 0.3]}]},
   {"id": "player", "name": "Player", "transform": {"position": [0, 0.45, 0]},
    "children": [{"id": "eye", "name": "Eye", "transform": {"position": [0, 1.2, 0]}, "components": [{"type": "Camera"}]},
-                {"id": "music", "name": "Music", "components": [{"type": "AudioSource", "loop": true}, {"type": "Sound", "CatchClip": "CatchSting"}]}]},
+                {"id": "music", "name": "Music", "components": [{"type": "AudioSource", "loop": true}, {"type": "Sound", "CatchClip": "ChaseMusic"}]}]},
   {"id": "him", "name": "Him", "transform": {"position": [-20, 0, -20]}, "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [0.6, 2, 0.6]}]}
 ]})";
 

@@ -50,8 +50,10 @@ if(NOT rc EQUAL 2 OR NOT err MATCHES "^sneak: --prefs '.*missing/prefs.json': th
   message(FATAL_ERROR "--prefs in a missing folder was not refused at start (${rc}):\n${err}")
 endif()
 
-# A display that cannot be reached is an error, not a game running where nobody sees it.
-run(${CMAKE_COMMAND} -E env DISPLAY=:97 --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
+# A display that cannot be reached is an error, not a game running where nobody sees it. (The X
+# library keeps what it allocated for the failed connection until exit, which the sanitizer
+# build's leak checker would report as ours, as for the window tests.)
+run(${CMAKE_COMMAND} -E env DISPLAY=:97 --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0
     ${SNEAK} --data ${DATA} --scene 1 --frames 30 --prefs ${WORK}/prefs.json)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "no display")
   message(FATAL_ERROR "an unreachable DISPLAY did not fail with exit code 2 (${rc}):\n${out}\n${err}")

@@ -6,6 +6,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/SoundRecipe.h"
+#include "engine/adnet/AdNetConfig.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/SceneList.h"
@@ -211,6 +214,44 @@ TEST(DataFileTest, WhatStandsInAFilesPlaceIsNamedAndNothingHangs) {
         if (*c.message) {
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
             EXPECT_EQ(error.rfind(c.path, 0), 0u) << error; // the message starts with the file
+        }
+    }
+}
+
+TEST(DataFileTest, EveryReaderRefusesAPipeAFolderAGiantAndALinkOutNamingTheFile) {
+    // The animator files and the ad configuration, each with a pipe, a folder, a 3 GiB sparse
+    // file (read whole it took seconds) and a link out of its folder in its place.
+    TempFolder tmp;
+    fs::create_directories(tmp.dir / "animations" / "Folder.json");
+    ASSERT_EQ(::mkfifo((tmp.dir / "animations" / "Pipe.json").c_str(), 0644), 0);
+    { std::ofstream(tmp.dir / "animations" / "Giant.json"); }
+    fs::resize_file(tmp.dir / "animations" / "Giant.json", 3ull << 30);
+    tmp.write("elsewhere.json", R"({"parameters": [], "states": [{"name": "Idle"}]})");
+    fs::create_symlink("../elsewhere.json", tmp.dir / "animations" / "Linked.json");
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"Pipe", "is a named pipe, not a file"},
+        {"Folder", "is a folder, not a file"},
+        {"Giant", "larger than the"},
+        {"Linked", "lies outside"},
+    };
+    TypeRegistry registry;
+    Assets assets;
+    registerAnimTypes(registry, assets, (tmp.dir / "animations").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(assets.load<AnimatorController>(c.name, error), nullptr);
+        EXPECT_NE(error.find(std::string(c.name) + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+
+        AdNetConfig config;
+        const std::string adnet = (tmp.dir / "animations" / (std::string(c.name) + ".json")).string();
+        if (std::string(c.name) != "Linked") { // the ad configuration may be named anywhere
+            EXPECT_FALSE(AdNetConfig::loadFile(adnet, config, error));
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -189,12 +190,28 @@ TEST(ModelHardeningTest, HostileFilesAreRefusedWithASentenceBeforeAnythingIsRead
              return glbOf(json, bin);
          },
          "nests deeper than 128 levels"},
+        {"a stated length shorter than the header, and a JSON chunk far past the file (found by make fuzz)",
+         [](SkinnedFile& f) {
+             std::vector<uint8_t> glb = f.glb();
+             const uint32_t length = 0, jsonLength = 0x7fffffff;
+             std::memcpy(glb.data() + 8, &length, 4);
+             std::memcpy(glb.data() + 12, &jsonLength, 4);
+             return glb;
+         },
+         "states fewer bytes than its header"},
         {"a 16000 x 16000 picture",
          [](SkinnedFile& f) {
              addImage(f, pngHeader(16000, 16000));
              return f.glb();
          },
          "16000 x 16000 pixels; at most 4096 x 4096"},
+        {"JOINTS_0 naming joint NaN",
+         [](SkinnedFile& f) {
+             f.gltf.meshes[0].primitives[0].attributes["JOINTS_0"] =
+                 f.add({std::nanf(""), 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, TINYGLTF_TYPE_VEC4);
+             return f.glb();
+         },
+         "vertex 0 names joint nan of 2"},
         {"inverse bind matrices all NaN",
          [](SkinnedFile& f) {
              f.gltf.skins[0].inverseBindMatrices = f.add(std::vector<float>(32, std::nanf("")), TINYGLTF_TYPE_MAT4);
@@ -324,12 +341,13 @@ TEST(ModelHardeningTest, BuffersComeOnlyFromFilesInsideTheModelsOwnFolder) {
     EXPECT_FALSE(GltfModelLoader::loadGlb(externalBufferGlb((f.models / "inside.bin").string()), "m", model, error));
 }
 
-TEST(ModelHardeningTest, APipeASparseGiantOrALinkOutInAModelsPlaceIsRefusedAtOnce) {
+TEST(ModelHardeningTest, APipeAFolderASparseGiantOrALinkOutInAModelsPlaceIsRefusedAtOnce) {
     ModelFolder f;
     SkinnedFile file;
     ModelFolder::write(f.root / "elsewhere.glb", file.glb());
     fs::create_symlink("../../elsewhere.glb", f.models / "linked.glb");
     ASSERT_EQ(::mkfifo((f.models / "pipe.glb").c_str(), 0644), 0);
+    fs::create_directories(f.models / "folder.glb");
     // 3 GiB that take no disk: read whole, it would take seconds and all the memory.
     { std::ofstream(f.models / "giant.glb"); }
     fs::resize_file(f.models / "giant.glb", 3ull << 30);
@@ -338,6 +356,7 @@ TEST(ModelHardeningTest, APipeASparseGiantOrALinkOutInAModelsPlaceIsRefusedAtOnc
         const char* says;
     } cases[] = {
         {"pipe", "is a named pipe, not a file"},
+        {"folder", "is a folder, not a file"},
         {"giant", "larger than the 32 MiB file budget"},
         {"linked", "lies outside"},
     };

@@ -316,5 +316,24 @@ TEST_F(PrefsHardeningTest, AnUnsavedCopyStaysUntilASaveSucceedsAndGoesOnceOneDoe
     EXPECT_EQ(again.getInt("Language"), 3);
 }
 
+TEST_F(PrefsHardeningTest, WhatOthersPlantBesideTheFileIsNeverWrittenThroughOrWaitedOn) {
+    // Another user's file, and a link to it and a pipe where a writer might put its temporary file.
+    const std::string victim = file("victim.txt");
+    write(victim, "theirs");
+    fs::create_symlink(victim, dir / "prefs.json.tmp");
+    ASSERT_EQ(::mkfifo(file("prefs.json.tmp.000000").c_str(), 0644), 0);
+    {
+        PrefsStore prefs(file());
+        prefs.setInt("CompletedLevels", 4);
+        ASSERT_TRUE(prefs.flushAndWait());
+        prefs.setInt("CompletedLevels", 5);
+    } // and once more at quit
+    EXPECT_EQ(read(victim), "theirs");
+    EXPECT_TRUE(fs::is_symlink(dir / "prefs.json.tmp"));
+    EXPECT_TRUE(fs::is_fifo(file("prefs.json.tmp.000000")));
+    PrefsStore again(file());
+    EXPECT_EQ(again.getInt("CompletedLevels"), 5);
+}
+
 } // namespace
 } // namespace sneak

@@ -1,9 +1,8 @@
-// Figures of the browser build (make bench-web): download size, time to the first frame and to
-// the menu, and frames per second of level 1 and level 10 on the phone screen, in Debian's
+// Figures of the browser build (make bench-web): download size as served, time to the first frame
+// and to the menu, and frames per second of level 1 and level 10 on the phone screen, in Debian's
 // chromium with its software WebGL. Prints one line per figure.
-import { execFileSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
@@ -15,25 +14,31 @@ const dir = path.resolve(here, "../../build/web");
 const phone = { width: 915, height: 412, deviceScaleFactor: Number(process.env.WEB_BENCH_SCALE || 2.625), isMobile: true, hasTouch: true, isLandscape: true };
 const seconds = Number(process.env.WEB_BENCH_SECONDS || 10);
 
-let raw = 0, gz = 0;
+// What a player of a Latin or Cyrillic language downloads: the files the service worker caches
+// (not the CJK font, not the precompressed copies, not the licences), each as web/serve.py sends
+// it to a browser that takes brotli.
+let raw = 0, served = 0, cjkRaw = 0, cjkServed = 0;
 for (const f of fs.readdirSync(dir, { recursive: true })) {
   const p = path.join(dir, f);
-  if (fs.statSync(p).isDirectory()) continue;
-  const bytes = fs.readFileSync(p);
-  raw += bytes.length;
-  gz += zlib.gzipSync(bytes, { level: 9 }).length;
+  if (fs.statSync(p).isDirectory() || /\.(br|gz)$/.test(f) || f.startsWith("licences")) continue;
+  const bytes = fs.statSync(p).size;
+  const sent = fs.existsSync(p + ".br") ? fs.statSync(p + ".br").size : zlib.gzipSync(fs.readFileSync(p), { level: 9 }).length;
+  if (f.startsWith("fonts")) { cjkRaw += bytes; cjkServed += sent; continue; }
+  raw += bytes;
+  served += sent;
 }
-console.log(`web download: ${(raw / 1048576).toFixed(2)} MiB, ${(gz / 1048576).toFixed(2)} MiB gzip -9`);
+const mib = (n) => (n / 1048576).toFixed(2);
+console.log(`web download for a Latin-language player: ${mib(raw)} MiB raw, ${mib(served)} MiB as served (brotli, gzip -9 for small files)`);
+console.log(`web CJK font, fetched only for Chinese or Japanese: ${mib(cjkRaw)} MiB raw, ${mib(cjkServed)} MiB as served`);
 
-const server = http.createServer((q, r) => {
-  const f = path.join(dir, new URL(q.url, "http://x").pathname);
-  if (!f.startsWith(dir) || !fs.existsSync(f) || fs.statSync(f).isDirectory()) { r.writeHead(404); return r.end(); }
-  const type = { ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html" }[path.extname(f)] || "application/octet-stream";
-  r.writeHead(200, { "Content-Type": type });
-  fs.createReadStream(f).pipe(r);
-}).listen(0, "127.0.0.1");
-await new Promise((r) => server.on("listening", r));
-const base = `http://127.0.0.1:${server.address().port}/index.html?switch-page=${encodeURIComponent("http://127.0.0.1:9/none")}`;
+// The page comes from web/serve.py, as `make serve-web` serves it: precompressed where it can.
+const serve = spawn("python3", [path.resolve(here, "../../web/serve.py"), "--dir", dir, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
+const port = await new Promise((resolve, reject) => {
+  serve.stdout.on("data", (d) => { const m = /127\.0\.0\.1:(\d+)/.exec(String(d)); if (m) resolve(Number(m[1])); });
+  serve.on("exit", () => reject(new Error("web/serve.py did not start")));
+});
+const server = { close: () => serve.kill() };
+const base = `http://127.0.0.1:${port}/index.html?switch-page=${encodeURIComponent("http://127.0.0.1:9/none")}`;
 const browser = await puppeteer.launch({
   executablePath: chromiumPath(), headless: true,
   args: chromiumArgs(),

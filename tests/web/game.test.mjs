@@ -155,6 +155,19 @@ test("the splash gives way to the menu, Play and level 1 load the level, and tou
   await tap(page, "Level1Button");
   const level = await waitFor(page, "level 1", (s) => s.scene === "1" && s.player);
   assert.ok(level.player);
+  // The taps woke the page's sound, and the level's recorded clips play on it.
+  await new Promise((r) => setTimeout(r, 1500));
+  const sound = await page.evaluate(() => {
+    let running = false, playing = 0;
+    for (const id in (window.AL && AL.contexts) || {}) {
+      const c = AL.contexts[id];
+      running = running || c.audioCtx.state === "running";
+      for (const s in c.sources) if (c.sources[s].state === 0x1012 /* AL_PLAYING */) playing++;
+    }
+    return { running, playing };
+  });
+  assert.ok(sound.running, "the first tap started the page's sound");
+  assert.ok(sound.playing >= 1, `sources playing in level 1: ${sound.playing}`);
   await centreOf(page, "MoveStick");
   await shot(page, "level1-swipe");
   // The level hides its controls once, a second after it starts, and shows them again: a drag

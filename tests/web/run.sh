@@ -13,4 +13,4 @@ if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/
   npm ci --no-audit --no-fund --loglevel=error
 fi
 mkdir -p ../../build/web-test
-node --test --test-concurrency=1 game.test.mjs
+node --test --test-concurrency=1 game.test.mjs phone.test.mjs

@@ -7,9 +7,12 @@ tools/assets/models.manifest lists them, and checks that each is in packaging/th
                            [--library-dir /usr/share/sweethome3d/furniture] [--check]
 
 Each model's folder is unpacked from its library into a temporary folder and converted by
-sneak_import_model (simplified to its triangle budget, sized to the catalog's size, textures
-shrunk to 256 px). The same package and manifest give the same files byte for byte. --check
-converts into a temporary folder and fails when a committed file differs."""
+sneak_import_model (simplified into levels of detail within the manifest's error, each checked
+against the source, sized to the catalog's size, textures shrunk to 256 px). The same package and
+manifest give the same files byte for byte. --check converts into a temporary folder and fails
+when a committed file differs; --verify reads each committed file as the game does and fails when
+a level of detail lies farther from its source than its bound. --only NAME... limits the run to
+those models (without rewriting the credits)."""
 
 import argparse
 import filecmp
@@ -38,13 +41,13 @@ def read_manifest():
             fields = [x.strip() for x in line.split("|")]
             if len(fields) != 7:
                 sys.exit(f"{MANIFEST}:{number}: needs 7 fields, has {len(fields)}")
-            name, library, path, licence, author, triangles, turn = fields
+            name, library, path, licence, author, error, turn = fields
             if not name.replace("_", "").isalnum():
                 sys.exit(f"{MANIFEST}:{number}: '{name}' is not a model name")
             if LIBRARY_LICENCE.get(library) != licence:
                 sys.exit(f"{MANIFEST}:{number}: {library} is under {LIBRARY_LICENCE.get(library)}, not {licence}")
             models.append(dict(name=name, library=library, path=path, licence=licence, author=author,
-                               triangles=int(triangles), turn=float(turn)))
+                               error=float(error), turn=float(turn)))
     return models
 
 
@@ -79,11 +82,21 @@ def unpack_folder(archive, model_path, into):
     return os.path.join(into, *model_path.split("/"))
 
 
-def convert(models, importer, library_dir, out_dir):
+def open_library(library_dir, library):
+    path = os.path.join(library_dir, library + ".sh3f")
+    if not os.path.isfile(path):
+        sys.exit(f"{path} is missing: the models are made from Debian's furniture libraries; install them with "
+                 "'apt-get install sweethome3d-furniture' (scripts/install-deps.sh does)")
+    return zipfile.ZipFile(path)
+
+
+def convert(models, importer, library_dir, out_dir, verify=False):
+    """Converts each model into out_dir, or with verify measures out_dir's files; the names that fail."""
     archives = {}
+    failed = []
     for m in models:
         if m["library"] not in archives:
-            archives[m["library"]] = zipfile.ZipFile(os.path.join(library_dir, m["library"] + ".sh3f"))
+            archives[m["library"]] = open_library(library_dir, m["library"])
         archive = archives[m["library"]]
         entry = read_catalog(archive).get(m["path"])
         if entry is None:
@@ -94,9 +107,18 @@ def convert(models, importer, library_dir, out_dir):
         m["title"] = entry.get("name", m["name"])
         with tempfile.TemporaryDirectory() as tmp:
             obj = unpack_folder(archive, m["path"], tmp)
-            subprocess.run([importer, "--obj", obj, "--out", os.path.join(out_dir, m["name"] + ".glb"),
-                            "--size", *[f"{s:.4f}" for s in size], "--triangles", str(m["triangles"]),
-                            "--texture", "256", "--turn", str(m["turn"])], check=True)
+            glb = os.path.join(out_dir, m["name"] + ".glb")
+            command = [importer, "--obj", obj, "--verify" if verify else "--out", glb,
+                       "--size", *[f"{s:.4f}" for s in size], "--error", str(m["error"]), "--turn", str(m["turn"])]
+            if not verify:
+                command += ["--texture", "256"]
+            result = subprocess.run(command, stdout=subprocess.PIPE, text=True)
+            # The importer's tries go to the log only when asked for; its summary line always.
+            lines = result.stdout.splitlines()
+            print("\n".join(lines if os.environ.get("SNEAK_IMPORT_VERBOSE") else lines[-1:]), flush=True)
+            if result.returncode != 0:
+                failed.append(m["name"])
+    return failed
 
 
 def uncredited(models):
@@ -116,25 +138,41 @@ def main():
                                                            "sneak_import_model"))
     parser.add_argument("--library-dir", default="/usr/share/sweethome3d/furniture")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--verify", action="store_true")
+    parser.add_argument("--only", nargs="+", metavar="NAME")
     args = parser.parse_args()
     models = read_manifest()
+    if args.only:
+        unknown = set(args.only) - {m["name"] for m in models}
+        if unknown:
+            sys.exit("not in the manifest: " + ", ".join(sorted(unknown)))
+        models = [m for m in models if m["name"] in args.only]
     models_dir = os.path.join(ROOT, "data", "models")
+    if args.verify:
+        failed = convert(models, args.importer, args.library_dir, models_dir, verify=True)
+        if failed:
+            sys.exit("lie farther from their sources than their bounds: " + ", ".join(failed))
+        print("every model of data/models lies within its bound of its source")
+        return
     if args.check:
         with tempfile.TemporaryDirectory() as tmp:
-            convert(models, args.importer, args.library_dir, tmp)
-            differ = [m["name"] for m in models
-                      if not filecmp.cmp(os.path.join(tmp, m["name"] + ".glb"),
-                                         os.path.join(models_dir, m["name"] + ".glb"), shallow=False)]
-        if differ:
-            sys.exit("differ from a fresh import: " + ", ".join(differ))
+            failed = convert(models, args.importer, args.library_dir, tmp)
+            differ = [m["name"] for m in models if m["name"] not in failed and
+                      not filecmp.cmp(os.path.join(tmp, m["name"] + ".glb"),
+                                      os.path.join(models_dir, m["name"] + ".glb"), shallow=False)]
+        if failed or differ:
+            sys.exit("differ from a fresh import: " + ", ".join(failed + differ))
         print("data/models matches a fresh import")
         return
     os.makedirs(models_dir, exist_ok=True)
-    convert(models, args.importer, args.library_dir, models_dir)
+    failed = convert(models, args.importer, args.library_dir, models_dir)
+    if failed:
+        sys.exit("not written (out of their bounds): " + ", ".join(failed))
     missing = uncredited(models)
     if missing:
         sys.exit("add these models to packaging/third-party.toml (author and licence as in the manifest), "
                  "then run python3 tools/make_credits.py: " + ", ".join(missing))
+
 
 if __name__ == "__main__":
     main()

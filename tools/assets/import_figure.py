@@ -16,8 +16,9 @@ The source is a static mesh; this tool rigs and animates it:
     LookAround, Suspicious (a short head turn) and Grab. The legs of Walk and Run are solved by
     two-bone inverse kinematics from foot paths that move back at exactly the clip's pace while
     planted, the hips riding at the height the planted leg allows; arms are aimed by direction.
-  * keeps the textures as they are (512 and 256 px JPEG) and the mesh's 9,136 triangles; the
-    pivot is on the floor between the feet, +z forward, +x his left, in metres.
+  * keeps each triangle once (the source gives each twice, once each way round: 4,568 of its
+    9,136) and the textures as they are (512 and 256 px JPEG); the pivot is on the floor between
+    the feet, +z forward, +x his left, in metres.
 
   python3 tools/assets/import_figure.py [--source FILE.sh3f] [--figure male01] [--out data/models/neighbour.glb]
 """
@@ -55,36 +56,11 @@ def qrot(q, v):
     p = qmul(qmul(q, (v[0], v[1], v[2], 0.0)), qconj(q))
     return p[:3]
 
-def qfrommat(m):
-    # m: 3x3 rows
-    t = m[0][0] + m[1][1] + m[2][2]
-    if t > 0:
-        s = math.sqrt(t + 1.0) * 2
-        return qnorm(((m[2][1] - m[1][2]) / s, (m[0][2] - m[2][0]) / s, (m[1][0] - m[0][1]) / s, 0.25 * s))
-    if m[0][0] > m[1][1] and m[0][0] > m[2][2]:
-        s = math.sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]) * 2
-        return qnorm((0.25 * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s, (m[2][1] - m[1][2]) / s))
-    if m[1][1] > m[2][2]:
-        s = math.sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]) * 2
-        return qnorm(((m[0][1] + m[1][0]) / s, 0.25 * s, (m[1][2] + m[2][1]) / s, (m[0][2] - m[2][0]) / s))
-    s = math.sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]) * 2
-    return qnorm(((m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25 * s, (m[1][0] - m[0][1]) / s))
-
 class Rigid:
     """A rotation and a translation: p -> q·p + t."""
     def __init__(self, q=(0.0, 0.0, 0.0, 1.0), t=(0.0, 0.0, 0.0)):
         self.q = qnorm(q)
         self.t = tuple(t)
-    def __mul__(self, o):
-        r = qrot(self.q, o.t)
-        return Rigid(qmul(self.q, o.q), (r[0] + self.t[0], r[1] + self.t[1], r[2] + self.t[2]))
-    def inverse(self):
-        qi = qconj(self.q)
-        r = qrot(qi, self.t)
-        return Rigid(qi, (-r[0], -r[1], -r[2]))
-    def apply(self, p):
-        r = qrot(self.q, p)
-        return (r[0] + self.t[0], r[1] + self.t[1], r[2] + self.t[2])
     def matrix(self):
         """Column-major 4x4, as glTF stores it."""
         cols = [qrot(self.q, (1, 0, 0)), qrot(self.q, (0, 1, 0)), qrot(self.q, (0, 0, 1))]
@@ -167,7 +143,6 @@ JOINTS = [
     ('Toe.R', 'Foot.R', None),
 ]
 NAMES = [j[0] for j in JOINTS]
-PARENT = {j[0]: j[1] for j in JOINTS}
 
 def chain_of(name):
     if name.startswith(('UpperArm', 'LowerArm', 'Hand')):
@@ -408,17 +383,7 @@ def pose(fig, hips=(0.0, 0.0, 0.0), spine=IDENTITY, chest=IDENTITY, neck=IDENTIT
         W['Toe.' + side] = W['Foot.' + side]
     return W, hips
 
-def world_points(fig, W, hips):
-    """Each joint's place in this pose (forward kinematics)."""
-    out = {}
-    for name, parent, _ in JOINTS:
-        if parent is None:
-            out[name] = vadd(fig.at[name], hips)
-        else:
-            out[name] = vadd(out[parent], qrot(W[parent], vsub(fig.at[name], fig.at[parent])))
-    return out
-
-# --- clips: (length in s, loops, [(time, world turns, hips offset)]) ---------------------------------
+# --- clips: (length in s, [(time, world turns, hips offset)]); whether a clip repeats is the controller's ---
 
 def gait(fig, pace, period, stance, lift, arm, elbow, lean, twist, crouch, rise, keys):
     """A walk or run in place: while planted a foot moves back at exactly `pace`."""
@@ -465,7 +430,7 @@ def gait(fig, pace, period, stance, lift, arm, elbow, lean, twist, crouch, rise,
                        neck=qaxis(UP, -twist * c * 0.6), head=qmul(qaxis(UP, -twist * c * 0.4), qaxis(LEFT, -lean * 0.6)),
                        arms=arms, feet=feet)
         out.append((period * phase, W, hips))
-    return period, True, out
+    return period, out
 
 def clip_keys(fig, name):
     if name == 'Idle':
@@ -475,11 +440,11 @@ def clip_keys(fig, name):
             t = k * 0.5
             b = math.sin(2 * math.pi * t / 4.0)
             h = math.sin(2 * math.pi * t / 4.0 + 1.0)
-            arms = {s: arm_dirs(s, 2 + 2 * b, 12 + 3 * b) for s in 'LR'}
+            arms = {s: arm_dirs(s, -2 + 2 * b, 8 + 3 * b) for s in 'LR'}
             keys.append((t, *pose(fig, spine=qaxis(LEFT, 1.0 * b), chest=qaxis(LEFT, -2.5 * b),
                                   neck=qaxis(UP, 4 * h), head=qmul(qaxis(UP, 5 * h), qaxis(LEFT, 2 * b)),
                                   arms=arms, shoulders=(2.5 * b, 2.5 * b))))
-        return 4.0, True, keys
+        return 4.0, keys
     if name == 'Walk':
         return gait(fig, pace=2.0, period=0.72, stance=0.5, lift=0.10, arm=22, elbow=16, lean=5, twist=5,
                     crouch=0.0, rise=0.0, keys=24)
@@ -493,7 +458,7 @@ def clip_keys(fig, name):
             arms = {s: arm_dirs(s, 10, 25) for s in 'LR'}
             keys.append((k * 0.5, *pose(fig, chest=qaxis(UP, a * 0.25), neck=qaxis(UP, a * 0.3),
                                         head=qmul(qaxis(UP, a * 0.45), qaxis(LEFT, 6)), arms=arms)))
-        return 3.0, True, keys
+        return 3.0, keys
     if name == 'Suspicious':
         # A short turn of the head, as at a noise: quick there, a held look, slower back.
         keys = []
@@ -501,16 +466,16 @@ def clip_keys(fig, name):
             arms = {s: arm_dirs(s, 4, 14) for s in 'LR'}
             keys.append((t, *pose(fig, chest=qaxis(UP, a * 0.2), neck=qaxis(UP, a * 0.35),
                                   head=qmul(qaxis(UP, a * 0.45), qaxis(FRONT, -tilt)), arms=arms)))
-        return 1.4, False, keys
+        return 1.4, keys
     if name == 'Grab':
         # Both hands reach for the player at chest height; he leans in and bends his knees.
         keys = []
-        for t, reach, lean, dip in ((0.0, 0.0, 0, 0.0), (0.3, 0.6, 10, 0.03), (0.7, 1.0, 16, 0.05)):
+        for t, reach, lean, dip in ((0.0, 0.0, 0, 0.0), (0.3, 0.6, 14, 0.03), (0.7, 1.0, 24, 0.05)):
             # Arm directions are in the chest's frame: the lean is added back so the arms reach level.
             arms = {s: arm_dirs(s, 10 + 72 * reach + lean, 18 - 12 * reach, spread=6, inward=8 * reach) for s in 'LR'}
             keys.append((t, *pose(fig, hips=(0.0, -dip, 0.0), spine=qaxis(LEFT, lean * 0.4),
                                   chest=qaxis(LEFT, lean * 0.6), head=qaxis(LEFT, -lean * 0.8), arms=arms)))
-        return 0.7, False, keys
+        return 0.7, keys
     raise KeyError(name)
 
 CLIPS = ['Idle', 'Walk', 'Run', 'LookAround', 'Suspicious', 'Grab']
@@ -657,7 +622,7 @@ def main():
 
     # Clips: each joint's local turn is its parent's world turn undone, L = W_parent⁻¹ · W.
     for clip in CLIPS:
-        length, _loops, keys = clip_keys(fig, clip)
+        _, keys = clip_keys(fig, clip)
         times = buf.add('f', [k[0] for k in keys], 'SCALAR', FLOAT, minmax=True)
         samplers, channels = [], []
         for j, (name, parent, _) in enumerate(JOINTS):

@@ -482,3 +482,59 @@ TEST(AdNetConfigTest, MistakesNameTheKey) {
 
 } // namespace
 } // namespace sneak
+
+namespace sneak {
+namespace {
+
+TEST(StandInAdsOverlayTest, TheCardsCloseButtonIsAThumbsSizeInsideTheSafeAreaOnEveryScreen) {
+    struct Shape {
+        const char* name;
+        Vec2 points;
+        float pixelsPerPoint;
+        Vec4 insetsPt; // left, top, right, bottom
+    };
+    const Shape shapes[] = {
+        {"portrait phone with a notch", {412, 915}, 2.625f, {0, 32, 0, 24}},
+        {"landscape phone with a notch", {915, 412}, 2.625f, {32, 0, 32, 20}},
+        {"tablet", {1280, 800}, 2.0f, {0, 0, 0, 0}},
+        {"desktop window", {1280, 720}, 1.0f, {0, 0, 0, 0}},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        StandInAds::Settings playerCloses;
+        playerCloses.closeByThemselves = false;
+        StandInAds ads(playerCloses, {});
+        ads.openCard("Zendra", "Interstitial", 0.0f, {});
+        ads.tick(0.1f);
+        ASSERT_TRUE(ads.card().closable);
+        const float pt = s.pixelsPerPoint;
+        const Vec2 screen = s.points * pt;
+        const Vec4 in = s.insetsPt * pt;
+        const Rect safe{in.x, in.y, screen.x - in.x - in.z, screen.y - in.y - in.w};
+        Engine engine;
+        UISystem& ui = engine.addService(std::make_unique<UISystem>(engine));
+        ImmediateGui& gui = ui.gui();
+        StandInAdsOverlay overlay;
+        ui.afterLateUpdate(0.0f);
+        overlay.draw(ads, gui, screen, pt, Vec4(safe.x, safe.y, safe.width, safe.height), 1);
+        ui.guiPass();
+        int buttons = 0;
+        for (const ImmediateGui::Control& c : gui.controls()) {
+            if (c.kind == ImmediateGui::ControlKind::Label) EXPECT_GE(c.fontSize, 16.0f * pt - 0.01f) << c.text;
+            if (c.kind != ImmediateGui::ControlKind::Button) continue;
+            ++buttons;
+            EXPECT_EQ(c.text, StandInAdsOverlay::texts(1).close);
+            EXPECT_GE(c.rect.width, 48.0f * pt);
+            EXPECT_GE(c.rect.height, 48.0f * pt);
+            EXPECT_GE(c.fontSize, 16.0f * pt);
+            EXPECT_GE(c.rect.x, safe.x);
+            EXPECT_GE(c.rect.y, safe.y);
+            EXPECT_LE(c.rect.x + c.rect.width, safe.x + safe.width);
+            EXPECT_LE(c.rect.y + c.rect.height, safe.y + safe.height);
+        }
+        EXPECT_EQ(buttons, 1);
+    }
+}
+
+} // namespace
+} // namespace sneak

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace sneak {
 namespace {
@@ -90,6 +92,41 @@ TEST_F(AudioSourceTest, AssigningADifferentClipStopsItUntilTheNextPlay) {
     EXPECT_TRUE(source->isPlaying());
     fx.stepSeconds(1.9);
     EXPECT_TRUE(source->isPlaying()) << "the new clip plays from its beginning";
+}
+
+TEST_F(AudioSourceTest, WithACrossFadeTheOldClipFadesOutWhileTheNewOneFadesIn) {
+    source->setCrossFade(0.5f);
+    source->setLoop(true);
+    auto music = tone("Music", 2.0), chase = tone("Chase", 2.0);
+    source->setClip(music);
+    source->play();
+    fx.step(10);
+    std::vector<int16_t> out;
+    audio().device().setCapture(&out);
+    // The switch keeps the clip rules: the source stops, the next play starts the new clip.
+    source->setClip(chase);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(audio().fadesRunning(), 1) << "the old clip fades out on a voice of its own";
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(audio().fadesRunning(), 2);
+    out.clear();
+    fx.step();
+    const std::vector<int16_t> justAfter = out;
+    fx.stepSeconds(0.6);
+    EXPECT_EQ(audio().fadesRunning(), 0);
+    EXPECT_TRUE(source->isPlaying());
+    out.clear();
+    fx.step();
+    audio().device().setCapture(nullptr);
+    ASSERT_FALSE(justAfter.empty());
+    // No gap: the two clips together are as loud just after the switch as the new one alone.
+    auto level = [](const std::vector<int16_t>& v) {
+        double sum = 0;
+        for (int16_t x : v) sum += static_cast<double>(x) * x;
+        return std::sqrt(sum / static_cast<double>(v.size()));
+    };
+    EXPECT_GT(level(justAfter), 0.8 * level(out));
 }
 
 TEST_F(AudioSourceTest, LoopingClipPlaysOnPastItsLengthUntilStopped) {
@@ -210,11 +247,11 @@ TEST_F(AudioSourceTest, ListenerVolumeIsClampedReachesTheMixAndOutlastsSceneLoad
     EXPECT_FLOAT_EQ(ear->globalVolume(), 0.6f);
 }
 
-TEST_F(AudioSourceTest, SceneSourcesResolveClipsFromRecipesAndPlayOnAwake) {
+TEST_F(AudioSourceTest, SceneSourcesResolveRecordedClipsAndPlayOnAwake) {
     ASSERT_TRUE(fx.loadJson(R"({"objects": [
         {"id": "radio", "name": "Radio", "components": [
             {"type": "AudioSource", "clip": "MenuMusic", "loop": true, "playOnAwake": true, "volume": 0.5}]},
-        {"id": "feet", "name": "Feet", "components": [{"type": "AudioSource", "clip": "Footstep1"}]}]})"));
+        {"id": "feet", "name": "Feet", "components": [{"type": "AudioSource", "clip": "Step_Wood_1"}]}]})"));
     fx.step();
     auto* radio = fx.find("Radio")->getComponent<AudioSource>();
     auto* feet = fx.find("Feet")->getComponent<AudioSource>();

@@ -4,50 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 namespace sneak {
 namespace {
 
 nlohmann::json parseText(const char* text) { return nlohmann::json::parse(text); }
-
-float peak(const AudioClip& clip) {
-    int m = 0;
-    for (int16_t s : clip.samples()) m = std::max(m, std::abs(static_cast<int>(s)));
-    return static_cast<float>(m) / 32767.0f;
-}
-
-TEST(SoundRecipeTest, EveryRecipeInTheDataFolderRendersAnAudibleClip) {
-    const std::filesystem::path dir = std::filesystem::path(SNEAK_DATA_DIR) / "audio";
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".json") continue;
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path());
-        std::string error;
-        auto recipe = SoundRecipe::parse(nlohmann::json::parse(in), error);
-        ASSERT_TRUE(recipe) << error;
-        auto clip = recipe->render(entry.path().stem().string());
-        EXPECT_GT(clip->length(), 0.05f);
-        EXPECT_GT(peak(*clip), 0.05f) << "silent";
-        ++count;
-    }
-    EXPECT_GT(count, 0);
-}
-
-TEST(SoundRecipeTest, FootstepVariantsSoundDifferent) {
-    std::vector<std::vector<int16_t>> steps;
-    for (int i = 1; i <= 4; ++i) {
-        std::ifstream in(std::filesystem::path(SNEAK_DATA_DIR) / "audio" / ("Footstep" + std::to_string(i) + ".json"));
-        std::string error;
-        auto recipe = SoundRecipe::parse(nlohmann::json::parse(in), error);
-        ASSERT_TRUE(recipe) << error;
-        steps.push_back(recipe->render("step")->samples());
-    }
-    for (size_t a = 0; a < steps.size(); ++a)
-        for (size_t b = a + 1; b < steps.size(); ++b) EXPECT_NE(steps[a], steps[b]) << a + 1 << " and " << b + 1;
-}
 
 TEST(SoundRecipeTest, SameRecipeAlwaysRendersTheSameSamples) {
     const auto doc = parseText(R"({"seed": 5, "layers": [{"wave": "noise", "length": 0.1, "lowpass": 800}]})");

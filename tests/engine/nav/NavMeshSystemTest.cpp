@@ -103,6 +103,9 @@ TEST(NavMeshSystemTest, BadNavigationSettingsFailTheLoadNamingTheSetting) {
         {R"("navigation": {"agentRadus": 0.3})", "Bad: settings 'navigation', field 'agentRadus': unknown setting"},
         {R"("navigation": {"minRegionSize": 2.5})",
          "Bad: settings 'navigation', field 'minRegionSize': expected an integer"},
+        // Squared into an area, the largest int overflowed.
+        {R"("navigation": {"minRegionSize": 2147483647})",
+         "Bad: settings 'navigation', field 'minRegionSize': must be 0 or more and at most 1000 (got 2147483647)"},
         {R"("navigation": [])", "Bad: settings 'navigation': must be an object of settings"},
         {R"("navigaton": {})", "Bad: settings 'navigaton': unknown settings section"},
     };

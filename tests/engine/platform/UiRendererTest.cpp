@@ -1,6 +1,12 @@
 #include "engine/render/UiRenderer.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sneak {
 namespace {
@@ -40,6 +46,40 @@ TEST(UiRendererTest, AnOpaqueFullScreenBackdropHidesWhatIsDrawnBeforeIt) {
             EXPECT_EQ(backdrop, dark) << c.why;
         }
     }
+}
+
+TEST(UiRendererTest, AnIconIsReadOnlyFromARegularFileWhoseHeaderStatesASensibleSize) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sneak-icons-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const unsigned char white[4 * 4 * 4] = {255};
+    ASSERT_TRUE(stbi_write_png((dir / "Fine.png").c_str(), 4, 4, 4, white, 16));
+    // A header stating 16000 x 16000: decoded, a picture of a gigabyte from a file of bytes.
+    const unsigned char bomb[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   0,   0x3e, 0x80, 0,    0,    0x3e, 0x80, 8, 6, 0,  0,   0};
+    std::ofstream(dir / "Bomb.png", std::ios::binary).write(reinterpret_cast<const char*>(bomb), sizeof bomb);
+    ASSERT_EQ(::mkfifo((dir / "Pipe.png").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* says; // empty: read
+    } cases[] = {
+        {"Fine", ""},
+        {"Bomb", "16000 x 16000 pixels; at most 4096 x 4096"},
+        {"Pipe", "is a named pipe, not a file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_EQ(UiRenderer::readIcon(dir.string(), c.name, rgba, w, h, error), *c.says == 0) << c.name;
+        if (*c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(rgba.size(), 64u);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -237,10 +237,10 @@ TEST_F(GlContextTest, ShapesDrawInOneCallPerMeshKindAndPass) {
     EXPECT_EQ(renderer.stats().shapesDrawn, 400);
     EXPECT_EQ(renderer.stats().shadowCasters, 400);
     // Shadow pass: one call per mesh kind (2). View: depth pre-pass and colour pass, one call per
-    // mesh kind and pattern each (2 × 5 + 2 × 5). A software renderer draws the view below full
+    // mesh kind and pattern each (2 × 6 + 2 × 6). A software renderer draws the view below full
     // scale: one more call stretches it over the screen.
     const int scaling = renderer.settings().renderScale < 1.0f ? 1 : 0;
-    EXPECT_EQ(renderer.stats().drawCalls, 22 + scaling);
+    EXPECT_EQ(renderer.stats().drawCalls, 26 + scaling);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -119,6 +119,107 @@ TEST(GltfModelLoaderTest, BadFilesFailWithASentenceNamingTheModel) {
     EXPECT_NE(error.find("no model 'x'"), std::string::npos) << error;
 }
 
+// The one-triangle file with a coarser level: node 1 (the same mesh moved 5 m along +x, not in
+// the scene) listed in node 0's MSFT_lod, `errors` in its extras (none when empty), `levelNode`
+// the id it lists; its material cut out below alpha 0.3.
+std::vector<uint8_t> leveledGlb(std::vector<double> errors, int levelNode = 1) {
+    const std::vector<uint8_t> plain = triangleGlb({});
+    tinygltf::Model m;
+    tinygltf::TinyGLTF io;
+    std::string err, warn;
+    EXPECT_TRUE(io.LoadBinaryFromMemory(&m, &err, &warn, plain.data(), static_cast<unsigned>(plain.size()))) << err;
+    tinygltf::Node coarse;
+    coarse.mesh = 0;
+    coarse.translation = {5, 0, 0};
+    m.nodes.push_back(coarse);
+    tinygltf::Value::Object lod;
+    lod["ids"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(levelNode)});
+    m.nodes[0].extensions["MSFT_lod"] = tinygltf::Value(lod);
+    if (!errors.empty()) {
+        tinygltf::Value::Array e;
+        for (double x : errors) e.push_back(tinygltf::Value(x));
+        tinygltf::Value::Object extras;
+        extras["lodErrors"] = tinygltf::Value(e);
+        m.nodes[0].extras = tinygltf::Value(extras);
+    }
+    m.materials[0].alphaMode = "MASK";
+    m.materials[0].alphaCutoff = 0.3;
+    std::ostringstream out;
+    EXPECT_TRUE(io.WriteGltfSceneToStream(&m, out, false, true));
+    std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+TEST(GltfModelLoaderTest, ReadsCoarserLevelsOfDetailWithTheirErrorsAndACutOutMaterial) {
+    ModelData model;
+    std::string error;
+    ASSERT_TRUE(GltfModelLoader::loadGlb(leveledGlb({0.001, 0.02}), "leveled", model, error)) << error;
+    ASSERT_EQ(model.levelCount(), 2u);
+    EXPECT_FLOAT_EQ(model.levelError(0), 0.001f);
+    EXPECT_FLOAT_EQ(model.levelError(1), 0.02f);
+    ASSERT_EQ(model.level(1).size(), 1u);
+    // The level's node moves it like any node (mirrored into the engine's x); the bounds, the
+    // colliders' and the culling's, stay the finest level's.
+    EXPECT_FLOAT_EQ(model.level(1)[0].vertices[1].position.x, -6.0f);
+    EXPECT_FLOAT_EQ(model.boundsMin.x, -1.0f);
+    EXPECT_FLOAT_EQ(model.materials[0].alphaCutoff, 0.3f);
+
+    // Without errors nothing says when a level may stand in: it is not read.
+    ASSERT_TRUE(GltfModelLoader::loadGlb(leveledGlb({}), "unrated", model, error)) << error;
+    EXPECT_EQ(model.levelCount(), 1u);
+
+    EXPECT_FALSE(GltfModelLoader::loadGlb(leveledGlb({0.001, 0.02}, 9), "dangling", model, error));
+    EXPECT_NE(error.find("level node 9"), std::string::npos) << error;
+}
+
+// The one-triangle file with byte normals along +x and byte colours, `normalized` as stated.
+std::vector<uint8_t> byteAttributesGlb(bool normalized) {
+    const std::vector<uint8_t> plain = triangleGlb({});
+    tinygltf::Model m;
+    tinygltf::TinyGLTF io;
+    std::string err, warn;
+    EXPECT_TRUE(io.LoadBinaryFromMemory(&m, &err, &warn, plain.data(), static_cast<unsigned>(plain.size()))) << err;
+    std::vector<unsigned char>& data = m.buffers[0].data;
+    while (data.size() % 4) data.push_back(0);
+    const size_t at = data.size();
+    // Three normals (127, 0, 0) as signed bytes, then three colours (255, 0, 128), four bytes each.
+    for (int i = 0; i < 3; ++i) data.insert(data.end(), {127, 0, 0, 0});
+    for (int i = 0; i < 3; ++i) data.insert(data.end(), {255, 0, 128, 0});
+    for (int k = 0; k < 2; ++k) {
+        tinygltf::BufferView v;
+        v.buffer = 0;
+        v.byteOffset = at + static_cast<size_t>(k) * 12;
+        v.byteLength = 12;
+        v.byteStride = 4;
+        m.bufferViews.push_back(v);
+        tinygltf::Accessor a;
+        a.bufferView = static_cast<int>(m.bufferViews.size()) - 1;
+        a.componentType = k == 0 ? TINYGLTF_COMPONENT_TYPE_BYTE : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+        a.type = TINYGLTF_TYPE_VEC3;
+        a.count = 3;
+        a.normalized = normalized;
+        m.accessors.push_back(a);
+        m.meshes[0].primitives[0].attributes[k == 0 ? "NORMAL" : "COLOR_0"] = static_cast<int>(m.accessors.size()) - 1;
+    }
+    std::ostringstream out;
+    EXPECT_TRUE(io.WriteGltfSceneToStream(&m, out, false, true));
+    std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+TEST(GltfModelLoaderTest, ReadsNormalizedByteNormalsAndColoursAndRefusesBareIntegers) {
+    ModelData model;
+    std::string error;
+    ASSERT_TRUE(GltfModelLoader::loadGlb(byteAttributesGlb(true), "bytes", model, error)) << error;
+    const ModelVertex& v = model.primitives[0].vertices[0];
+    EXPECT_NEAR(v.normal.x, -1.0f, 1e-6f); // +x in the file, mirrored
+    EXPECT_NEAR(v.color.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(v.color.z, 128.0f / 255.0f, 1e-6f);
+    // Integers that do not say they are normalized have no meaning as normals here.
+    EXPECT_FALSE(GltfModelLoader::loadGlb(byteAttributesGlb(false), "bytes", model, error));
+    EXPECT_NE(error.find("layout the loader does not read"), std::string::npos) << error;
+}
+
 TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecodingTextures) {
     testing::SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [

@@ -57,13 +57,16 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, MeshBuilderTest,
                                            MeshCase{MeshKind::Sphere, "sphere", {0.5f, 0.5f, 0.5f}},
                                            // capsule and cylinder: 1 m wide, 2 m tall
                                            MeshCase{MeshKind::Capsule, "capsule", {0.5f, 1.0f, 0.5f}},
-                                           MeshCase{MeshKind::Cylinder, "cylinder", {0.5f, 1.0f, 0.5f}}),
+                                           MeshCase{MeshKind::Cylinder, "cylinder", {0.5f, 1.0f, 0.5f}},
+                                           MeshCase{MeshKind::Wedge, "wedge", {0.5f, 0.5f, 0.5f}},
+                                           MeshCase{MeshKind::Hip, "hip", {0.5f, 0.5f, 0.5f}}),
                          [](const ::testing::TestParamInfo<MeshCase>& p) { return std::string(p.param.name); });
 
-TEST(MeshBuilderClosedTest, RoundShapesAreClosed) {
+TEST(MeshBuilderClosedTest, SolidShapesAreClosed) {
     // Every edge of a closed surface is shared by exactly two triangles (counting positions,
     // since seams duplicate vertices).
-    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder}) {
+    for (MeshKind kind :
+         {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Wedge, MeshKind::Hip}) {
         MeshData m = MeshBuilder::build(kind);
         auto key = [&](uint16_t i) {
             Vec3 p = m.vertices[i].position * 10000.0f;
@@ -79,6 +82,32 @@ TEST(MeshBuilderClosedTest, RoundShapesAreClosed) {
         int open = 0;
         for (auto& [edge, count] : edges) open += count != 2;
         EXPECT_EQ(open, 0) << "mesh kind " << static_cast<int>(kind);
+    }
+}
+
+TEST(MeshBuilderRoofTest, RoofShapesAreConvexWithEveryFaceLookingOutAndTheirRidgeWhereSaid) {
+    // Convex: every triangle's front side looks away from the middle of the solid.
+    struct Roof {
+        MeshKind kind;
+        Vec3 top; ///< a point of the ridge or the apex
+    };
+    for (Roof roof : {Roof{MeshKind::Wedge, {0.5f, 0.5f, 0.0f}}, Roof{MeshKind::Hip, {-0.5f, 0.5f, 0.0f}}}) {
+        MeshData m = MeshBuilder::build(roof.kind);
+        Vec3 middle(0.0f);
+        for (const MeshVertex& v : m.vertices) middle += v.position;
+        middle /= static_cast<float>(m.vertices.size());
+        bool topFound = false;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 c = m.vertices[m.indices[i + 2]].position;
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - middle), 0.0f)
+                << "kind " << static_cast<int>(roof.kind) << " triangle " << i / 3;
+        }
+        for (const MeshVertex& v : m.vertices) {
+            topFound |= glm::length(v.position - roof.top) < 1e-5f;
+            EXPECT_FALSE(v.position.y > -0.4f && v.position.y < 0.4f) << "only the base and the top have corners";
+        }
+        EXPECT_TRUE(topFound);
     }
 }
 

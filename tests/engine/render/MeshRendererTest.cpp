@@ -41,7 +41,7 @@ TEST(MeshRendererTest, BadSettingsFailTheLoadNamingTheField) {
         const char* expectedPart;
     } cases[] = {
         {R"({"type": "MeshRenderer", "settings": {"mesh": "cube"}})",
-         "unknown value 'cube' (expected one of box, plane, sphere, capsule, cylinder)"},
+         "unknown value 'cube' (expected one of box, plane, sphere, capsule, cylinder, wedge, hip)"},
         {R"({"type": "MeshRenderer", "settings": {"pattern": 9}})", "value 9 is out of range"},
         {R"({"type": "MeshRenderer", "settings": {"size": [1, 0, 1]}})", "settings.size"},
         {R"({"type": "MeshRenderer", "settings": {"patternScale": 0}})", "settings.patternScale"},

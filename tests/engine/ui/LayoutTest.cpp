@@ -24,10 +24,38 @@ TEST_F(RectLayoutTest, PlacesRectanglesByAnchorsPivotAndTheCanvasScale) {
         Vec2 screen;
         std::string layout;
         Rect expected; // screen px
+        float pixelsPerPoint = 1.0f;
+        Vec4 insets{0.0f}; // safe area: left, top, right, bottom, screen px
     };
     const Case cases[] = {
         {"centred, reference screen", {1280, 720}, R"("size": [200, 100])", {540, 310, 200, 100}},
-        {"centred, double-size screen", {2560, 1440}, R"("size": [200, 100])", {1080, 620, 400, 200}},
+        {"centred, double-density screen", {2560, 1440}, R"("size": [200, 100])", {1080, 620, 400, 200}, 2.0f},
+        // A big screen at 96 dpi: a reference pixel grows to 1.6 points and no further.
+        {"centred, double-size screen", {2560, 1440}, R"("size": [200, 100])", {1120, 640, 320, 160}},
+        // A phone of 915 x 412 points: the screen alone would make a reference pixel 0.64 points;
+        // it stays 0.8 points (2.1 px), so a 60 px button is 48 points high.
+        {"centred, landscape phone", {2402, 1081}, R"("size": [200, 60])", {991, 477.5f, 420, 126}, 2.625f},
+        {"bottom-right corner of the safe area",
+         {1280, 720},
+         R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-40, -40], "size": [120, 120],
+            "safeArea": true)",
+         {1080, 540, 120, 120},
+         1.0f,
+         {30, 0, 40, 20}},
+        {"top-left corner ignores the safe area unless asked",
+         {1280, 720},
+         R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [10, 10])",
+         {0, 0, 10, 10},
+         1.0f,
+         {30, 30, 0, 0}},
+        {"portrait block on a screen taller than wide",
+         {720, 1280},
+         R"("size": [200, 100], "position": [300, 0], "portrait": {"position": [0, 200], "size": [600, 50]})",
+         {60, 815, 600, 50}},
+        {"portrait block leaves a landscape screen alone",
+         {1280, 720},
+         R"("size": [200, 100], "position": [300, 0], "portrait": {"position": [0, 200], "size": [600, 50]})",
+         {840, 310, 200, 100}},
         {"stretched with a 10 px margin",
          {1280, 720},
          R"("anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-20, -20])",
@@ -49,6 +77,8 @@ TEST_F(RectLayoutTest, PlacesRectanglesByAnchorsPivotAndTheCanvasScale) {
     };
     for (const Case& c : cases) {
         f.app().setScreenSize(c.screen);
+        f.app().setPixelsPerPoint(c.pixelsPerPoint);
+        f.app().setSafeInsets(c.insets);
         ASSERT_TRUE(f.loadJson(oneWidget(c.layout))) << c.what;
         f.step();
         const Rect& r = widget<RectLayout>("Widget").screenRect();
@@ -56,6 +86,38 @@ TEST_F(RectLayoutTest, PlacesRectanglesByAnchorsPivotAndTheCanvasScale) {
         EXPECT_NEAR(r.y, c.expected.y, 1e-3f) << c.what;
         EXPECT_NEAR(r.width, c.expected.width, 1e-3f) << c.what;
         EXPECT_NEAR(r.height, c.expected.height, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(RectLayoutTest, AGridFillsRowsCentredAndTakesFewerColumnsUpright) {
+    const std::string scene =
+        R"({"objects": [{"id": "c", "name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"id": "g", "name": "Grid", "components": [{"type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "size": [0, 0]}, {"type": "GridLayout", "cellSize": [100, 100], "spacing": [20, 10], "columns": 3,
+          "portraitColumns": 2}],
+         "children": [
+          {"id": "a", "name": "A", "components": [{"type": "RectLayout", "position": [999, 999]}, {"type": "Image"}]},
+          {"id": "h", "name": "Hidden", "active": false, "components": [{"type": "Image"}]},
+          {"id": "b", "name": "B", "components": [{"type": "Image"}]},
+          {"id": "d", "name": "C", "components": [{"type": "Image"}]},
+          {"id": "e", "name": "D", "components": [{"type": "Image"}]}]}]}]})";
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        Rect a, d; // the first cell and the last shown child's, screen px
+    };
+    const Case cases[] = {
+        // 3 + 1: the block of two rows is 210 high, the last row's one cell centred under the first.
+        {"landscape, three columns", {1280, 720}, {470, 255, 100, 100}, {590, 365, 100, 100}},
+        // 2 + 2 upright.
+        {"portrait, two columns", {720, 1280}, {250, 535, 100, 100}, {370, 645, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        f.app().setScreenSize(c.screen);
+        ASSERT_TRUE(f.loadJson(scene)) << c.what;
+        f.step();
+        EXPECT_EQ(widget<Image>("A").screenRect(), c.a) << c.what;
+        EXPECT_EQ(widget<Image>("D").screenRect(), c.d) << c.what;
     }
 }
 
@@ -81,6 +143,7 @@ const char* kTwoCanvases = R"({"objects": [
 
 TEST_F(UISystemTest, DrawListRunsBackToFrontByCanvasOrderThenTreeOrder) {
     f.app().setScreenSize({2560, 1440});
+    f.app().setPixelsPerPoint(2.0f);
     ASSERT_TRUE(f.loadJson(kTwoCanvases));
     f.step();
     std::vector<std::string> order;

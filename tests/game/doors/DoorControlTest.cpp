@@ -217,3 +217,26 @@ TEST(AnimatedDoorSideTest, TheOpenPanelLiesFlatOnTheSideOfItsDoorwayAndTheShutOn
     const float back = panel.transform().position().x - thickness / 2;
     EXPECT_NEAR(back, -kJamb, 0.005f);
 }
+
+TEST(DoorControlSoundTest, WithOpenAndCloseClipsTheDoorCreaksOpenAndLatchesShut) {
+    SceneFixture fx{sneak::testing::registerDoorTypes};
+    std::string scene = kDoorScene;
+    const std::string plain = R"({"type": "DoorControl"})";
+    scene.replace(scene.find(plain), plain.size(),
+                  R"({"type": "DoorControl", "OpenClip": "DoorOpen", "CloseClip": "DoorClose"})");
+    ASSERT_TRUE(fx.loadJson(scene));
+    GameObject* object = fx.find("KitchenDoor");
+    auto* door = object->getComponent<DoorControl>();
+    auto* sound = object->getComponent<AudioSource>();
+    fx.step();
+    for (const char* expected : {"DoorOpen", "DoorClose", "DoorOpen"}) {
+        SCOPED_TRACE(expected);
+        if (door->IsOpen)
+            door->CloseDoor();
+        else
+            door->OpenDoor();
+        ASSERT_TRUE(sound->clip());
+        EXPECT_EQ(sound->clip()->name(), expected);
+        EXPECT_TRUE(sound->isPlaying());
+    }
+}

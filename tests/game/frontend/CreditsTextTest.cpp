@@ -10,6 +10,7 @@
 #include "engine/setup/StandardServices.h"
 #include "game/register.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +89,37 @@ TEST_F(CreditsTextTest, TheSettingsShowTheInstalledListPageByPageAndBackGoesToTh
     escape();
     EXPECT_FALSE(shown("SettingsPanel"));
     EXPECT_EQ(fx->log().countContaining("credits cannot be shown"), 0);
+}
+
+TEST_F(CreditsTextTest, TurnedUprightTheListWrapsNarrowerIntoLongerPagesAndBackAgain) {
+    enter("LevelSelect");
+    CreditsText& credits = on<CreditsText>("CreditsList");
+    ASSERT_GT(credits.PortraitWrapColumns, 0);
+    ASSERT_GT(credits.PortraitLinesPerPage, credits.LinesPerPage);
+    press("SettingsButton");
+    press("CreditsButton");
+    const std::string wide = listText();
+    press("CreditsNextButton");
+    auto longestLine = [](const std::string& page) {
+        size_t longest = 0, at = 0;
+        for (size_t end; (end = page.find('\n', at)) != std::string::npos || at < page.size(); at = end + 1) {
+            if (end == std::string::npos) end = page.size();
+            longest = std::max(longest, end - at);
+        }
+        return longest;
+    };
+
+    fx->app().setScreenSize({1081, 2402});
+    fx->step();
+    const std::string narrow = listText();
+    EXPECT_EQ(credits.page(), 0) << "a turned list starts again at its first page";
+    EXPECT_LE(longestLine(narrow), static_cast<size_t>(credits.PortraitWrapColumns) + 8) << narrow;
+    EXPECT_GT(longestLine(wide), static_cast<size_t>(credits.PortraitWrapColumns) + 8) << wide;
+    EXPECT_LE(std::count(narrow.begin(), narrow.end(), '\n') + 1, credits.PortraitLinesPerPage);
+
+    fx->app().setScreenSize({2402, 1081});
+    fx->step();
+    EXPECT_EQ(listText(), wide);
 }
 
 TEST_F(CreditsTextTest, AMissingListShowsOneLineAndWarns) {
@@ -175,8 +207,9 @@ TEST_F(CreditsFileTest, AnEntryThatFillsAPageExactlyStaysOnItAndOneThatDoesNotFi
               (std::vector<std::string>{"Lamp\nChair by Ann\n  Smith", "Table by Bo\nBed by Cy Dee\n  Eff"}));
 }
 
-TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
+TEST_F(CreditsFileTest, AListOutsideTheDataFolderALinkOutOfItOrOverTheBudgetIsNotShown) {
     std::ofstream(root / "outside.txt") << "Not the game's list\n";
+    std::filesystem::create_symlink("../outside.txt", root / "data" / "linked.txt");
     write("big.txt", std::string(300u << 10, 'x'));
     write("fits.txt", std::string(200u << 10, 'x'));
     const struct {
@@ -186,6 +219,7 @@ TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
     } cases[] = {
         {"../outside.txt", false, "is not a path inside the data folder"},
         {(root / "outside.txt").string(), false, "is not a path inside the data folder"},
+        {"linked.txt", false, "lies outside"},
         {"big.txt", false, "larger than the 256 KiB file budget"},
         {"fits.txt", true, ""},
     };
@@ -194,7 +228,19 @@ TEST_F(CreditsFileTest, AListOutsideTheDataFolderOrOverTheBudgetIsNotShown) {
         log.clear();
         CreditsText* credits = show(c.file);
         EXPECT_EQ(credits->loaded(), c.shown);
-        if (!c.shown) EXPECT_EQ(log.countContaining(c.logged), 1);
+        if (!c.shown) {
+            EXPECT_EQ(log.countContaining(c.logged), 1);
+        }
+    }
+    // Written in a scene, a path out of the folder fails the load, naming the field.
+    for (const std::string& file : {std::string("../outside.txt"), (root / "outside.txt").string()}) {
+        LoadResult r = engine.loadSceneFromJson(
+            R"({"objects": [{"name": "List", "components": [{"type": "Text"}, {"type": "CreditsText", "File": ")" +
+                file + R"("}]}]})",
+            "Credits");
+        EXPECT_FALSE(r.ok()) << file;
+        EXPECT_NE(r.message().find("field 'File': must be a relative path inside the data folder"), std::string::npos)
+            << r.message();
     }
 }
 

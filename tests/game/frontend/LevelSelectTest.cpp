@@ -327,6 +327,38 @@ TEST_F(LevelSelectTest, EscapeOnADesktopGoesBackToTheMainMenu) {
     EXPECT_FALSE(m.MainMenuPanel->activeSelf());
 }
 
+TEST_F(LevelSelectTest, TheBackGestureGoesBackOneScreenAtATime) {
+    LevelSelect& m = enterMenu();
+    fx->app().setMobile(true);
+    Input& input = *engine().service<Input>();
+    auto back = [&] {
+        input.keyDown("back");
+        fx->step();
+        input.keyUp("back");
+        fx->step();
+    };
+    EXPECT_EQ(m.screenDepth(), 0);
+    press("SettingsButton");
+    m.OpenCredits();
+    fx->step();
+    EXPECT_EQ(m.screenDepth(), 2);
+    back();
+    EXPECT_EQ(m.screenDepth(), 1);
+    EXPECT_TRUE(m.SettingsPanel->activeSelf());
+    EXPECT_FALSE(m.CreditsPanel->activeSelf());
+    back();
+    EXPECT_EQ(m.screenDepth(), 0);
+    EXPECT_TRUE(m.MainMenuPanel->activeSelf());
+    press("PlayButton");
+    EXPECT_EQ(m.screenDepth(), 1);
+    back();
+    EXPECT_TRUE(m.MainMenuPanel->activeSelf());
+    // On the main menu back does nothing here: the page lets the browser leave.
+    back();
+    EXPECT_TRUE(m.MainMenuPanel->activeSelf());
+    EXPECT_FALSE(m.SettingsPanel->activeSelf());
+}
+
 TEST_F(LevelSelectTest, StoreButtonsOpenTheirPagesAndQuitEndsTheGame) {
     LevelSelect& m = enterMenu();
     press("RateButton");

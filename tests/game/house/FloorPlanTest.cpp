@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -146,23 +148,144 @@ TEST_F(FloorPlanTest, WindowFramesAndFencePanelsAreOnlySeenAndTheFenceKeepsItsBo
 }
 
 TEST_F(FloorPlanTest, TheSurfaceUnderAPointIsItsCellsFloorOnThisStoreyOnly) {
-    // A storey raised to 3 m and moved 10 m along x: rows from the far (+z) edge.
+    // A storey raised to 3 m and moved 10 m along x: rows from the far (+z) edge; a room kind
+    // gives its floor (hall, kitchen, bedroom, garage, attic, bathroom).
     ASSERT_TRUE(fx.loadJson(R"({"objects": [{"id": "h", "name": "House", "transform": {"position": [10, 3, 0]},
-        "components": [{"type": "FloorPlan", "rows": ["gr=", ".,c", "BD "]}]}]})"));
+        "components": [{"type": "FloorPlan", "rows": ["gr=p", ".ksa", "BD b"]}]}]})"));
     fx.step();
     const FloorPlan& plan = *fx.find("House")->getComponent<FloorPlan>();
     struct Case {
         Vec3 at;
         FloorSurface expected;
     } cases[] = {
-        {{10.5f, 3.0f, 2.5f}, FloorSurface::Grass}, {{11.5f, 3.0f, 2.5f}, FloorSurface::Gravel},
-        {{12.5f, 3.1f, 2.5f}, FloorSurface::Grass}, {{10.5f, 3.0f, 1.5f}, FloorSurface::Wood},
-        {{11.5f, 2.9f, 1.5f}, FloorSurface::Tile},  {{12.5f, 3.0f, 1.5f}, FloorSurface::Carpet},
-        {{11.5f, 3.0f, 0.5f}, FloorSurface::Wood},  {{10.5f, 3.0f, 0.5f}, FloorSurface::None}, // wall
-        {{12.5f, 3.0f, 0.5f}, FloorSurface::None},  {{9.5f, 3.0f, 1.5f}, FloorSurface::None},  // off the plan
-        {{11.5f, 3.0f, -0.5f}, FloorSurface::None}, {{11.5f, 3.0f, 3.5f}, FloorSurface::None},
-        {{11.5f, 0.0f, 1.5f}, FloorSurface::None},  {{11.5f, 6.2f, 1.5f}, FloorSurface::None}, // storeys below, above
+        {{10.5f, 3.0f, 2.5f}, FloorSurface::Grass},
+        {{11.5f, 3.0f, 2.5f}, FloorSurface::Gravel},
+        {{12.5f, 3.1f, 2.5f}, FloorSurface::Grass},
+        {{10.5f, 3.0f, 1.5f}, FloorSurface::Wood},
+        {{11.5f, 2.9f, 1.5f}, FloorSurface::Tile},
+        {{12.5f, 3.0f, 1.5f}, FloorSurface::Carpet},
+        {{11.5f, 3.0f, 0.5f}, FloorSurface::Wood},
+        {{10.5f, 3.0f, 0.5f}, FloorSurface::None}, // wall
+        {{12.5f, 3.0f, 0.5f}, FloorSurface::None},
+        {{9.5f, 3.0f, 1.5f}, FloorSurface::None}, // off the plan
+        {{13.5f, 3.0f, 2.5f}, FloorSurface::Concrete},
+        {{13.5f, 3.0f, 1.5f}, FloorSurface::Wood}, // attic
+        {{13.5f, 3.0f, 0.5f}, FloorSurface::Tile},
+        {{14.5f, 3.0f, 0.5f}, FloorSurface::None},
+        {{11.5f, 3.0f, -0.5f}, FloorSurface::None},
+        {{11.5f, 3.0f, 3.5f}, FloorSurface::None},
+        {{11.5f, 0.0f, 1.5f}, FloorSurface::None},
+        {{11.5f, 6.2f, 1.5f}, FloorSurface::None}, // storeys below, above
     };
     for (const Case& c : cases)
         EXPECT_EQ(plan.surfaceAt(c.at), c.expected) << c.at.x << ", " << c.at.y << ", " << c.at.z;
+}
+
+namespace {
+
+/// The drawn-only finishes of a plan: one box each, in the plan's space (the plan stands at 0).
+struct Finish {
+    Vec3 lo, hi;
+    std::string surface;
+};
+
+std::vector<Finish> finishesOf(SceneFixture& fx) {
+    std::vector<Finish> out;
+    GameObject* finishes = fx.find("Finishes");
+    if (!finishes) return out;
+    EXPECT_EQ(finishes->getComponent<Collider>(), nullptr) << "finishes must not change paths, cover or sight";
+    for (MeshRenderer* m : finishes->getComponents<MeshRenderer>())
+        out.push_back({m->settings.offset - 0.5f * m->settings.size, m->settings.offset + 0.5f * m->settings.size,
+                       m->settings.surface});
+    return out;
+}
+
+} // namespace
+
+TEST_F(FloorPlanTest, EachWallFaceWearsTheFinishOfTheRoomItLooksIntoAndEveryRoomHasItsCeiling) {
+    // A living room and a kitchen on either side of an inner wall, a bathroom below the
+    // kitchen; outer walls and a window all round.
+    const std::vector<std::string> rows{"BBWBBB", "Bll#kB", "Bll#kW", "BBB#bB", "BBBBBB"};
+    std::string json = "[";
+    for (const std::string& r : rows) json += (json.size() > 1 ? ", \"" : "\"") + r + "\"";
+    ASSERT_NE(load(json + "]"), nullptr);
+    const std::map<char, std::string> wallFinish{{'l', "wallpaper_stripes"}, {'k', "wall_tiles"}, {'b', "wall_tiles"}};
+    const std::vector<Finish> finishes = finishesOf(fx);
+    const int height = static_cast<int>(rows.size());
+    auto cellAt = [&](float x, float z) {
+        int c = static_cast<int>(std::floor(x)), r = height - 1 - static_cast<int>(std::floor(z));
+        return r >= 0 && r < height && c >= 0 && c < 6 ? rows[static_cast<size_t>(r)][static_cast<size_t>(c)] : ' ';
+    };
+    // Every face between a room cell and a wall cell is covered, at mid-height, by a thin box
+    // standing in the room that wears the room's finish; none of them is the outside brick.
+    int faces = 0;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const char room = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (!wallFinish.count(room)) continue;
+            const Vec3 middle{c + 0.5f, 0.5f, height - r - 0.5f};
+            for (Vec3 step : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+                const char wall = cellAt(middle.x + step.x, middle.z + step.z);
+                if (wall != 'B' && wall != '#' && wall != 'W') continue;
+                ++faces;
+                const Vec3 face = middle + 0.495f * step;
+                bool covered = false;
+                for (const Finish& f : finishes)
+                    if (glm::all(glm::lessThanEqual(f.lo, face)) && glm::all(glm::greaterThanEqual(f.hi, face))) {
+                        covered = true;
+                        EXPECT_EQ(f.surface, wallFinish.at(room)) << "the face of cell " << r << "," << c;
+                    }
+                EXPECT_TRUE(covered) << "cell " << r << "," << c << " towards " << step.x << "," << step.z;
+            }
+        }
+    EXPECT_EQ(faces, 16);
+    for (const Finish& f : finishes) EXPECT_NE(f.surface, "brick");
+    // Each room has a ceiling just under the wall tops, over exactly its own cells.
+    for (char room : {'l', 'k', 'b'}) {
+        int cells = 0;
+        float area = 0.0f;
+        for (const std::string& r : rows) cells += static_cast<int>(std::count(r.begin(), r.end(), room));
+        for (const Finish& f : finishes)
+            if (f.lo.y > 2.9f && cellAt(0.5f * (f.lo.x + f.hi.x), 0.5f * (f.lo.z + f.hi.z)) == room)
+                area += (f.hi.x - f.lo.x) * (f.hi.z - f.lo.z);
+        EXPECT_NEAR(area, static_cast<float>(cells), 1e-3f) << room;
+    }
+}
+
+TEST_F(FloorPlanTest, ADoorFrameClosesTheOpeningDownToTheDoorAndOnlyIsSeen) {
+    ASSERT_NE(load(R"(["sss", "#D#", "lll"])"), nullptr);
+    auto& physics = *fx.engine().service<PhysicsWorld>();
+    physics.syncTransforms();
+    // Drawn: something covers the opening between the door's top (2.1 m) and the lintel (2.3 m).
+    bool head = false;
+    for (const Finish& f : finishesOf(fx))
+        head |= f.lo.y <= 2.1f + 1e-4f && f.hi.y >= 2.3f && f.lo.x <= 1.5f && f.hi.x >= 1.5f && f.lo.z <= 1.0f &&
+                f.hi.z >= 2.0f;
+    EXPECT_TRUE(head);
+    // Felt: the opening is as tall as before.
+    EXPECT_FALSE(physics.raycast({1.5f, 2.2f, -1.0f}, {0, 0, 1}, 5).has_value());
+}
+
+TEST_F(FloorPlanTest, AnAtticHasAPitchedCeilingAndNoSlabWhileOtherRoomsKeepTheirs) {
+    ASSERT_TRUE(fx.loadJson(R"({"objects": [{"id": "h", "name": "House", "components": [{"type": "FloorPlan",
+        "ceiling": true, "rows": ["BBBBBBB", "Baaa#sB", "Baaa#sB", "Baaa#sB", "Baaa#sB", "BBBBBBB"]}]}]})"));
+    fx.step();
+    auto& physics = *fx.engine().service<PhysicsWorld>();
+    physics.syncTransforms();
+    EXPECT_FALSE(physics.raycast({2.5f, 1.0f, 3.0f}, {0, 1, 0}, 10).has_value()) << "no slab over the attic";
+    EXPECT_TRUE(physics.raycast({5.5f, 1.0f, 3.0f}, {0, 1, 0}, 10).has_value()) << "the bedroom's slab";
+    // Two boards rise from the attic's walls along x to a ridge over its middle (z = 3).
+    std::vector<GameObject*> slopes;
+    for (auto& o : fx.scene().objects())
+        if (o->name() == "AtticSlope") slopes.push_back(o.get());
+    ASSERT_EQ(slopes.size(), 2u);
+    for (GameObject* s : slopes) {
+        EXPECT_EQ(s->getComponent<Collider>(), nullptr);
+        const Transform& t = s->transform();
+        const float half = 0.5f * s->getComponent<MeshRenderer>()->settings.size.z;
+        const Vec3 upper = t.position() + t.forward() * (t.position().z < 3.0f ? half : -half);
+        EXPECT_NEAR(upper.z, 3.0f, 1e-3f);
+        EXPECT_GT(upper.y, t.position().y + 0.5f) << "the board rises towards the ridge";
+        EXPECT_NEAR(std::abs(t.position().z - 3.0f), 1.0f, 1e-3f);
+    }
 }

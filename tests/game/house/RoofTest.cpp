@@ -1,4 +1,5 @@
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/house/Roof.h"
 #include "game/register.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace sneak;
@@ -35,7 +37,7 @@ struct RoofTest : ::testing::Test {
 } // namespace
 
 TEST_F(RoofTest, TheSlabsMeetAtTheRidgeAndReachPastTheWallsByTheOverhang) {
-    GameObject* house = load(R"("size": [20, 8], "pitch": 30, "overhang": 1, "thickness": 0.2)");
+    GameObject* house = load(R"("size": [20, 8], "pitch": 30, "overhang": 1, "thickness": 0.2, "hipped": false)");
     ASSERT_NE(house, nullptr);
     const float rise = 4.0f * std::tan(glm::radians(30.0f));
     for (const char* name : {"RoofNorth", "RoofSouth"}) {
@@ -57,50 +59,90 @@ TEST_F(RoofTest, TheSlabsMeetAtTheRidgeAndReachPastTheWallsByTheOverhang) {
     EXPECT_NE(fx.find("RoofNorth")->transform().rotation(), fx.find("RoofSouth")->transform().rotation());
 }
 
-TEST_F(RoofTest, GablesStepInWithTheSlopeAndTheRoofHasNoColliders) {
-    GameObject* house = load(R"("size": [12, 6], "gableSteps": 5)");
+TEST_F(RoofTest, GablesAreBrickTrianglesUpToTheSlopeAndTheRoofHasNoColliders) {
+    GameObject* house = load(R"("size": [12, 6], "hipped": false)");
     ASSERT_NE(house, nullptr);
     const float rise = 3.0f * std::tan(glm::radians(30.0f));
     for (const char* name : {"GableWest", "GableEast"}) {
         GameObject* gable = fx.find(name);
         ASSERT_NE(gable, nullptr) << name;
-        EXPECT_NEAR(std::abs(gable->transform().position().x - 10.0f), 6.0f, 1e-4f);
-        auto steps = gable->getComponents<MeshRenderer>();
-        ASSERT_EQ(steps.size(), 5u);
-        EXPECT_NEAR(steps.front()->settings.size.z, 6.0f, 1e-4f) << "full width at the wall tops";
-        const MeshRenderer& top = *steps.back();
-        EXPECT_NEAR(top.settings.offset.y + top.settings.size.y * 0.5f, rise, 1e-4f) << "the top step reaches the rise";
-        for (size_t i = 1; i < steps.size(); ++i) EXPECT_LT(steps[i]->settings.size.z, steps[i - 1]->settings.size.z);
+        const MeshRenderer& wall = *gable->getComponent<MeshRenderer>();
+        EXPECT_EQ(wall.settings.mesh, MeshKind::Wedge);
+        EXPECT_EQ(wall.settings.surface, "brick");
+        // Flush with the end wall, full width at the wall tops, up to the rise at the ridge.
+        EXPECT_NEAR(std::abs(gable->transform().position().x - 10.0f) + 0.5f * wall.settings.size.x, 6.0f, 1e-4f);
+        EXPECT_NEAR(wall.settings.size.z, 6.0f, 1e-4f);
+        EXPECT_NEAR(wall.settings.offset.y + 0.5f * wall.settings.size.y, rise, 1e-4f);
     }
-    EXPECT_EQ(house->getComponent<Roof>()->pieceCount(), 2 + 2 * 5);
+    EXPECT_EQ(house->getComponent<Roof>()->pieceCount(), 4);
     for (auto& o : fx.scene().objects()) EXPECT_EQ(o->getComponent<Collider>(), nullptr) << o->name();
 }
 
-// Seen from a gable end, the roof's outline rises straight from each eave to the ridge, the ridge
-// standing the pitch's rise over the wall line: nothing of the roof (a gable's step, a slab's edge)
-// shows above that line, and the roof narrows evenly towards the ridge.
+TEST_F(RoofTest, AHippedRoofSlopesToEveryEaveFromOneRidgeAlongTheLongerSide) {
+    // A 20 x 8 footprint with 1 m of overhang: 22 x 10 at the eaves, so a 12 m ridge and a
+    // 5 m hip at each end, all faces at 30 degrees.
+    struct Case {
+        const char* size;
+        Vec3 ridgeAlong; ///< world direction of the ridge
+    } cases[] = {{"[20, 8]", {1, 0, 0}}, {"[8, 20]", {0, 0, 1}}};
+    for (const Case& c : cases) {
+        GameObject* house = load(std::string(R"("pitch": 30, "overhang": 1, "size": )") + c.size);
+        ASSERT_NE(house, nullptr);
+        const float rise = 5.0f * std::tan(glm::radians(30.0f));
+        const Vec3 top{10.0f, 3.0f + rise, 5.0f};
+        GameObject* body = fx.find("RoofRidge");
+        ASSERT_NE(body, nullptr);
+        const MeshRenderer& prism = *body->getComponent<MeshRenderer>();
+        EXPECT_EQ(prism.settings.mesh, MeshKind::Wedge);
+        EXPECT_LT(glm::length(prism.settings.size - Vec3(12.0f, rise, 10.0f)), 1e-4f);
+        EXPECT_NEAR(std::abs(glm::dot(body->transform().rotation() * Vec3(1, 0, 0), c.ridgeAlong)), 1.0f, 1e-4f);
+        // Each hip's apex (its −x edge's top) is an end of the ridge, 6 m either side of the middle.
+        std::vector<Vec3> apexes;
+        for (const char* name : {"RoofEndEast", "RoofEndWest"}) {
+            GameObject* end = fx.find(name);
+            ASSERT_NE(end, nullptr) << name;
+            const MeshRenderer& hip = *end->getComponent<MeshRenderer>();
+            EXPECT_EQ(hip.settings.mesh, MeshKind::Hip);
+            EXPECT_LT(glm::length(hip.settings.size - Vec3(5.0f, rise, 10.0f)), 1e-4f);
+            apexes.push_back(worldPoint(*end, hip, hip.settings.size * Vec3(-0.5f, 0.5f, 0.0f)));
+            // The far edge of the hip is the end eave, 11 m out from the middle.
+            const Vec3 eave = worldPoint(*end, hip, hip.settings.size * Vec3(0.5f, -0.5f, 0.0f));
+            EXPECT_NEAR(glm::length(eave - Vec3(10, 3, 5)), 11.0f, 1e-3f) << name;
+        }
+        for (const Vec3& a : apexes)
+            EXPECT_NEAR(glm::length(a - (top + 6.0f * glm::sign(glm::dot(a - top, c.ridgeAlong)) * c.ridgeAlong)), 0.0f,
+                        1e-3f);
+        EXPECT_GT(glm::dot(apexes[0] - apexes[1], c.ridgeAlong) * glm::dot(apexes[0] - top, c.ridgeAlong), 0.0f);
+        EXPECT_EQ(house->getComponent<Roof>()->pieceCount(), 3);
+    }
+}
+
+// Seen from a gable end, a gabled roof's outline rises straight from each eave to the ridge, the
+// ridge standing the pitch's rise over the wall line: nothing of the roof (a gable's top, a slab's
+// edge) shows above that line, and the roof narrows evenly towards the ridge.
 TEST_F(RoofTest, FromAGableEndTheOutlineRisesStraightFromTheEavesToTheRidge) {
     const struct {
         const char* settings;
         float halfWidth, pitch, overhang;
     } roofs[] = {
-        {R"("size": [20, 8], "pitch": 30, "overhang": 1, "thickness": 0.2)", 4, 30, 1},
-        {R"("size": [12, 6], "pitch": 40, "overhang": 0.5, "thickness": 0.2)", 3, 40, 0.5f},
+        {R"("size": [20, 8], "pitch": 30, "overhang": 1, "thickness": 0.2, "hipped": false)", 4, 30, 1},
+        {R"("size": [12, 6], "pitch": 40, "overhang": 0.5, "thickness": 0.2, "hipped": false)", 3, 40, 0.5f},
     };
     for (const auto& roof : roofs) {
         SCOPED_TRACE(roof.settings);
         GameObject* house = load(roof.settings);
         ASSERT_NE(house, nullptr);
-        // Every drawn box of the roof, its corners seen along the ridge: (across, height).
-        std::vector<std::array<Vec2, 8>> boxes;
+        // Every drawn shape of the roof (a box, a gable's wedge), its corners seen along the ridge:
+        // (across, height).
+        std::vector<std::vector<Vec2>> boxes;
         for (auto& o : fx.scene().objects()) {
             if (!o->transform().isChildOf(house->transform())) continue;
             for (MeshRenderer* mesh : o->getComponents<MeshRenderer>()) {
                 const Mat4 m = mesh->shapeToWorld();
-                std::array<Vec2, 8> corners{};
-                for (int i = 0; i < 8; ++i) {
-                    const Vec4 p = m * Vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1);
-                    corners[static_cast<size_t>(i)] = {p.z - 5.0f, p.y - 3.0f};
+                std::vector<Vec2> corners;
+                for (const MeshVertex& v : MeshBuilder::build(mesh->settings.mesh).vertices) {
+                    const Vec4 p = m * Vec4(v.position, 1);
+                    corners.push_back({p.z - 5.0f, p.y - 3.0f});
                 }
                 boxes.push_back(corners);
             }
@@ -111,8 +153,8 @@ TEST_F(RoofTest, FromAGableEndTheOutlineRisesStraightFromTheEavesToTheRidge) {
         auto top = [&](float across) {
             float best = -1e9f;
             for (const auto& c : boxes)
-                for (size_t a = 0; a < 8; ++a)
-                    for (size_t b = 0; b < 8; ++b) {
+                for (size_t a = 0; a < c.size(); ++a)
+                    for (size_t b = 0; b < c.size(); ++b) {
                         if (!(c[a].x <= across && across <= c[b].x)) continue;
                         const float span = c[b].x - c[a].x;
                         const float t = span > 1e-6f ? (across - c[a].x) / span : 0.0f;

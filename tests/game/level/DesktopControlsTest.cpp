@@ -24,9 +24,12 @@ protected:
         text = text.substr(0, end) + R"(,
     {"id": "pause", "name": "PausePanel"},
     {"id": "hint", "name": "ControlsCard"},
+    {"id": "levelCard", "name": "LevelCard", "active": )" +
+               std::string(introShown ? "true" : "false") + R"(},
+    {"id": "runTouch", "name": "RunTouch", "components": [{"type": "Image", "color": [1, 1, 1, 0.45]}]},
     {"name": "Desktop", "components": [{"type": "DesktopControls",
       "Player": {"ref": "#player", "component": "FirstPersonController"}, "PausePanel": "#pause", "HintCard": "#hint",
-      "HintSeconds": 12}]}
+      "HintSeconds": 12, "IntroCard": "#levelCard", "TouchOnlyControls": ["#runTouch"]}]}
   ]
 })";
         ASSERT_TRUE(fx->loadJson(text, 4));
@@ -46,6 +49,7 @@ protected:
     }
 
     DesktopControls* desktop = nullptr;
+    bool introShown = false;
 };
 
 TEST_F(DesktopControlsTest, TheHeldMouseTurnsTheViewByItsMotionTimesTheStoredSensitivity) {
@@ -144,20 +148,34 @@ TEST_F(DesktopControlsTest, TheControlsCardShowsInTheFirstLevelPlayedForTwelveSe
     EXPECT_FALSE(fx->shown("ControlsCard"));
 }
 
-TEST_F(DesktopControlsTest, TheTouchSetsAreNotDrawnUntilTheFirstTouchAndStayActive) {
+TEST_F(DesktopControlsTest, TheControlsCardWaitsForTheLevelCard) {
+    introShown = true;
+    load();
+    fx->stepSeconds(3.0);
+    EXPECT_FALSE(fx->shown("ControlsCard"));
+    fx->object("LevelCard").setActive(false);
+    fx->step();
+    EXPECT_TRUE(fx->shown("ControlsCard"));
+    fx->stepSeconds(11.9);
+    EXPECT_TRUE(fx->shown("ControlsCard"));
+}
+
+TEST_F(DesktopControlsTest, TheTouchSetsAndTouchOnlyButtonsAreNotDrawnUntilTheFirstTouchAndStayActive) {
     load();
     fx->step(150); // past the level's control refresh
     TouchStick& stick = *fx->object("MoveStick").getComponent<TouchStick>();
+    Image& run = *fx->object("RunTouch").getComponent<Image>();
     const float alpha = 0.5f; // the stick's default colour
     EXPECT_TRUE(fx->object("DualTouchControls").activeSelf());
     EXPECT_EQ(stick.color.a, 0.0f);
+    EXPECT_EQ(run.color.a, 0.0f);
     input().touchBegin(7, Vec2(100.0f, 600.0f));
     fx->step();
     EXPECT_EQ(stick.color.a, alpha);
+    EXPECT_FLOAT_EQ(run.color.a, 0.45f);
 }
 
-TEST_F(DesktopControlsTest, OnAPhoneNothingChanges) {
-    fx->engine().app();
+TEST_F(DesktopControlsTest, OnAPhoneThePauseButtonAndTheBackGesturePauseAndNothingElseChanges) {
     static_cast<HeadlessAppServices&>(fx->engine().app()).setMobile(true);
     load();
     fx->step(3);
@@ -165,6 +183,26 @@ TEST_F(DesktopControlsTest, OnAPhoneNothingChanges) {
     EXPECT_FALSE(fx->shown("ControlsCard"));
     EXPECT_EQ(fx->object("MoveStick").getComponent<TouchStick>()->color.a, 0.5f);
     tap("escape");
+    EXPECT_FALSE(fx->shown("PausePanel"));
+
+    // The system's back gesture opens the pause panel and closes it again.
+    tap("back");
+    EXPECT_TRUE(fx->shown("PausePanel"));
+    EXPECT_EQ(fx->engine().timeScale(), 0.0f);
+    tap("back");
+    EXPECT_FALSE(fx->shown("PausePanel"));
+    EXPECT_EQ(fx->engine().timeScale(), 1.0f);
+
+    // The HUD's pause button, and Resume.
+    desktop->TogglePause();
+    EXPECT_TRUE(fx->shown("PausePanel"));
+    desktop->Resume();
+    EXPECT_FALSE(fx->shown("PausePanel"));
+
+    // With the task panel open, back closes it first.
+    player().OpenTasks();
+    tap("back");
+    EXPECT_FALSE(player().m_TaskPanel->activeSelf());
     EXPECT_FALSE(fx->shown("PausePanel"));
 }
 

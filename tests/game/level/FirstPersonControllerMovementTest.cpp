@@ -130,11 +130,11 @@ TEST_F(FirstPersonControllerTest, AJumpPressedInTheAirIsMadeOnTheFirstPhysicsSte
         ++frames;
     }
     ASSERT_TRUE(controllerOf(player()).isGrounded());
-    EXPECT_EQ(clipOf(player()), "Land");
+    EXPECT_EQ(clipOf(player()), "Land_Wood");
     fx->step();
     EXPECT_FALSE(controllerOf(player()).isGrounded());
     EXPECT_NEAR(controllerOf(player()).velocity().y, player().m_JumpSpeed, 0.05f);
-    EXPECT_EQ(clipOf(player()), "Jump");
+    EXPECT_EQ(clipOf(player()), "Jump_Wood");
 
     // The request was used: the next landing stays on the ground.
     while (!controllerOf(player()).isGrounded() && frames < 300) {
@@ -238,12 +238,12 @@ TEST_F(FirstPersonControllerTest, FootstepsNeverRepeatAClipAreSilentInTheAirAndR
     crossPlatform(*fx).releaseButton("Jump");
     ear.frame();
     int frames = 0;
-    while (clipOf(player()) != "Land" && frames < 200) {
+    while (clipOf(player()) != "Land_Wood" && frames < 200) {
         fx->step();
         ear.frame();
         ++frames;
     }
-    ASSERT_EQ(clipOf(player()), "Land");
+    ASSERT_EQ(clipOf(player()), "Land_Wood");
     EXPECT_EQ(ear.steps.size(), before);
     // Half a step at walking pace is 0.5 / (3 + 3 × 0.7) ≈ 0.1 s.
     int afterLanding = 0;

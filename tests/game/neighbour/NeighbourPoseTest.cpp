@@ -35,3 +35,33 @@ TEST(NeighbourPoseTest, TheFigureHuntsFromTheSightingAndGrabsAtTheCatch) {
 }
 
 } // namespace
+
+namespace {
+
+// Standing on his round with the player close behind him, unseen, he turns his head now and then;
+// with the player far off he just stands.
+TEST(NeighbourPoseTest, StandingWithThePlayerCloseBehindHimHeLooksAboutSuspiciously) {
+    const struct {
+        const char* what;
+        float playerZ;
+        bool suspicious;
+    } cases[] = {
+        {"3 m behind him", -5.0f, true},
+        {"7 m behind him", -9.0f, false},
+    };
+    for (const auto& c : cases) {
+        NeighbourRoom room([&](json& s) {
+            NeighbourRoom::object(s, "neighbour")["overrides"][0]["settings"]["Waypoints"] = json::array();
+            NeighbourRoom::object(s, "player")["transform"]["position"] = json::array({3, 0.45, c.playerZ});
+            NeighbourRoom::object(s, "neighbour")["transform"]["position"] = json::array({3, 0, -2});
+            NeighbourRoom::object(s, "neighbour")["transform"]["rotation"] = json::array({0, 0, 0});
+        });
+        ASSERT_TRUE(room.loaded()) << c.what;
+        room.fx.stepSeconds(1.0);
+        ASSERT_FALSE(room.ai->alerted()) << c.what;
+        EXPECT_EQ(room.animator->getBool("Suspicious"), c.suspicious) << c.what;
+        EXPECT_EQ(room.animator->isInState("Suspicious"), c.suspicious) << c.what;
+    }
+}
+
+} // namespace

@@ -70,16 +70,56 @@ TEST_F(MinimapMarkersTest, TheMapKeepsItsExtentAsThePlayerMovesAndMarksOutOfView
     EXPECT_NEAR(at("HimMark").y, 7 * k, 0.01f);
     EXPECT_NEAR(at("HimMark").x, 6 * k, 0.01f);
     EXPECT_TRUE(shown("HimMark"));
-    // 20 m on, he is 17 m behind: off the map (12 m each way).
+    // 20 m on, the can is 26 m behind: off the map (12 m each way), its mark hides.
     fx.find("Player")->transform().setPosition(Vec3(0, 1, 20));
     fx.step();
-    EXPECT_FALSE(shown("HimMark"));
+    EXPECT_FALSE(shown("CanMark"));
     fx.find("Player")->transform().setPosition(Vec3(0, 1, 0));
     fx.step();
     EXPECT_TRUE(shown("HimMark"));
+    EXPECT_TRUE(shown("CanMark"));
 
     // A picked-up item takes its mark with it.
     fx.engine().destroy(fx.find("Gas_Can"));
     fx.step(2);
     EXPECT_FALSE(shown("CanMark"));
+}
+
+// Off the map on the player's storey the neighbour's mark waits on the map's edge where the line
+// to him leaves it, its line pointing at him; on another storey it goes.
+TEST_F(MinimapMarkersTest, OffTheMapTheNeighboursMarkStandsOnTheEdgePointingAtHimOnThePlayersStorey) {
+    auto* markers = fx.find("Picture")->getComponent<MinimapMarkers>();
+    const struct {
+        const char* what;
+        Vec3 him;
+        bool shown;
+        Vec2 at; // on a 200 px map with a 9 px mark: 95.5 px from the middle to the edge
+    } cases[] = {
+        {"17 m behind", {0, 0, -17}, true, {0, 95.5f}},
+        {"far to the right and a little ahead", {40, 0, 10}, true, {95.5f, -95.5f * 10 / 40}},
+        {"off the map a storey up", {0, 3, -17}, false, {}},
+    };
+    for (const auto& c : cases) {
+        fx.find("Him")->transform().setPosition(c.him);
+        fx.step();
+        ASSERT_EQ(shown("HimMark"), c.shown) << c.what;
+        EXPECT_EQ(markers->neighbourOnEdge(), c.shown) << c.what;
+        if (!c.shown) continue;
+        EXPECT_NEAR(at("HimMark").x, c.at.x, 0.01f) << c.what;
+        EXPECT_NEAR(at("HimMark").y, c.at.y, 0.01f) << c.what;
+        // The line points outwards, at him, whatever way he faces.
+        const Vec2 line = glm::normalize(at("E1"));
+        EXPECT_NEAR(glm::dot(line, glm::normalize(c.at)), 1.0f, 1e-4f) << c.what;
+        // The mark as drawn gives the player the bearing to him.
+        Vec3 ground;
+        ASSERT_TRUE(markers->neighbourMarkOnGround(ground)) << c.what;
+        const Vec3 toMark = glm::normalize(ground - Vec3(0, 1, 0));
+        const Vec3 toHim = glm::normalize(Vec3(c.him.x, 1, c.him.z) - Vec3(0, 1, 0));
+        EXPECT_NEAR(glm::dot(toMark, toHim), 1.0f, 1e-4f) << c.what;
+    }
+    // Back in view it is his place again.
+    fx.find("Him")->transform().setPosition(Vec3(6, 0, 3));
+    fx.step();
+    EXPECT_FALSE(markers->neighbourOnEdge());
+    EXPECT_NEAR(at("HimMark").x, 6 * kPxPerMetre, 0.01f);
 }

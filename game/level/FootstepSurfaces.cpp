@@ -1,0 +1,40 @@
+#include "game/level/FootstepSurfaces.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace sneak {
+
+void SurfaceClips::describe(StructBuilder<SurfaceClips>& b) {
+    b.field("Steps", &SurfaceClips::Steps).field("Jump", &SurfaceClips::Jump).field("Land", &SurfaceClips::Land);
+}
+
+void FootstepSurfaces::awake() { m_floors.collect(scene()); }
+
+SurfaceClips* FootstepSurfaces::clipsFor(FloorSurface surface) {
+    switch (surface) {
+    case FloorSurface::Wood: return &Wood;
+    case FloorSurface::Tile: return &Tile;
+    case FloorSurface::Carpet: return &Carpet;
+    case FloorSurface::Concrete: return &Concrete;
+    case FloorSurface::Grass: return &Grass;
+    case FloorSurface::Gravel: return &Gravel;
+    case FloorSurface::None: break;
+    }
+    return nullptr;
+}
+
+SurfaceClips* FootstepSurfaces::clipsAt(Vec3 worldPosition) { return clipsFor(m_floors.at(worldPosition)); }
+
+void FootstepSurfaces::registerType(TypeRegistry& registry) {
+    using F = FootstepSurfaces;
+    registry.add<F>("FootstepSurfaces")
+        .nested("Wood", &F::Wood, SurfaceClips::describe)
+        .nested("Tile", &F::Tile, SurfaceClips::describe)
+        .nested("Carpet", &F::Carpet, SurfaceClips::describe)
+        .nested("Concrete", &F::Concrete, SurfaceClips::describe)
+        .nested("Grass", &F::Grass, SurfaceClips::describe)
+        .nested("Gravel", &F::Gravel, SurfaceClips::describe);
+}
+
+} // namespace sneak
