@@ -26,8 +26,9 @@ constexpr uint32_t kJsonChunk = 0x4e4f534a; // "JSON"
 bool checkContainer(const uint8_t* bytes, size_t size, std::string& error) {
     if (size < 20 || readU32(bytes) != kGlbMagic) return error = "not a readable glTF binary", false;
     const uint32_t length = readU32(bytes + 8);
-    if (length > size || length < 20)
-        return error = "not a readable glTF binary: it states more bytes than it holds, or too few", false;
+    if (length > size) return error = "not a readable glTF binary: it states more bytes than it holds", false;
+    // Shorter than its own header: `length - 20` below would wrap and let any chunk length pass.
+    if (length < 20) return error = "not a readable glTF binary: it states fewer bytes than its header", false;
     const uint32_t jsonLength = readU32(bytes + 12);
     if (readU32(bytes + 16) != kJsonChunk || jsonLength > length - 20)
         return error = "not a readable glTF binary: its JSON chunk runs past the file", false;

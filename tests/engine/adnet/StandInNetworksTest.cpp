@@ -520,7 +520,9 @@ TEST(StandInAdsOverlayTest, TheCardsCloseButtonIsAThumbsSizeInsideTheSafeAreaOnE
         ui.guiPass();
         int buttons = 0;
         for (const ImmediateGui::Control& c : gui.controls()) {
-            if (c.kind == ImmediateGui::ControlKind::Label) EXPECT_GE(c.fontSize, 16.0f * pt - 0.01f) << c.text;
+            if (c.kind == ImmediateGui::ControlKind::Label) {
+                EXPECT_GE(c.fontSize, 16.0f * pt - 0.01f) << c.text;
+            }
             if (c.kind != ImmediateGui::ControlKind::Button) continue;
             ++buttons;
             EXPECT_EQ(c.text, StandInAdsOverlay::texts(1).close);
