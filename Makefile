@@ -16,6 +16,7 @@ help:
 	@echo "make assets     rebuild data/models from Debian's furniture (installs assimp and the furniture)"
 	@echo "make package    the Debian package build/release/sneak_*.deb, checked by lintian and appstreamcli"
 	@echo "make web        the browser build (build/web); also serve-web, test-web, bench-web"
+	@echo "make gallery    pictures of every level's start, the rooms of data/gallery.json and every showcase model (build/gallery/index.html)"
 	@echo "make clean      remove build/"
 	@echo "Options: PRESET=release|debug|asan  JOBS=N  ARGS='--scene 4' (play)  CMAKE_ARGS=..."
 	@echo "The README says what each target installs, adds and builds."

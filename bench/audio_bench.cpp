@@ -52,7 +52,7 @@ std::shared_ptr<AudioClip> recorded(const std::string& name) {
 /// cross-fade to the chase), the neighbour's step, a door and the player's step, every one
 /// looping so the voice count holds. Arg 0: the synthesised clips the game had before (mono at
 /// the mixing rate, nothing filtered); arg 1: the recorded clips as the level plays them (the
-/// music in stereo, his walled tread lowered by the wall).
+/// music mono like every clip, his walled tread lowered by the wall).
 void BM_LevelVoicesFrame(benchmark::State& state) {
     OpenAlDevice device;
     if (device.open(true) != AudioOutput::Loopback) {

@@ -9,8 +9,8 @@ Run it under an X server (make gallery starts one with xvfb-run):
 
 Each picture is one `sneak --screenshot` run. The showcase's behaviour shows the first model of
 its first style when its scene starts; to show the others, each gets a copy of the data folder
-(links, not copies) whose showcase lists that model first, with the pivot placed as the
-showcase places that model.
+(links to its folders, copies of its scenes) whose showcase lists that model first, with the
+pivot placed as the showcase places that model.
 """
 import argparse
 import html
@@ -73,7 +73,8 @@ def showcase_jobs(data, work, extra):
 
 
 def make_data_copy(data, folder):
-    """A data folder of links to `data`, with a scenes folder of its own to write into."""
+    """A data folder of links to `data`'s folders, with a scenes folder of its own to write into
+    (copies: the game refuses a data file that is a link leading out of its folder)."""
     if folder.exists():
         shutil.rmtree(folder)
     (folder / "scenes").mkdir(parents=True)
@@ -82,7 +83,7 @@ def make_data_copy(data, folder):
             os.symlink(entry.resolve(), folder / entry.name)
     for entry in (data / "scenes").iterdir():
         if entry.name != "Showcase.json":
-            os.symlink(entry.resolve(), folder / "scenes" / entry.name)
+            shutil.copyfile(entry, folder / "scenes" / entry.name)
 
 
 def run_shots(shots, sneak, jobs, work):

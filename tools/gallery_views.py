@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Suggests the gallery's viewpoints from the levels' floor plans: for each level the rooms of
 the kinds a player names (kitchen, bathroom, bedroom, garage, living room, study), each seen from
-its farthest corner at eye height, and a close look at each objective. A room's kind comes from
-the furniture standing in it.
+its farthest corner at eye height, and a close look at each objective. A room's kind is its
+plan character's (FloorPlan.h); the furniture in a room only keeps the camera out of its way.
 
   gallery_views.py            print the suggestions as data/gallery.json would hold them
   gallery_views.py --write    replace data/gallery.json's views with them (then edit by hand)
@@ -15,28 +15,20 @@ import pathlib
 import sys
 
 DATA = pathlib.Path(__file__).resolve().parent.parent / "data"
-FLOOR = set(".,c")
+# A plan's room characters and the kinds of room they make (see FloorPlan.h); the hall's '.' is
+# walked through, not pictured.
+ROOM_OF_CHAR = {"l": "Living room", "k": "Kitchen", "b": "Bathroom", "s": "Bedroom", "o": "Study", "p": "Garage",
+                "a": "Attic"}
+FLOOR = set(ROOM_OF_CHAR) | {"."}
 EYE = 1.6
-FURNITURE_ROOM = {"Cooker": "Kitchen", "KitchenSink": "Kitchen", "KitchenUnit": "Kitchen", "Bath": "Bathroom",
-                  "Toilet": "Bathroom", "Basin": "Bathroom", "Car": "Garage", "Workbench": "Garage", "Desk": "Study",
-                  "Furnace": "Boiler room"}
-ROOM_ORDER = ["Kitchen", "Bathroom", "Bedroom", "Garage", "Living room", "Study", "Boiler room"]
-OBJECTIVES = {"Gas_Can": "the gas can", "Scissors": "the scissors", "MoneyLoot": "the money", "Wires": "the wires",
-              "Car": "the car"}
-
-
-def room_of(template):
-    if template in FURNITURE_ROOM:
-        return FURNITURE_ROOM[template]
-    if template.endswith("Bed"):
-        return "Bedroom"
-    if template.endswith("Sofa"):
-        return "Living room"
-    return None
+ROOM_ORDER = ["Kitchen", "Bathroom", "Bedroom", "Garage", "Attic", "Living room", "Study", "Boiler room"]
+# The car is left out: the garage's view shows it, and a close look lands in its body.
+OBJECTIVES = {"Gas_Can": "the gas can", "Scissors": "the scissors", "MoneyLoot": "the money", "Wires": "the wires"}
 
 
 def rooms(scene):
-    """Each room of each floor plan: its cell centres (x, z), floor height and the objects in it."""
+    """Each room of each floor plan: its cell centres (x, z), floor height, the objects in it and
+    the kind its plan character gives (None for a hall)."""
     things = [o for o in scene["objects"] if "template" in o]
     for obj in scene["objects"]:
         for comp in obj.get("components", []):
@@ -57,17 +49,18 @@ def rooms(scene):
                         cells.append((a, b))
                         for q in ((a + 1, b), (a - 1, b), (a, b + 1), (a, b - 1)):
                             if 0 <= q[0] < len(rows) and 0 <= q[1] < len(rows[q[0]]) and \
-                                    rows[q[0]][q[1]] in FLOOR and q not in seen:
+                                    rows[q[0]][q[1]] == ch and q not in seen:
                                 seen.add(q)
                                 stack.append(q)
                     centres = [(px + (b + 0.5) * cell, pz + (len(rows) - 1 - a + 0.5) * cell) for a, b in cells]
                     inside = []
                     for t in things:
                         tx, ty, tz = t.get("transform", {}).get("position", [0, 0, 0])
-                        if abs(ty - py) < 2.5 and any(abs(tx - x) <= cell / 2 and abs(tz - z) <= cell / 2
+                        # Within a cell of the floor: what stands against a wall stands in the wall's cells.
+                        if abs(ty - py) < 2.5 and any(abs(tx - x) <= cell and abs(tz - z) <= cell
                                                       for x, z in centres):
                             inside.append(t)
-                    yield centres, py, inside
+                    yield centres, py, inside, ROOM_OF_CHAR.get(ch)
 
 
 def look(frm, at):
@@ -80,16 +73,17 @@ def look(frm, at):
 def views_of(level, scene):
     best = {}
     close = []
-    for centres, floor, inside in rooms(scene):
+    for centres, floor, inside, plan_kind in rooms(scene):
         if len(centres) < 6:
             continue
-        kinds = [k for k in (room_of(t["template"]) for t in inside) if k]
+        # The plan's character names the room; a hall is pictured only for what a player hunts in it.
+        kinds = [plan_kind] if plan_kind else []
         cx = sum(x for x, _ in centres) / len(centres)
         cz = sum(z for _, z in centres) / len(centres)
         # The farthest corner that no piece of the room stands in (a wardrobe in the corner would
         # fill the picture).
         spots = [(tx, tz) for tx, _, tz in (t.get("transform", {}).get("position", [0, 0, 0]) for t in inside)]
-        free = [p for p in centres if all((p[0] - x) ** 2 + (p[1] - z) ** 2 > 1.0 for x, z in spots)] or centres
+        free = [p for p in centres if all((p[0] - x) ** 2 + (p[1] - z) ** 2 > 2.25 for x, z in spots)] or centres
         corner = max(free, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cz) ** 2)
         camera = look((corner[0], floor + EYE, corner[1]), (cx, floor + 0.6, cz))
         if kinds:
@@ -99,7 +93,7 @@ def views_of(level, scene):
                 best[key] = (len(centres), camera)
         for t in inside:
             what = OBJECTIVES.get(t.get("name"))
-            if not what or t.get("name") == "Car" and not kinds:
+            if not what:
                 continue
             tx, ty, tz = t["transform"]["position"]
             dx, dz = cx - tx, cz - tz

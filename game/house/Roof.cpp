@@ -73,8 +73,9 @@ void Roof::buildGabled(GameObject& frame, float length, float width) {
     const float slope = glm::radians(pitch);
     const float halfWidth = width * 0.5f;
     const float rise = halfWidth * std::tan(slope);
-    // The slabs' upper faces meet at the ridge; their undersides rest on the gables' tops.
-    const float ridgeHeight = rise + 2.0f * thickness / std::cos(slope);
+    // The slabs' upper faces meet at the ridge; their undersides (a slab's thickness measured
+    // square to the slope is thickness / cos vertically) rest on the gables' tops and the walls.
+    const float ridgeHeight = rise + thickness / std::cos(slope);
     const float slabLength = (halfWidth + overhang) / std::cos(slope);
     Scene& sc = scene();
     // Each slab hangs from the ridge and tilts down towards its eave (a positive pitch tilts +z down).

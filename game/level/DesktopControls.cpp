@@ -88,7 +88,11 @@ void DesktopControls::setTouchSetsDrawn(bool drawn) {
     m_touchSetsHidden = !drawn;
 }
 
-bool DesktopControls::inPlay() const { return !m_paused && !Player->playEnded() && !shown(Player->m_TaskPanel); }
+bool DesktopControls::inPlay() const {
+    // Game time stands still under every full-screen card, an advert's too: its close button
+    // must take a click.
+    return !m_paused && !Player->playEnded() && !shown(Player->m_TaskPanel) && engine().timeScale() > 0.0f;
+}
 
 void DesktopControls::showHintWhenDue() {
     // The two cards together would cover half the view: the keys wait for the level's card.

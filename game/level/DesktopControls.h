@@ -21,7 +21,8 @@ class TypeRegistry;
 ///
 /// On a desktop, while the level is in play (not paused, no task panel, not caught or won) the
 /// mouse is held for looking (Input::setMouseCaptured: hidden cursor, motion only); it is let go
-/// whenever a panel shows, so the panel's buttons take clicks. Escape opens the pause panel and
+/// whenever a panel shows, so the panel's buttons take clicks, and while game time stands still
+/// (a full-screen advert stops it), so the advert's close button does. Escape opens the pause panel and
 /// stops game time (Escape again, or Resume, goes back to play); with the task panel open it
 /// closes that instead. Tab opens and closes the task panel; E presses whichever of the door,
 /// burn-the-car and cut-the-wires buttons is shown. The touch control sets and the HUD's
@@ -76,7 +77,7 @@ private:
     void hideHint();
     void showHintWhenDue();
     void setTouchSetsDrawn(bool drawn);
-    /// Play goes on: nothing covers the view and the level has not ended.
+    /// Play goes on: nothing covers the view, game time runs and the level has not ended.
     bool inPlay() const;
 
     bool m_desktop = false;

@@ -81,16 +81,27 @@ bool MinimapMarkers::neighbourMarkOnGround(Vec3& point) const {
     if (!MapCamera || !m_picture || !m_player || !m_neighbourMark || !m_neighbourMark->activeSelf()) return false;
     const RectLayout* layout = m_neighbourMark->getComponent<RectLayout>();
     if (!layout) return false;
-    const Vec2 mapSize = m_picture->size;
+    const Vec2 mapSize = pictureSize();
+    if (mapSize.x <= 0.0f || mapSize.y <= 0.0f) return false;
     const Vec2 viewport(0.5f + layout->position.x / mapSize.x, 0.5f - layout->position.y / mapSize.y);
     const Ray ray = MapCamera->viewportPointToRay(viewport);
     point = Vec3(ray.origin.x, m_player->transform().position().y, ray.origin.z);
     return true;
 }
 
+Vec2 MinimapMarkers::pictureSize() const {
+    // The picture may stretch with the HUD's minimap box (its size then only adds to the span):
+    // what counts is the rectangle the last layout gave it, back in reference px.
+    const Rect& laid = m_picture->screenRect();
+    const float scale = m_picture->uiScale();
+    if (laid.width > 0.0f && laid.height > 0.0f && scale > 0.0f) return {laid.width / scale, laid.height / scale};
+    return m_picture->size; // before the first layout
+}
+
 void MinimapMarkers::lateUpdate() {
     if (!MapCamera || !m_picture) return;
-    const Vec2 mapSize = m_picture->size;
+    const Vec2 mapSize = pictureSize();
+    if (mapSize.x <= 0.0f || mapSize.y <= 0.0f) return;
     for (Mark& m : m_marks) place(m, mapSize);
 }
 

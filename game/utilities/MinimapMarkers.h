@@ -64,6 +64,8 @@ private:
     };
     Mark makeMark(const Ref<GameObject>& mark, GameObject* target, bool withFacing);
     void place(Mark& m, Vec2 mapSize);
+    /// The picture's size as laid out, in reference px.
+    Vec2 pictureSize() const;
     /// The map position of a world point in reference px from the picture's centre, +y down.
     Vec2 onMap(Vec3 world, Vec2 mapSize) const;
 

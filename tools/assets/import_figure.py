@@ -16,8 +16,8 @@ The source is a static mesh; this tool rigs and animates it:
     LookAround, Suspicious (a short head turn) and Grab. The legs of Walk and Run are solved by
     two-bone inverse kinematics from foot paths that move back at exactly the clip's pace while
     planted, the hips riding at the height the planted leg allows; arms are aimed by direction.
-  * keeps each triangle once (the source gives each twice, once each way round: 4,568 of its
-    9,136) and the textures as they are (512 and 256 px JPEG); the pivot is on the floor between
+  * keeps each triangle once, wound to face out (the source gives each twice, once each way
+    round: 4,568 of its 9,136) and the textures as they are (512 and 256 px JPEG); the pivot is on the floor between
     the feet, +z forward, +x his left, in metres.
 
   python3 tools/assets/import_figure.py [--source FILE.sh3f] [--figure male01] [--out data/models/neighbour.glb]
@@ -292,6 +292,10 @@ def skin_weights(P, N, joints, tips, parts):
         # Which part a point belongs to takes the side it faces into account; within the part its
         # weights follow the plain distance, so a curled finger stays with its hand.
         allowed = [NAMES.index(j) for j in ALLOWED[chain]]
+        # The hands are pieces of their own: a large piece (the vest and its sleeves) ends at the
+        # wrist, so a hand held against it does not take its points along.
+        if total >= SMALL_PIECE:
+            allowed = [i for i in allowed if not NAMES[i].startswith('Hand')]
         d = plain[v]
         dmin = min(d[i] for i in allowed)
         w = sorted(((i, math.exp(-((d[i] - dmin) / SIGMA) ** 2)) for i in allowed), key=lambda t: -t[1])[:4]
@@ -515,16 +519,46 @@ class Buffer:
 
 FLOAT, UBYTE, UINT = 5126, 5121, 5125
 
-def single_sided(faces):
-    """The source gives every triangle twice, first facing out, then again the other way round
-    with the opposite normals; keep the first, so back faces can be culled."""
-    seen, out = set(), []
+def single_sided(faces, P):
+    """The source gives every triangle twice, once each way round with opposite normals. Keep one
+    of each pair, wound consistently with its neighbours (a shared edge runs opposite ways in the
+    two): each connected piece is walked from the triangle at its highest point, which faces up,
+    so every kept triangle faces out and back faces can be culled."""
+    pairs = {}
     for face in faces:
-        key = frozenset(c[0] for c in face[1])
-        if key not in seen:
-            seen.add(key)
-            out.append(face)
-    return out
+        pairs.setdefault(frozenset(c[0] for c in face[1]), []).append(face)
+    def edges(face):
+        v = [c[0] for c in face[1]]
+        return [(v[0], v[1]), (v[1], v[2]), (v[2], v[0])]
+    def facing(face):
+        a, b, c = (P[x[0]] for x in face[1])
+        return vcross(vsub(b, a), vsub(c, a))
+    by_edge = {}
+    for key, copies in pairs.items():
+        for copy in copies:
+            for e in edges(copy):
+                by_edge.setdefault(e, []).append(key)
+    chosen = {}
+    # Highest triangles first: each seeds the walk over its piece if no walk reached it yet.
+    order = sorted(pairs, key=lambda k: -max(P[v][1] for v in k))
+    for seed in order:
+        if seed in chosen:
+            continue
+        chosen[seed] = max(pairs[seed], key=lambda f: facing(f)[1])
+        todo = [seed]
+        while todo:
+            key = todo.pop()
+            for a, b in edges(chosen[key]):
+                # The neighbour's copy that runs this edge the other way is the consistent one.
+                for other in by_edge.get((b, a), []):
+                    if other in chosen:
+                        continue
+                    for copy in pairs[other]:
+                        if (b, a) in edges(copy):
+                            chosen[other] = copy
+                            todo.append(other)
+                            break
+    return [chosen[k] for k in pairs]
 
 # --- writing the glb ------------------------------------------------------------------------------
 
@@ -547,7 +581,7 @@ def main():
     tips = {k: vsub(v, pivot) for k, v in tips.items()}
     fig = Figure(joints, tips)
 
-    faces = single_sided(faces)
+    faces = single_sided(faces, P)
     # A normal per position (the mean of its corners' on the faces kept), for the skin.
     acc = [(0.0, 0.0, 0.0)] * len(P)
     for _, tri in faces:

@@ -12,8 +12,9 @@ dpkg-deb -x, done here when the folder is missing; default ~/.cache/sneak-sounds
   1. leading and trailing silence below -50 dBFS trimmed (not for music, whose loop points are cut
      exactly by the manifest);
   2. the manifest's own sox effects (cut, pitch, filters, padding), in order;
-  3. positional clips (kind "sfx") mixed to mono, music kept in stereo; resampled to 22050 Hz, the
-     game's mixing rate;
+  3. mixed to mono (music too: a stereo clip costs the mixer two channels, and in the page's
+     download stereo Vorbis of the same size sounds worse than mono at quality 3); resampled to
+     22050 Hz, the game's mixing rate;
   4. loudness: the RMS level of the clip's sounding part brought to -20 dBFS (sfx) or -18 dBFS (music), plus
      the manifest's level in dB, and lowered further where the peak would pass -1 dBFS;
   5. Ogg Vorbis at quality 4 (sfx) or 3 (music), with a fixed stream serial.
@@ -38,9 +39,10 @@ MANIFEST = os.path.join(ROOT, "tools", "assets", "sounds.manifest")
 AUDIO_DIR = os.path.join(ROOT, "data", "audio")
 RATE = 22050
 KINDS = {
-    # kind: (channels, RMS target in dBFS, Vorbis quality)
+    # kind: (channels, RMS target in dBFS, Vorbis quality); the kinds' channels are one place to
+    # change: music in stereo costs a channel more in the mixer and a third more to download.
     "sfx": (1, -20.0, 4),
-    "music": (2, -18.0, 3),
+    "music": (1, -18.0, 3),
 }
 PEAK_CEILING_DB = -1.0
 SILENCE = "-50d"

@@ -35,9 +35,9 @@ TEST(OggDecoderTest, EveryRecordedClipInTheDataFolderDecodesAudibleAtTheMixingRa
         EXPECT_EQ(clip->sampleRate(), 22050);
         EXPECT_GT(clip->length(), 0.05f);
         EXPECT_GT(peak(*clip), 0.1f) << "too quiet";
-        // Music is heard as is, in stereo; everything else is placed in space, so mono.
-        const bool music = entry.path().stem().string().find("Music") != std::string::npos;
-        EXPECT_EQ(clip->channels(), music ? 2 : 1);
+        // Mono: the positional sounds to be placed in space, the music to cost the mixer one
+        // channel.
+        EXPECT_EQ(clip->channels(), 1);
         ++count;
     }
     EXPECT_GT(count, 0);

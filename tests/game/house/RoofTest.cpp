@@ -162,8 +162,38 @@ TEST_F(RoofTest, FromAGableEndTheOutlineRisesStraightFromTheEavesToTheRidge) {
                     }
             return best;
         };
+        // What the shapes hold at `across`, from bottom to top, each as [low, high].
+        auto column = [&](float across) {
+            std::vector<std::pair<float, float>> spans;
+            for (const auto& c : boxes) {
+                float lo = 1e9f, hi = -1e9f;
+                for (size_t a = 0; a < c.size(); ++a)
+                    for (size_t b = 0; b < c.size(); ++b) {
+                        if (!(c[a].x <= across && across <= c[b].x)) continue;
+                        const float span = c[b].x - c[a].x;
+                        const float t = span > 1e-6f ? (across - c[a].x) / span : 0.0f;
+                        const float y = c[a].y + (c[b].y - c[a].y) * t;
+                        lo = std::min(lo, y);
+                        hi = std::max(hi, y);
+                    }
+                if (lo <= hi) spans.emplace_back(lo, hi);
+            }
+            std::sort(spans.begin(), spans.end());
+            return spans;
+        };
         const float slope = std::tan(glm::radians(roof.pitch));
         const float ridge = top(0.0f);
+        // Seen from the gable end, the brick and the slabs are one solid from the wall tops up: no
+        // slit of sky between the gable's top and the roof's underside.
+        float widestGap = 0.0f, gapAt = 0.0f;
+        for (float across = -roof.halfWidth + 0.05f; across < roof.halfWidth - 0.05f; across += 0.05f) {
+            float reached = 0.0f;
+            for (const auto& [lo, hi] : column(across)) {
+                if (lo > reached + 1e-3f && lo - reached > widestGap) widestGap = lo - reached, gapAt = across;
+                reached = std::max(reached, hi);
+            }
+        }
+        EXPECT_LT(widestGap, 2e-3f) << "a slit of " << widestGap << " m under the roof at " << gapAt << " m across";
         const float wallLine = top(roof.halfWidth);
         EXPECT_NEAR(ridge - wallLine, roof.halfWidth * slope, 2e-3f) << "the ridge's rise over the wall line";
         EXPECT_GT(wallLine, 0.2f) << "the roof rests on the wall tops, its thickness above them";

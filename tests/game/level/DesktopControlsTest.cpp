@@ -108,6 +108,20 @@ TEST_F(DesktopControlsTest, EscapePausesAndLetsGoOfTheMouseTabOpensTheTasksAndTh
     EXPECT_FALSE(desktop->paused());
 }
 
+TEST_F(DesktopControlsTest, AFullScreenAdvertLetsGoOfTheMouseUntilItCloses) {
+    load();
+    fx->step();
+    ASSERT_TRUE(input().mouseCaptured());
+    // A full-screen advert stops game time while it is up (as the ad networks' stand-ins do);
+    // its close button needs the cursor, and E presses nothing behind it.
+    fx->engine().setTimeScale(0.0f);
+    fx->step();
+    EXPECT_FALSE(input().mouseCaptured());
+    fx->engine().setTimeScale(1.0f);
+    fx->step();
+    EXPECT_TRUE(input().mouseCaptured());
+}
+
 TEST_F(DesktopControlsTest, ThePausePanelsRestartAndMenuAreTheLevelsOwnWithTheirAdRequests) {
     startAdManager();
     load();

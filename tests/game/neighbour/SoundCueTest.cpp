@@ -64,7 +64,9 @@ TEST(SoundCueTest, EachOfHisStepsShowsTheMarkTowardsHimAndCloserMeansBolder) {
         room.fx.step();
         ASSERT_TRUE(cue->steps().shown);
         EXPECT_NEAR(std::abs(cue->steps().bearing), std::abs(c.bearing), 3.0f);
-        if (c.bearing != 180.0f && c.bearing != 0.0f) EXPECT_NEAR(cue->steps().bearing, c.bearing, 3.0f);
+        if (c.bearing != 180.0f && c.bearing != 0.0f) {
+            EXPECT_NEAR(cue->steps().bearing, c.bearing, 3.0f);
+        }
         EXPECT_TRUE(room.fx.find("stepCue")->activeSelf());
         lastCloseness = cue->steps().closeness;
     }

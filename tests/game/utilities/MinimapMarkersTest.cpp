@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace sneak;
 using sneak::testing::SceneFixture;
 
@@ -16,7 +18,9 @@ namespace {
 /// A map camera 30 m above the player seeing 24 m across, onto a 200 px picture: 8.33 px a metre.
 struct MinimapMarkersTest : ::testing::Test {
     SceneFixture fx{[](Engine& e) { registerGameTypes(e.registry()); }};
-    void SetUp() override {
+    void SetUp() override { load(R"({"type": "RectLayout", "size": [200, 200]})"); }
+    /// The scene with the map's picture laid out by `pictureLayout` inside a 212 px box.
+    void load(const std::string& pictureLayout) {
         ASSERT_TRUE(fx.loadJson(R"({"objects": [
           {"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [0, 1, 0]}},
           {"id": "him", "name": "Him", "tag": "Neighbor", "transform": {"position": [6, 0, 3], "rotation": [0, 90, 0]}},
@@ -25,7 +29,9 @@ struct MinimapMarkersTest : ::testing::Test {
            "components": [{"type": "Camera", "settings": {"orthographic": true, "orthographicSize": 12, "nearClip": 1, "farClip": 60, "targetTexture": "Minimap"}},
                           {"type": "MinimapCamerafollow", "Target": "#player", "Height": 30}]},
           {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
-            {"name": "Picture", "components": [{"type": "RectLayout", "size": [200, 200]},
+           {"name": "Box", "components": [{"type": "RectLayout", "size": [212, 212]}], "children": [
+            {"name": "Picture", "components": [)" +
+                                pictureLayout + R"(,
               {"type": "MinimapMarkers", "MapCamera": {"ref": "#cam", "component": "Camera"}, "PlayerMark": "#you",
                "NeighbourMark": "#mark", "TaskNames": ["Gas_Can", "Wires"], "TaskMarks": ["#canMark", "#wiresMark"],
                "FacingSpacing": 5}],
@@ -35,7 +41,7 @@ struct MinimapMarkersTest : ::testing::Test {
                {"id": "you", "name": "You", "components": [{"type": "RectLayout", "size": [9, 9]}],
                 "children": [{"name": "D1", "components": [{"type": "RectLayout"}]}, {"name": "D2", "components": [{"type": "RectLayout"}]}]},
                {"id": "mark", "name": "HimMark", "components": [{"type": "RectLayout", "size": [9, 9]}],
-                "children": [{"name": "E1", "components": [{"type": "RectLayout"}]}]}]}]}]})"));
+                "children": [{"name": "E1", "components": [{"type": "RectLayout"}]}]}]}]}]}]})"));
         fx.step();
     }
     Vec2 at(const char* name) { return fx.find(name)->getComponent<RectLayout>()->position; }
@@ -60,6 +66,19 @@ TEST_F(MinimapMarkersTest, MarksStandWhereTheirObjectsAreWithNorthUp) {
     EXPECT_NEAR(at("D1").x, 0.0f, 1e-3f);
     EXPECT_NEAR(at("E1").x, 5.0f, 1e-3f);
     EXPECT_NEAR(at("E1").y, 0.0f, 1e-3f);
+}
+
+TEST_F(MinimapMarkersTest, APictureThatStretchesWithItsBoxPlacesTheMarksByTheSizeItIsDrawn) {
+    // The HUD's picture fills its box but for a 6 px border: 200 px drawn, its own size negative.
+    load(R"({"type": "RectLayout", "size": [-12, -12], "anchorMin": [0, 0], "anchorMax": [1, 1]})");
+    fx.step();
+    const float k = kPxPerMetre;
+    EXPECT_TRUE(shown("You"));
+    EXPECT_NEAR(glm::length(at("You")), 0.0f, 1e-3f);
+    EXPECT_TRUE(shown("CanMark"));
+    EXPECT_NEAR(at("HimMark").x, 6 * k, 0.01f);
+    EXPECT_NEAR(at("HimMark").y, -3 * k, 0.01f);
+    EXPECT_FALSE(fx.find("Picture")->getComponent<MinimapMarkers>()->neighbourOnEdge());
 }
 
 TEST_F(MinimapMarkersTest, TheMapKeepsItsExtentAsThePlayerMovesAndMarksOutOfViewOrGoneHide) {
