@@ -1,7 +1,9 @@
 #include "game/level/CatchTurn.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -48,6 +50,12 @@ void CatchTurn::begin(const Scene& scene, GameObject& body, GameObject& camera, 
         const Vec3 facing = flat(catcher->transform().forward());
         m_direction = glm::length(facing) > 1e-4f ? glm::normalize(facing) : Vec3(0.0f, 0.0f, 1.0f);
     }
+    // He grabs at the player: facing the camera, his lean brings his face kHeadReach towards it.
+    catcher->transform().setRotation(lookRotation(m_direction, vec3::up));
+    const Camera* lens = camera.getComponent<Camera>();
+    const float nearClip = lens ? lens->settings.nearClip : 0.0f;
+    const CapsuleCollider* capsule = catcher->getComponent<CapsuleCollider>();
+    m_minDistance = std::max(kHeadReach + kHeadRadius, capsule ? capsule->radius() : 0.0f) + nearClip;
 }
 
 float CatchTurn::roomBehind(Vec3 from, Vec3 back, float wanted) const {
@@ -71,10 +79,9 @@ void CatchTurn::update(float dt) {
     const Vec3 probe(him.x, m_eye.y, him.z);
     // The room behind is measured from the eye, inside the player's own body, which rays leave.
     const float ahead = glm::dot(flat(m_eye - him), m_direction);
-    const float distance =
-        ahead >= kViewDistance
-            ? kViewDistance
-            : std::max(kMinViewDistance, ahead + roomBehind(m_eye, m_direction, kViewDistance - ahead));
+    const float distance = ahead >= kViewDistance
+                               ? kViewDistance
+                               : std::max(m_minDistance, ahead + roomBehind(m_eye, m_direction, kViewDistance - ahead));
     const Vec3 viewPoint = probe + m_direction * distance;
 
     // Yaw on the body, pitch on the camera, as the look divides them; +x pitch tilts the view down.
@@ -82,6 +89,8 @@ void CatchTurn::update(float dt) {
     const float pitch = std::clamp(glm::degrees(std::atan2(face.y - viewPoint.y, distance)), -kMaxPitch, kMaxPitch);
     const Quat cameraTarget = angleAxis(-pitch, vec3::right);
 
+    // The agent may still turn him along his braking: he keeps facing the player.
+    m_catcher->transform().setRotation(lookRotation(m_direction, vec3::up));
     body.setRotation(slerp(m_bodyStart, bodyTarget, eased));
     camera.setLocalRotation(slerp(m_cameraStart, cameraTarget, eased));
     camera.setPosition(glm::mix(m_eye, viewPoint, eased));

@@ -3,10 +3,12 @@
 // him, eased over a short time and then held on him, so a player who was looking away sees him
 // reaching. The bearing is taken once, at the catch (from him towards the player, or his own facing
 // when he stands on the player's spot), so the view never swings round as he brakes through the
-// player. The camera stays at the player's eye height and backs away from him to arm's length,
-// never into a wall, so his head and hands stay clear of the near plane; its pitch is held within
-// a few degrees of level, so it never shows the ceiling or the floor. The neighbour is the object
-// tagged "Neighbor" (the topmost of his tagged parts).
+// player. He is turned to face the camera along that bearing, so the player sees his face and
+// reaching hands, not his ear. The camera stays at the player's eye height and backs away from him
+// to arm's length, never into a wall; however close he caught the player, it keeps his leaning head
+// and his body clear of the near plane. Its pitch is held within a few degrees of level, so it
+// never shows the ceiling or the floor. The neighbour is the object tagged "Neighbor" (the topmost
+// of his tagged parts).
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -26,8 +28,10 @@ public:
     /// The camera keeps him this far in front of it where the room allows, so his reaching hands
     /// stay in view. [Units: m]
     static constexpr float kViewDistance = 1.1f;
-    /// The least distance kept even with a wall close behind the player. [Units: m]
-    static constexpr float kMinViewDistance = 0.45f;
+    /// How far in front of his feet his face comes as he leans in to grab. [Units: m]
+    static constexpr float kHeadReach = 0.35f;
+    /// His head's radius. [Units: m]
+    static constexpr float kHeadRadius = 0.13f;
     /// The view's pitch stays within this of level. [Units: degrees]
     static constexpr float kMaxPitch = 15.0f;
 
@@ -37,6 +41,9 @@ public:
     void begin(const Scene& scene, GameObject& body, GameObject& camera, const PhysicsWorld* physics);
     /// One frame of `dt` seconds: eases towards the neighbour, then follows him.
     void update(float dt);
+    /// The least distance from his feet, across the floor, that the camera keeps even with a wall
+    /// close behind the player: his leaning head and his body stay this clear of it. [Units: m]
+    float minViewDistance() const { return m_minDistance; }
 
 private:
     /// How far the camera may stand from `from` along `back` before a wall. [Units: m]
@@ -52,6 +59,7 @@ private:
     Vec3 m_eye{0.0f};
     /// Horizontal unit direction from him towards the camera, fixed at the catch.
     Vec3 m_direction{0.0f};
+    float m_minDistance = kHeadReach + kHeadRadius;
     float m_elapsed = 0.0f;
 };
 

@@ -1,7 +1,9 @@
 // Every screen of the game on the four screens it is played on: a portrait and a landscape phone,
 // a tablet and a desktop window. Nothing a player presses may be smaller than a thumb, stick out
-// of the safe area, or crowd another control; nothing drawn may be cut by the screen's edge.
+// of the safe area, crowd another control or lie under the banner; nothing drawn may be cut by
+// the screen's edge.
 
+#include "engine/adnet/StandInAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/TouchPad.h"
@@ -126,6 +128,15 @@ protected:
                 }
             }
 
+        // Both networks put a standard 320 x 50 pt banner in the screen's bottom left corner, over
+        // whatever the game draws there.
+        const bool bannerUp = ads.zendra.bannerVisible || ads.kestro.liveBannerViews > 0;
+        AdBannerStrip strip;
+        strip.anchor = AdAnchor::BottomLeft;
+        strip.size = {320.0f, 50.0f};
+        const AdRect placed = StandInAds::bannerRect(strip, size, ppp);
+        const Rect banner{placed.x, placed.y, placed.width, placed.height};
+
         std::vector<Target> reachable;
         for (const Target& t : targets) {
             // A control under a panel is out of play; one that a panel or picture covers in part is
@@ -152,6 +163,9 @@ protected:
             Vec4 s = fx->app().safeArea();
             if (!inside(r, Rect{s.x, s.y, s.z, s.w}))
                 report(fmt::format("{} lies outside the safe area: {}", t.name, show(r, ppp)));
+            const bool underBanner = r.x < banner.x + banner.width && banner.x < r.x + r.width &&
+                                     r.y < banner.y + banner.height && banner.y < r.y + r.height;
+            if (bannerUp && underBanner) report(fmt::format("{} lies under the banner: {}", t.name, show(r, ppp)));
         }
         for (size_t i = 0; i < reachable.size(); ++i)
             for (size_t j = i + 1; j < reachable.size(); ++j) {
@@ -188,6 +202,8 @@ TEST_F(ScreenFitTest, EveryMenuScreenFitsEveryShape) {
     for (const Shape& shape : kShapes) {
         restart();
         use(shape);
+        // Through the splash, as a player comes: it starts the ad manager, and so the banner.
+        enter("Splash");
         enter("LevelSelect");
         auto& menu = on<LevelSelect>("LevelSelect");
         audit("main menu");
@@ -215,6 +231,7 @@ TEST_F(ScreenFitTest, EveryLevelScreenFitsEveryShapeInBothSchemes) {
             prefs().setInt(prefkeys::kDesktopHintShown, 1);
             // In portrait a level first asks to turn the phone; the player here plays upright.
             prefs().setInt(prefkeys::kPlayUpright, 1);
+            enter("Splash");
             enter("1");
             fx->step(2);
             const std::string name = scheme == 0 ? "swipe" : "joystick";

@@ -5,6 +5,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/input/CrossPlatformInputManager.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/Button.h"
 #include "game/PrefKeys.h"
@@ -309,11 +310,16 @@ TEST_F(FirstPersonControllerTest, TheCatchHoldsHisFaceInViewBeforeCaughtComesUp)
         const char* what;
         Vec3 offset; // his feet from the player's, on the walkway
         float yaw;   // his facing, degrees (0: +z)
+        float wall;  // a wall this far behind the player's pivot, away from him (0: none) [m]
     } cases[] = {
-        {"from behind, a little to the side", {0.3f, 0.0f, -0.45f}, 0.0f},
-        {"from the front", {0.0f, 0.0f, 0.45f}, 180.0f},
+        {"from behind, a little to the side", {0.3f, 0.0f, -0.45f}, 0.0f, 0.0f},
+        {"from the front", {0.0f, 0.0f, 0.45f}, 180.0f, 0.0f},
         // Braking through the player: the bearing is his own facing, not a jittering one.
-        {"on the player's own spot", {0.05f, 0.0f, 0.02f}, 90.0f},
+        {"on the player's own spot", {0.05f, 0.0f, 0.02f}, 90.0f, 0.0f},
+        // He walks past along the player's side and catches him on the way: he turns to him.
+        {"from the side, walking past", {0.45f, 0.0f, 0.0f}, 0.0f, 0.0f},
+        {"close by, the player's back to a wall", {0.0f, 0.0f, 0.3f}, 180.0f, 0.35f},
+        {"from the side, the player's back to a wall", {-0.4f, 0.0f, 0.1f}, 150.0f, 0.35f},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(fx->loadLevel(4));
@@ -330,6 +336,14 @@ TEST_F(FirstPersonControllerTest, TheCatchHoldsHisFaceInViewBeforeCaughtComesUp)
         ASSERT_NE(veil, nullptr);
         GameObject& light = scene.createObject("CatchLight", &camera->gameObject());
         light.setActive(false);
+        const Vec3 away = glm::normalize(-c.offset);
+        if (c.wall > 0.0f) {
+            GameObject& wall = scene.createObject("Wall");
+            wall.addComponent<BoxCollider>().setSize({4.0f, 4.0f, 0.2f});
+            wall.transform().setPosition(feet + away * (c.wall + 0.1f) + vec3::up * 1.5f);
+            wall.transform().setRotation(lookRotation(away, vec3::up));
+        }
+        const float nearClip = camera->settings.nearClip;
 
         player().GameOver();
         EXPECT_TRUE(light.activeSelf()) << c.what << ": his face is lit";
@@ -344,8 +358,21 @@ TEST_F(FirstPersonControllerTest, TheCatchHoldsHisFaceInViewBeforeCaughtComesUp)
             EXPECT_LT(off, 3.0f) << c.what << ": his face is off the middle of the view";
             EXPECT_LT(std::abs(glm::degrees(std::asin(forward.y))), CatchTurn::kMaxPitch + 0.5f) << c.what;
             EXPECT_NEAR(eye.y, eyeHeight, 0.01f) << c.what << ": the view stays at the player's eye";
-            EXPECT_GT(glm::length(toFace * Vec3(1, 0, 1)), CatchTurn::kViewDistance - 0.05f)
-                << c.what << ": he is too close for his hands to show";
+            const Vec3 him = neighbour.transform().position();
+            const Vec3 apart = (eye - him) * Vec3(1, 0, 1);
+            if (c.wall == 0.0f)
+                EXPECT_GT(glm::length(apart), CatchTurn::kViewDistance - 0.05f)
+                    << c.what << ": he is too close for his hands to show";
+            else
+                EXPECT_LT(glm::dot(eye - feet, away), c.wall) << c.what << ": the view is in the wall";
+            // He faces the view, and neither his leaning head nor his body reaches the near plane.
+            const Vec3 facing = neighbour.transform().forward() * Vec3(1, 0, 1);
+            EXPECT_GT(glm::dot(glm::normalize(facing), glm::normalize(apart)), std::cos(glm::radians(5.0f)))
+                << c.what << ": he looks away from the player";
+            const Vec3 head = him + glm::normalize(facing) * CatchTurn::kHeadReach + vec3::up * CatchTurn::kAimHeight;
+            EXPECT_GT(glm::distance(eye, head), CatchTurn::kHeadRadius + nearClip - 0.01f)
+                << c.what << ": the view is inside his head";
+            EXPECT_GT(glm::length(apart), 0.35f + nearClip - 0.01f) << c.what << ": the view is inside his body";
             EXPECT_EQ(veil->shown(), 0.0f) << c.what << ": 'Caught!' hides him";
             fx->step();
         }
