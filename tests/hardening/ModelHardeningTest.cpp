@@ -198,7 +198,7 @@ TEST(ModelHardeningTest, HostileFilesAreRefusedWithASentenceBeforeAnythingIsRead
              std::memcpy(glb.data() + 12, &jsonLength, 4);
              return glb;
          },
-         "states more bytes than it holds, or too few"},
+         "states fewer bytes than its header"},
         {"a 16000 x 16000 picture",
          [](SkinnedFile& f) {
              addImage(f, pngHeader(16000, 16000));
