@@ -44,6 +44,21 @@ namespace sneak {
 /// What a foot meets on a plan's cell (footstep sounds choose by it).
 enum class FloorSurface { None, Wood, Tile, Carpet, Concrete, Grass, Gravel };
 
+/// The member of `owner` named after `surface` (`Wood`, `Tile`, … `Gravel`): the settings a
+/// behaviour keeps per floor, one field each. Null for None.
+template <class Owner> auto bySurface(Owner& owner, FloorSurface surface) -> decltype(&owner.Wood) {
+    switch (surface) {
+    case FloorSurface::Wood: return &owner.Wood;
+    case FloorSurface::Tile: return &owner.Tile;
+    case FloorSurface::Carpet: return &owner.Carpet;
+    case FloorSurface::Concrete: return &owner.Concrete;
+    case FloorSurface::Grass: return &owner.Grass;
+    case FloorSurface::Gravel: return &owner.Gravel;
+    case FloorSurface::None: break;
+    }
+    return nullptr;
+}
+
 class TypeRegistry;
 class Validation;
 

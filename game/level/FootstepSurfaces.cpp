@@ -11,18 +11,7 @@ void SurfaceClips::describe(StructBuilder<SurfaceClips>& b) {
 
 void FootstepSurfaces::awake() { m_floors.collect(scene()); }
 
-SurfaceClips* FootstepSurfaces::clipsFor(FloorSurface surface) {
-    switch (surface) {
-    case FloorSurface::Wood: return &Wood;
-    case FloorSurface::Tile: return &Tile;
-    case FloorSurface::Carpet: return &Carpet;
-    case FloorSurface::Concrete: return &Concrete;
-    case FloorSurface::Grass: return &Grass;
-    case FloorSurface::Gravel: return &Gravel;
-    case FloorSurface::None: break;
-    }
-    return nullptr;
-}
+SurfaceClips* FootstepSurfaces::clipsFor(FloorSurface surface) { return bySurface(*this, surface); }
 
 SurfaceClips* FootstepSurfaces::clipsAt(Vec3 worldPosition) { return clipsFor(m_floors.at(worldPosition)); }
 

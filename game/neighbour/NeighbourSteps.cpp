@@ -37,16 +37,7 @@ void NeighbourSteps::start() {
 }
 
 const NeighbourTread* NeighbourSteps::treadAt(Vec3 feet) const {
-    switch (m_floors.at(feet + Vec3(0.0f, 0.1f, 0.0f))) {
-    case FloorSurface::Wood: return &Wood;
-    case FloorSurface::Tile: return &Tile;
-    case FloorSurface::Carpet: return &Carpet;
-    case FloorSurface::Concrete: return &Concrete;
-    case FloorSurface::Grass: return &Grass;
-    case FloorSurface::Gravel: return &Gravel;
-    case FloorSurface::None: break;
-    }
-    return nullptr;
+    return bySurface(*this, m_floors.at(feet + Vec3(0.0f, 0.1f, 0.0f)));
 }
 
 int NeighbourSteps::wallsToEar(Vec3 from) const {
