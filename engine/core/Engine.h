@@ -107,6 +107,8 @@ public:
     /// Path of the file of a scene named `name`.
     std::string scenePath(const std::string& name) const;
     bool loadPending() const { return m_pendingLoad.has_value(); }
+    /// The scene the next frame loads, or null.
+    const std::string* pendingLoadName() const { return m_pendingLoad ? &*m_pendingLoad : nullptr; }
 
     /// Moves a root object (and its descendants) to the persistent root so it survives loads.
     void keepAcrossLoads(GameObject& root);
