@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,8 +108,9 @@ public:
     /// Path of the file of a scene named `name`.
     std::string scenePath(const std::string& name) const;
     bool loadPending() const { return m_pendingLoad.has_value(); }
-    /// The scene the next frame loads, or null.
-    const std::string* pendingLoadName() const { return m_pendingLoad ? &*m_pendingLoad : nullptr; }
+    /// Asked before a pending load is done; while it answers false the load waits and the active
+    /// scene goes on (the page holds a level back until its data is in). None: loads never wait.
+    void setLoadGate(std::function<bool(const std::string&)> gate) { m_loadGate = std::move(gate); }
 
     /// Moves a root object (and its descendants) to the persistent root so it survives loads.
     void keepAcrossLoads(GameObject& root);
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Scene> m_active;
     std::optional<std::string> m_pendingLoad;
+    std::function<bool(const std::string&)> m_loadGate;
 
     std::vector<Ref<Component>> m_newComponents;
     std::vector<Behaviour*> m_behaviours;

@@ -103,12 +103,6 @@ void WebSession::frame() {
     double now = emscripten_get_now();
     double realDt = (now - last) / 1000.0;
     last = now;
-    // A scene whose data is still coming waits, and the page shows its loading card over the
-    // last picture, which goes on being drawn; the game's clock waits with it.
-    if (const std::string* next = engine->pendingLoadName(); next && !sceneDataReady(*next)) {
-        if (!draw(static_cast<float>(realDt))) end();
-        return;
-    }
     // The time the last frame spent building the renderer passes on the game's clock too (the
     // splash lasts as long as it says), unlike a stall of the browser's.
     const double stall = std::min(ownStall, realDt);
@@ -212,6 +206,9 @@ int runWebGame(const WebOptions& options, const EngineFactory& makeEngine, WebFr
     s->afterFrame = std::move(afterFrame);
     const WindowedOptions& wo = s->options.windowed;
     s->engine = makeEngine(wo.prefsPath);
+    // A scene whose data is still coming waits while the active one goes on, and the page shows
+    // its loading card over it.
+    s->engine->setLoadGate(sceneDataReady);
 
     WindowSettings ws = wo.window;
     ws.gles = true;
