@@ -1,11 +1,12 @@
-// Runs under a real X server (xvfb-run, see CMakeLists.txt): the view batcher reads the mesh
-// cache, whose meshes live on the GPU, so a hidden window gives them a context.
+// Runs under a real X server (xvfb-run, see CMakeLists.txt): the renderer's mesh cache and view
+// batcher on their own. The cache's meshes live on the GPU, so a hidden window gives them a context.
 
 #include "engine/core/Engine.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/RendererSettings.h"
 #include "engine/render/Shaders.h"
@@ -22,7 +23,7 @@
 namespace sneak {
 namespace {
 
-class ViewBatcherTest : public ::testing::Test {
+class RenderPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WindowSettings ws;
@@ -39,6 +40,13 @@ protected:
     void TearDown() override {
         m_meshes.reset();
         m_window.reset();
+    }
+    MeshRenderer& model(const char* name, Vec3 position) {
+        GameObject& o = m_engine.activeScene().createObject("Model");
+        o.transform().setPosition(position);
+        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        r.settings.model = name;
+        return r;
     }
     MeshRenderer& shape(Vec3 position, MeshKind mesh = MeshKind::Box, SurfacePattern pattern = SurfacePattern::None,
                         float size = 1.0f) {
@@ -78,9 +86,38 @@ protected:
 
     std::unique_ptr<SdlWindow> m_window;
     std::unique_ptr<GpuMeshCache> m_meshes;
-    Engine m_engine;
+    Engine m_engine{EngineConfig{SNEAK_DATA_DIR}};
     RenderStats m_stats;
 };
+
+class GpuMeshCacheTest : public RenderPassTest {};
+class ViewBatcherTest : public RenderPassTest {};
+
+TEST_F(GpuMeshCacheTest, AModelGoesToTheGpuOnceHoweverManyRenderersDrawIt) {
+    MeshRenderer& first = model("box", {0, 0, 0});
+    MeshRenderer& second = model("box", {2, 0, 0});
+    m_engine.step(1.0f / 60.0f);
+    ASSERT_NE(first.model(), nullptr);
+    EXPECT_EQ(m_meshes->uploaded(first), nullptr);
+    RenderWorld& world = *m_engine.service<RenderWorld>();
+    m_meshes->uploadNewModels(world);
+    const GpuModel* uploaded = m_meshes->uploaded(first);
+    ASSERT_NE(uploaded, nullptr);
+    EXPECT_EQ(m_meshes->uploaded(second), uploaded);
+    // Every level of detail has slots of its own, after the code-made kinds.
+    size_t primitives = 0;
+    for (size_t k = 0; k < first.model()->levelCount(); ++k) primitives += first.model()->level(k).size();
+    EXPECT_EQ(uploaded->levels.size(), first.model()->levelCount());
+    EXPECT_EQ(m_meshes->meshCount(), kMeshKindCount + static_cast<int>(primitives));
+    EXPECT_EQ(uploaded->first, kMeshKindCount);
+    // A renderer that joins later with the same model adds no slots.
+    MeshRenderer& third = model("box", {4, 0, 0});
+    m_engine.step(1.0f / 60.0f);
+    m_meshes->uploadNewModels(world);
+    EXPECT_EQ(m_meshes->meshCount(), kMeshKindCount + static_cast<int>(primitives));
+    EXPECT_EQ(m_meshes->uploaded(third), uploaded);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 TEST_F(ViewBatcherTest, GroupsByLightReachPatternAndMeshEachNearToFar) {
     shape({0, 1, 5});
