@@ -113,7 +113,8 @@
       });
     return levels.promise;
   }
-  // The loading card over the game while a level waits for its data; the game goes on drawing.
+  // The loading card over the game while a level waits for its data (a bar and its share); the
+  // game goes on drawing.
   let cardShown = false;
   function showCard() {
     cardShown = true;
@@ -121,8 +122,8 @@
     if (!levels.fetching && performance.now() >= levels.retryAt) fetchLevels();
     const whole = levels.whole || levelsBytesHint;
     const share = whole > 0 ? Math.min(1, levels.got / whole) : 0;
-    cardText.textContent = levels.fetching ? "Loading the house… " + Math.round(share * 100) + " %"
-                                           : "No connection: trying again…";
+    // No words, so every language reads it: the share that has come, or the sign of trying again.
+    cardText.textContent = levels.fetching ? Math.round(share * 100) + " %" : "\u21bb";
     cardBar.style.width = (share * 100).toFixed(1) + "%";
   }
   function hideCard() {

@@ -303,7 +303,7 @@ test("a level asked for before the levels' data is in waits behind a loading car
     requestAnimationFrame(tick);
   }));
   assert.ok(frames >= 5, `${frames} frames in the second the level waited`);
-  assert.match(await page.$eval("#loading-text", (e) => e.textContent), /Loading the house… \d+ %/);
+  assert.match(await page.$eval("#loading-text", (e) => e.textContent), /^\d+ %$/);
   assert.equal((await state(page)).scene, "LevelSelect");
   await shot(page, "loading-card");
   release = true;
