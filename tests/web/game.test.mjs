@@ -324,3 +324,38 @@ test("a level asked for before the levels' data is in waits behind a loading car
   assert.ok(offline.player);
   await context.close();
 });
+
+test("the page's splash, drawn before the game starts, is the picture of the game's first frame", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+  // The game's wasm is held back: what shows meanwhile is the page's own splash.
+  let held = null, release = false;
+  await page.setRequestInterception(true);
+  const hold = (r) => {
+    if (r.url().endsWith("sneak.wasm") && !release) held = r;
+    else r.continue();
+  };
+  page.on("request", hold);
+  await page.goto(`${gameUrl}?switch-page=${encodeURIComponent(switchUrl)}`);
+  while (!held) await new Promise((r) => setTimeout(r, 50));
+  const pageSplash = path.join(shots, "splash-page.png"), gameSplash = path.join(shots, "splash-game.png");
+  await page.screenshot({ path: pageSplash });
+  release = true;
+  held.continue();
+  await page.waitForFunction(() => window.sneakFirstFrameAt && !document.getElementById("splash"), { timeout: 60000 });
+  assert.equal((await state(page)).scene, "Splash");
+  await page.screenshot({ path: gameSplash });
+  page.off("request", hold);
+  // Pixels that differ by more than a fifth of the range: the type's edges (the page's font
+  // engine against the game's) and the ad banner the game adds, nothing of the picture itself.
+  let differing;
+  try {
+    differing = Number(execFileSync("compare", ["-metric", "AE", "-fuzz", "20%", pageSplash, gameSplash, "null:"], { stdio: ["ignore", "ignore", "pipe"] }).toString());
+  } catch (e) {
+    differing = Number(String(e.stderr).trim().split(" ")[0]); // compare exits 1 when the pictures differ at all
+  }
+  const total = phone.width * phone.height * phone.deviceScaleFactor ** 2;
+  assert.ok(differing / total < 0.02, `${(100 * differing / total).toFixed(2)} % of the pixels differ`);
+  await context.close();
+});
