@@ -278,7 +278,6 @@ private:
                     fail("duplicate id '" + id + "'");
                 else
                     scope.ids[id] = &obj;
-                obj.m_fileId = id;
             }
         }
         if (j.contains("tag")) {
