@@ -57,6 +57,12 @@ template <class F> void guarded(Component& c, const char* what, F&& f) {
         logError("{}: {}.{} failed with an unknown exception", c.gameObject().path(), c.typeName(), what);
     }
 }
+
+/// One of the frame's behaviour callbacks, with the name a failure of it is logged under.
+struct FrameCallback {
+    const char* name;
+    void (Behaviour::*method)();
+};
 } // namespace
 
 void Engine::componentAdded(Component& component) {
@@ -104,7 +110,7 @@ template <class F> void Engine::forEachLiveBehaviour(F&& f) {
     for (size_t i = 0; i < count; ++i) {
         if (!m_behaviourLives[i]->alive) continue;
         Behaviour* b = m_behaviours[i];
-        if (b->m_live && b->m_started) guarded(*b, "update", [&] { f(*b); });
+        if (b->m_live && b->m_started) guarded(*b, f.name, [&] { (b->*f.method)(); });
     }
 }
 
@@ -129,7 +135,7 @@ void Engine::runFixedSteps(float scaledDt) {
         m_time.fixedTime += step;
         m_time.inFixedStep = true;
         m_time.deltaTime = m_time.fixedDeltaTime;
-        forEachLiveBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+        forEachLiveBehaviour(FrameCallback{"fixedUpdate", &Behaviour::fixedUpdate});
         for (auto& s : m_services) s->fixedStep(m_time.fixedDeltaTime);
         m_time.inFixedStep = false;
     }
@@ -170,13 +176,13 @@ void Engine::runFrame(float dt) {
     runStarts();
     runFixedSteps(scaled);
 
-    forEachLiveBehaviour([](Behaviour& b) { b.update(); });
+    forEachLiveBehaviour(FrameCallback{"update", &Behaviour::update});
     for (auto& s : m_services) s->afterUpdate(scaled);
     m_scheduler.resume();
-    forEachLiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    forEachLiveBehaviour(FrameCallback{"lateUpdate", &Behaviour::lateUpdate});
     flushDestroys();
     for (auto& s : m_services) s->afterLateUpdate(scaled);
-    forEachLiveBehaviour([](Behaviour& b) { b.onGui(); });
+    forEachLiveBehaviour(FrameCallback{"onGui", &Behaviour::onGui});
     for (auto& s : m_services) s->guiPass();
     for (auto& s : m_services) s->endFrame();
     compactBehaviours();

@@ -33,13 +33,6 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (auto& o : m_objects)
-        if (!o->m_destroying && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
-    return out;
-}
-
 std::vector<GameObject*> Scene::roots() const {
     std::vector<GameObject*> out;
     for (auto& o : m_objects)

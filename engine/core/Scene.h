@@ -37,7 +37,6 @@ public:
     GameObject* find(std::string_view name, bool includeInactive = false) const;
     /// First active object with this tag, or nullptr.
     GameObject* findWithTag(std::string_view tag) const;
-    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// Every live object, in creation order (parents before children for loaded scenes).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
     std::vector<GameObject*> roots() const;

@@ -282,7 +282,6 @@ private:
                     fail("duplicate id '" + id + "'");
                 else
                     scope.ids[id] = &obj;
-                obj.m_fileId = id;
             }
         }
         if (j.contains("tag")) {
