@@ -166,7 +166,7 @@ TEST(AnimatorLoadTest, MistakesInTheControllerFailTheSceneLoadNamingTheField) {
         {R"("NoSuchController")", "no animator controller 'NoSuchController'"},
         {R"("../scenes/list")", "is not a valid controller name"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "when": "X"}]})",
-         "'to' must name a state"},
+         "Bad: object 'A' (id 'a'), component 'Animator', field 'controller.transitions[1].to': must name a state"},
         {R"(42)", "expected a controller name or an inline controller object"},
     };
     for (const Case& c : cases) {
