@@ -112,6 +112,15 @@ TEST(SoundRecipeTest, EveryMistakeIsReportedAtItsKey) {
     }
 }
 
+TEST(SoundRecipeTest, AFileFullOfMistakesStopsAtTheErrorBudget) {
+    nlohmann::json layers = nlohmann::json::array();
+    for (int i = 0; i < 5000; ++i) layers.push_back({{"wave", "hum"}, {"length", 1}});
+    LoadResult result;
+    EXPECT_FALSE(SoundRecipe::parse({{"layers", layers}}, "r.json", result));
+    ASSERT_EQ(result.errors.size(), kMaxLoadErrors + 1);
+    EXPECT_EQ(result.errors.back(), "r.json: more than 200 problems; the rest of the file was not read");
+}
+
 // A recipe file goes through the shared opener: broken JSON names its byte, a file over the
 // budget is refused unread, and the sentences reach the clip's loader.
 TEST(SoundRecipeTest, RecipeFilesAreReadThroughTheSharedOpener) {
