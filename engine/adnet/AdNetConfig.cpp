@@ -41,16 +41,14 @@ std::shared_ptr<const BlockDesc> AdNetConfig::description() {
                        .block("default", &Zendra::defaults, describePlacement)
                        // Read after "default", which every entry starts from.
                        .table("placements", &Zendra::placements, describePlacement,
-                              std::function<AdPlacementConfig(const Zendra&)>(
-                                  [](const Zendra& zendra) { return zendra.defaults; }));
+                              [](const Zendra& zendra) { return zendra.defaults; });
                })
         .block("kestro", &AdNetConfig::kestro, [&](DocumentBuilder<Kestro>& k) {
             k.group("initialization",
                     [&](DocumentBuilder<Kestro>& i) { i.field("delay", &Kestro::initializationDelay, seconds); })
                 .block("default", &Kestro::defaults, describePlacement)
                 .table("adUnits", &Kestro::adUnits, describePlacement,
-                       std::function<AdPlacementConfig(const Kestro&)>(
-                           [](const Kestro& kestro) { return kestro.defaults; }));
+                       [](const Kestro& kestro) { return kestro.defaults; });
         });
     return b.done();
 }

@@ -158,9 +158,9 @@ public:
     }
     /// An object of named blocks ({"<id>": {...}}); each entry starts as `start` gives it (the
     /// block's "default", read before) and changes only the keys it names.
-    template <class E, class Describe>
+    template <class E, class Describe, class Start>
     DocumentBuilder& table(std::string name, std::map<std::string, E, std::less<>> S::*member, Describe describe,
-                           std::function<E(const S&)> start) {
+                           Start start) {
         auto inner = build<E>(describe);
         FieldDesc d = nestedDesc(std::move(name), "named blocks", inner);
         d.read = [member, inner, start = std::move(start)](void* owner, const nlohmann::json& v, LoadContext& ctx) {
