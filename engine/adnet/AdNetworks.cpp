@@ -6,6 +6,7 @@
 #include "engine/core/DataDocument.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
