@@ -1,5 +1,5 @@
 // The page around the game: the command line from the page's parameters, the game's data in its
-// two packages (the menu's first, the levels' after the menu shows), the preference folder on
+// two packages (the menu's first, the levels' once the game has started), the preference folder on
 // IndexedDB, the first tap's full screen and sound, the safe area, one history entry per screen
 // (the back gesture goes back in the game), the CJK font fetched when it is wanted, and the
 // offline cache.
@@ -87,8 +87,9 @@
   // Fetched at once, beside the wasm: the splash and the menu need it.
   const menuPackage = fetchPackage("sneak-menu.data");
   let menuScenes = [];
-  // The levels' package: fetched once the menu shows (or first, when the page starts in a level,
-  // or when a level is asked for before then), then mounted; a failed fetch is tried again.
+  // The levels' package: fetched once the game's first frame is on the screen, so it never holds
+  // the splash or the menu back (first, when the page starts in a level), then mounted; a failed
+  // fetch is tried again when a level asks for it.
   const levels = {mounted: false, fetching: false, failed: false, retryAt: 0, got: 0, whole: 0};
   // The raw size of the levels' package (in the menu's header), for the card's progress when the
   // answer is compressed and so says no size of its own.
@@ -226,14 +227,7 @@
       FS.writeFile(cjkFont, new Uint8Array(bytes));
     }).catch((e) => { cjkAsked = false; console.warn("the CJK font could not be fetched:", e); });
   }
-  setInterval(() => {
-    followDepth();
-    fetchCjkWhenWanted();
-    // The levels' data comes once the menu is on the screen, so it never holds the menu back.
-    if (!levels.mounted && !levels.fetching && !levels.failed && Module.calledRun &&
-        menuScenes.includes("LevelSelect") && UTF8ToString(Module._sneak_web_state()).includes('"scene":"LevelSelect"'))
-      fetchLevels();
-  }, 250);
+  setInterval(() => { followDepth(); fetchCjkWhenWanted(); }, 250);
 
   window.Module = {
     canvas: canvas,
@@ -286,6 +280,7 @@
     sneakFirstFrame: () => {
       status.style.display = "none";
       if (splash) { splash.remove(); window.removeEventListener("resize", scaleSplash); }
+      fetchLevels();
       window.sneakFirstFrameAt = performance.now();
       console.log("first frame at " + window.sneakFirstFrameAt.toFixed(0) + " ms");
     },

@@ -55,8 +55,9 @@ const state = (page) => page.evaluate(() => window.sneakState && window.sneakSta
 
 // A first visit (a browser profile of its own, no offline copy yet), three times: the page's
 // first paint (the splash's picture, web/splash_html.py), the game's first frame, its first frame
-// of the menu, and what the page fetched until then and until the levels' data is in (what level
-// 1 needs), each as the network counted it (headers and compressed bodies).
+// of the menu, and what the page fetched for the menu (all but the levels' package) and until the
+// levels' data is in (what level 1 needs), each as the network counted it (headers and
+// compressed bodies).
 const runs = Number(process.env.WEB_BENCH_RUNS || 3);
 const figures = [];
 for (let run = 0; run < runs; run++) {
@@ -65,11 +66,18 @@ for (let run = 0; run < runs; run++) {
   await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
   const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");
-  let fetched = 0;
-  cdp.on("Network.loadingFinished", (e) => { fetched += e.encodedDataLength; });
+  // The levels' package comes in the background from the game's first frame on; the menu reads
+  // nothing of it, so the bytes to the menu are all the others.
+  let fetched = 0, levelsBytes = 0;
+  const urls = new Map();
+  cdp.on("Network.requestWillBeSent", (e) => urls.set(e.requestId, e.request.url));
+  cdp.on("Network.loadingFinished", (e) => {
+    fetched += e.encodedDataLength;
+    if ((urls.get(e.requestId) || "").includes("sneak-levels.data")) levelsBytes += e.encodedDataLength;
+  });
   await page.goto(base);
   await page.waitForFunction(() => window.sneakSceneShownAt && window.sneakSceneShownAt.LevelSelect, { timeout: 120000, polling: 10 });
-  const toMenu = fetched;
+  const toMenu = fetched - levelsBytes;
   await page.waitForFunction(() => window.sneakLevelsReadyAt, { timeout: 120000, polling: 50 });
   const toLevels = fetched;
   const t = await page.evaluate(() => ({
@@ -77,14 +85,14 @@ for (let run = 0; run < runs; run++) {
     game: window.sneakFirstFrameAt, menu: window.sneakSceneShownAt.LevelSelect, levels: window.sneakLevelsReadyAt,
   }));
   figures.push({ ...t, toMenu, toLevels });
-  console.log(`web run ${run + 1}: splash painted ${t.paint.toFixed(0)} ms, game's first frame ${t.game.toFixed(0)} ms, first menu frame ${t.menu.toFixed(0)} ms, levels' data in ${t.levels.toFixed(0)} ms; fetched ${mb(toMenu)} MB to the menu, ${mb(toLevels)} MB with the levels' data`);
+  console.log(`web run ${run + 1}: splash painted ${t.paint.toFixed(0)} ms, game's first frame ${t.game.toFixed(0)} ms, first menu frame ${t.menu.toFixed(0)} ms, levels' data in ${t.levels.toFixed(0)} ms; fetched ${mb(toMenu)} MB for the menu, ${mb(toLevels)} MB with the levels' data`);
   await context.close();
 }
 const median = (key) => figures.map((f) => f[key]).sort((a, b) => a - b)[Math.floor(figures.length / 2)];
 console.log(`web first splash frame (the page's paint of it): ${median("paint").toFixed(0)} ms from page load (median of ${runs})`);
 console.log(`web the game's own first frame: ${median("game").toFixed(0)} ms`);
 console.log(`web first menu frame: ${median("menu").toFixed(0)} ms from page load (the splash shows 2.5 s first)`);
-console.log(`web download for a Latin-language player to the menu: ${mb(median("toMenu"))} MB as fetched`);
+console.log(`web download for a Latin-language player for the menu (all but the levels' package): ${mb(median("toMenu"))} MB as fetched`);
 console.log(`web download for a Latin-language player to play level 1 (the menu's and the levels' data): ${mb(median("toLevels"))} MB as fetched`);
 
 for (const level of ["1", "10"]) {

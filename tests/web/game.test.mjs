@@ -291,7 +291,7 @@ test("a level asked for before the levels' data is in waits behind a loading car
   await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
   const askedAt = Date.now();
   while (!held && Date.now() - askedAt < 20000) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(held, "the menu asks for the levels' data once it shows");
+  assert.ok(held, "the page asks for the levels' data once the game has started");
   await tap(page, "PlayButton");
   await tap(page, "Level1Button");
   await page.waitForFunction(() => getComputedStyle(document.getElementById("loading")).display !== "none", { timeout: 20000 });
