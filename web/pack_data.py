@@ -5,8 +5,9 @@ the levels.
   sneak-menu.data    what the splash and the menu read: the scenes, templates, animations, icons,
                      the fonts and the menu scenes' music. The game starts once it is in.
   sneak-levels.data  the rest, which only a level reads: the models, the surface textures and the
-                     levels' sounds. The page fetches it once the menu shows (web/sneak-glue.js)
-                     and holds a level back, with a loading card, until it is in.
+                     levels' sounds. The page fetches it once the game has started
+                     (web/sneak-glue.js) and holds a level back, with a loading card, until it
+                     is in.
 
 Each file is a little-endian uint32 header length, the header as UTF-8 JSON and then the files'
 bytes one after another:

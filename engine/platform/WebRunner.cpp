@@ -66,8 +66,8 @@ struct WebSession {
 WebSession* g_session = nullptr;
 
 // Whether the page holds every file scene `name` reads. The levels' data comes in a package of
-// its own after the menu (web/pack_data.py); asking for a scene it lacks makes the page fetch it
-// now and show a loading card with its progress (web/sneak-glue.js).
+// its own once the game has started (web/pack_data.py); asking for a scene it lacks makes the
+// page show a loading card with its progress until it is in (web/sneak-glue.js).
 EM_JS(int, web_scene_data_ready, (const char* name), {
     if (typeof Module.sneakSceneReady != 'function') return 1;
     return Module.sneakSceneReady(UTF8ToString(name)) ? 1 : 0;
