@@ -4,6 +4,8 @@
 #include "engine/core/Camera.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,7 +15,8 @@
 namespace sneak {
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_templates(m_config.dataDirectory + "/templates"), m_scheduler(m_time),
+    : m_config(std::move(config)), m_registry(std::make_unique<TypeRegistry>()),
+      m_templates(std::make_unique<TemplateLibrary>(m_config.dataDirectory + "/templates")), m_scheduler(m_time),
       m_app(std::make_unique<HeadlessAppServices>()) {
     m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_active = std::make_unique<Scene>(*this, "", -1);

@@ -1,11 +1,14 @@
 #include "engine/core/Scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace sneak {
 
 Scene::Scene(Engine& engine, std::string name, int listIndex)
-    : m_engine(&engine), m_name(std::move(name)), m_listIndex(listIndex) {}
+    : m_engine(&engine), m_name(std::move(name)), m_listIndex(listIndex),
+      m_settings(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 Scene::~Scene() = default;
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -42,8 +42,8 @@ public:
     std::vector<GameObject*> roots() const;
 
     /// The "settings" block of the scene file as written.
-    const nlohmann::json& settings() const { return m_settings; }
-    nlohmann::json& settings() { return m_settings; }
+    const nlohmann::json& settings() const { return *m_settings; }
+    nlohmann::json& settings() { return *m_settings; }
     /// The scene's section of the settings block of type S, read and checked by the loader; null
     /// where the file has none (the section's defaults apply).
     template <class S> const S* section() const {
@@ -67,7 +67,8 @@ private:
     std::string m_name;
     int m_listIndex;
     std::string m_sourcePath;
-    nlohmann::json m_settings = nlohmann::json::object();
+    /// Held by pointer so that the header needs only the JSON library's declarations.
+    std::unique_ptr<nlohmann::json> m_settings;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_sections;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     /// Set while dead objects wait for removeDestroyed (the engine's batch list holds the scene).
