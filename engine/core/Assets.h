@@ -20,12 +20,11 @@ public:
         };
     }
     /// The asset, loaded once and cached; null with `error` set when it cannot be loaded or no
-    /// loader is registered for the type.
+    /// loader is registered for the type (one line per problem: a data file may have several).
     std::shared_ptr<void> load(std::type_index type, const std::string& name, std::string& error);
     template <class T> std::shared_ptr<T> load(const std::string& name, std::string& error) {
         return std::static_pointer_cast<T>(load(typeid(T), name, error));
     }
-    bool hasLoader(std::type_index type) const { return m_loaders.count(type) != 0; }
     /// Marks the start of a scene load; loaders that keep a budget per load start it afresh when
     /// this number changes.
     void beginLoad() { ++m_loadNumber; }

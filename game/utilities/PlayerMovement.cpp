@@ -1,6 +1,7 @@
 #include "game/utilities/PlayerMovement.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

@@ -8,6 +8,7 @@
 // SNEAK_MUTATIONS=N runs N times as many mutations per file; SNEAK_MUTATION_FILE=name.json only that file's.
 
 #include "engine/core/Engine.h"
+#include "engine/core/TemplateLibrary.h"
 #include "game/register.h"
 #include "tests/support/SceneFixture.h"
 

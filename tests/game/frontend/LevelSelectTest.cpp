@@ -11,6 +11,8 @@
 #include "game/PrefKeys.h"
 #include "tests/game/frontend/MenuFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <optional>
