@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Suggests the gallery's viewpoints from the levels' floor plans: for each level the rooms of
-the kinds a player names (kitchen, bathroom, bedroom, garage, attic, living room, study), and a
+the kinds a player names (kitchen, bathroom, bedroom, garage, attic, living room, study, a
+concrete room with the furnace as the boiler room), and a
 close look at each objective. A room's kind is its plan character's (FloorPlan.h).
 
 A room is pictured from the spot and direction that show most of what names it (the bed of a
@@ -32,7 +33,7 @@ ROOM_ORDER = ["Kitchen", "Bathroom", "Bedroom", "Garage", "Attic", "Living room"
 # The pieces that make a player name a room, by template name (a part of it: "Bed" matches OakBed).
 NAMING_PIECES = {"Kitchen": ["Fridge", "KitchenUnit", "Cooker", "KitchenSink"], "Bathroom": ["Bath", "Toilet", "Basin"],
                  "Bedroom": ["Bed"], "Garage": ["Car", "Workbench"], "Attic": ["Crate"], "Living room": ["Sofa"],
-                 "Study": ["Desk"]}
+                 "Study": ["Desk"], "Boiler room": ["Furnace"]}
 # The car is left out: the garage's view shows it, and a close look lands in its body.
 OBJECTIVES = {"Gas_Can": "the gas can", "Scissors": "the scissors", "MoneyLoot": "the money", "Wires": "the wires"}
 # Half the horizontal field of view of a 16:9 picture from the level camera's 65° vertical one,
@@ -252,6 +253,9 @@ def views_of(level, scene):
                 if len(cells) < 6:
                     continue
                 kind = ROOM_OF_CHAR.get(ch)
+                # A concrete room with the furnace and no car is the boiler room.
+                if kind == "Garage" and not pieces_of(storey, cells, kind) and pieces_of(storey, cells, "Boiler room"):
+                    kind = "Boiler room"
                 cx = sum(x for x, _ in cells) / len(cells)
                 cz = sum(z for _, z in cells) / len(cells)
                 if kind:
@@ -305,7 +309,10 @@ def main():
     gallery["views"] = views
     text = json.dumps(gallery, indent=2)
     if "--write" in sys.argv:
-        path.write_text(text + "\n")
+        # In the data files' own layout, so the file reads as the hand-edited ones do.
+        sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+        from format_json import formatted
+        path.write_text(formatted(text))
         print(f"{len(views)} views written to {path}")
     else:
         print(text)
