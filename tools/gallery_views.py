@@ -190,7 +190,8 @@ def pieces_of(storey, cells, kind):
         tx, _, tz = t.get("transform", {}).get("position", [0, 0, 0])
         if any(n in t["template"] for n in names) and \
                 any(abs(tx - x) <= storey.cell and abs(tz - z) <= storey.cell for x, z in cells):
-            found.append((tx, tz))
+            ry = math.radians(t.get("transform", {}).get("rotation", [0, 0, 0])[1])
+            found.append((tx, tz, math.sin(ry), math.cos(ry)))
     return found
 
 
@@ -201,7 +202,8 @@ def best_view(storey, cells, kind):
     cz = sum(z for _, z in cells) / len(cells)
     best = None
     for x, z in cells:
-        if any(inside_box(b, x, z, 0.35) for b in storey.boxes):
+        # Clear of every piece, and further from a tall one (its model may reach past its collider).
+        if any(inside_box(b, x, z, 0.6 if b[6] > storey.py + EYE else 0.35) for b in storey.boxes):
             continue
         if any(math.hypot(x - d[0], z - d[2]) < DOOR_CLEAR for d in storey.doors):
             continue
@@ -218,13 +220,17 @@ def best_view(storey, cells, kind):
             score += depth / RAYS
             score -= 0.6 * blocked
             seen = []
-            for tx, tz in pieces:
+            for tx, tz, fx, fz in pieces:
                 dist = math.hypot(tx - x, tz - z)
                 off = (math.atan2(tx - x, tz - z) - yaw + math.pi) % (2 * math.pi) - math.pi
                 if 2.0 <= dist <= 9.0 and abs(off) < HALF_FOV and storey.sees(x, z, tx, tz):
                     seen.append((tx, tz))
-                    # Best three to five metres away and towards the middle of the picture.
-                    score += (4.0 - 0.6 * max(0.0, abs(dist - 4.0) - 1.0)) * (1.0 - 0.5 * abs(off) / HALF_FOV)
+                    # Best three to five metres away, towards the middle of the picture and seen
+                    # from the front (a piece's front faces its +z); a row of units seen end-on
+                    # along their wall shows only the first.
+                    front = max(0.0, ((x - tx) * fx + (z - tz) * fz) / dist)
+                    score += (4.0 - 0.6 * max(0.0, abs(dist - 4.0) - 1.0)) * (1.0 - 0.5 * abs(off) / HALF_FOV) * \
+                        (0.4 + 0.6 * front)
             if best is None or score > best[0]:
                 aim = seen or [(cx, cz)]
                 best = (score, x, z, yaw, sum(p[0] for p in aim) / len(aim), sum(p[1] for p in aim) / len(aim),
