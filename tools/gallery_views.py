@@ -41,7 +41,7 @@ OBJECTIVES = {"Gas_Can": "the gas can", "Scissors": "the scissors", "MoneyLoot":
 HALF_FOV = math.radians(42)
 RAYS = 17  # rays 5 degrees apart across the field of view
 NEAR_BLOCK = 2.0  # metres: furniture taller than the eye this close fills the picture
-DOOR_CLEAR = 1.3  # metres a camera keeps from a door's hinge line (an open leaf swings there)
+DOOR_CLEAR = 1.3  # metres a camera keeps from a door (an open leaf swings there)
 WALLS = set("#BWD=")
 
 _templates = {}
@@ -65,8 +65,8 @@ def footprint(obj):
     px, py, pz = obj.get("transform", {}).get("position", [0, 0, 0])
     yaw = math.radians(obj.get("transform", {}).get("rotation", [0, 0, 0])[1])
     spec = template(obj["template"])
-    parts = [([0, 0, 0], 0.0, c) for c in spec.get("components", [])] + [([0, 0, 0], 0.0, STANDING[obj["template"]])] \
-        if obj["template"] in STANDING else [([0, 0, 0], 0.0, c) for c in spec.get("components", [])]
+    own = spec.get("components", []) + ([STANDING[obj["template"]]] if obj["template"] in STANDING else [])
+    parts = [([0, 0, 0], 0.0, c) for c in own]
     for child in spec.get("children", []):
         at = child.get("transform", {}).get("position", [0, 0, 0])
         tilt = math.radians(child.get("transform", {}).get("rotation", [0, 0, 0])[0])
@@ -196,7 +196,8 @@ def pieces_of(storey, cells, kind):
 
 
 def best_view(storey, cells, kind):
-    """The camera (x, z, yaw in radians, aim point) that shows most of the room, or None."""
+    """The view that shows most of the room as (score, x, z, yaw in radians, aim x, aim z, number
+    of naming pieces seen), or None when no spot is clear."""
     pieces = pieces_of(storey, cells, kind)
     cx = sum(x for x, _ in cells) / len(cells)
     cz = sum(z for _, z in cells) / len(cells)
