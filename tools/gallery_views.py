@@ -274,8 +274,8 @@ def views_of(level, scene):
                         dist = max(math.hypot(ax - x, az - z), 1.5)
                         pitch = math.degrees(math.atan2(EYE - 0.5, dist))
                         pitch = min(max(pitch, 6.0), 16.0) if kind != "Attic" else 4.0
-                        camera = [round(x, 2), round(floor + EYE, 2), round(z, 2), round((math.degrees(yaw) + 180) % 360 - 180, 1),
-                                  round(pitch, 1)]
+                        heading = (math.degrees(yaw) + 180) % 360 - 180
+                        camera = [round(x, 2), round(floor + EYE, 2), round(z, 2), round(heading, 1), round(pitch, 1)]
                         key = (kind, floor > 1.0)
                         rank = (seen, len(cells))
                         if key not in best or rank > best[key][0]:
