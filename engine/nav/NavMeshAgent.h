@@ -23,6 +23,9 @@ struct AgentPath;
 /// The agent moves its transform; its colliders count as a mover for trigger volumes.
 class NavMeshAgent : public Component {
 public:
+    /// Its scene settings, with their limits and units.
+    static void registerType(TypeRegistry& registry);
+
     NavMeshAgent();
     ~NavMeshAgent() override;
 
@@ -67,7 +70,6 @@ protected:
 
 private:
     friend class NavMeshSystem;
-    friend void registerNavTypes(TypeRegistry& registry);
     bool placeOnMesh(Vec3 position);
     void plan();
     void followTarget();

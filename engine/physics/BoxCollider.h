@@ -8,6 +8,9 @@ namespace sneak {
 /// An oriented box around `center`, `size` long on each local axis, scaled by the transform.
 class BoxCollider : public Collider {
 public:
+    /// Its scene settings and their checks.
+    static void registerType(TypeRegistry& registry);
+
     BoxCollider() : Collider(Kind::Box) {}
 
     /// Edge lengths on the local axes. [Limit: each > 0] [Units: m, local]
@@ -17,7 +20,6 @@ public:
     ShapeSize shapeSize() const override;
 
 private:
-    friend void registerPhysicsTypes(TypeRegistry& registry);
     Vec3 m_size{1.0f};
 };
 

@@ -19,50 +19,54 @@ std::string show(Vec3 v) { return fmt::format("[{}, {}, {}]", v.x, v.y, v.z); }
 
 } // namespace
 
-template <class T> void addColliderFields(T& builder) {
-    builder.template field<Vec3>("center", &Collider::m_center)
-        .template field<bool>("isTrigger", &Collider::m_isTrigger);
-}
-
-namespace {
-void checkCenter(const Collider& c, Validation& v) {
+void Collider::checkCenter(const Collider& c, Validation& v) {
     if (!isFinite(c.center())) v.error("center", "must be a finite [x, y, z]");
 }
-} // namespace
 
 void registerPhysicsTypes(TypeRegistry& registry) {
     registry.addSection<PhysicsSettings>("physics")
         .field("gravity", &PhysicsSettings::gravity, Limit::unitOnly("m/s²"))
         .field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
         .field("solverIterations", &PhysicsSettings::solverIterations, Limit::atLeast(1).atMost(1000));
-    {
-        auto b = registry.add<BoxCollider>("BoxCollider");
-        addColliderFields(b);
-        b.field("size", &BoxCollider::m_size).validate([](BoxCollider& c, Validation& v) {
+    BoxCollider::registerType(registry);
+    SphereCollider::registerType(registry);
+    CapsuleCollider::registerType(registry);
+    Rigidbody::registerType(registry);
+    CharacterController::registerType(registry);
+}
+
+void BoxCollider::registerType(TypeRegistry& registry) {
+    auto b = registry.add<BoxCollider>("BoxCollider");
+    describeShared(b);
+    b.field("size", &BoxCollider::m_size).validate([](BoxCollider& c, Validation& v) {
+        checkCenter(c, v);
+        const Vec3 s = c.m_size;
+        if (!(s.x > 0.0f && s.y > 0.0f && s.z > 0.0f) || !isFinite(s))
+            v.error("size", "must be greater than 0 on every axis (got " + show(s) + ")");
+    });
+}
+
+void SphereCollider::registerType(TypeRegistry& registry) {
+    auto b = registry.add<SphereCollider>("SphereCollider");
+    describeShared(b);
+    b.field("radius", &SphereCollider::m_radius, Limit::above(0).in("m, local"))
+        .validate([](SphereCollider& c, Validation& v) { checkCenter(c, v); });
+}
+
+void CapsuleCollider::registerType(TypeRegistry& registry) {
+    auto b = registry.add<CapsuleCollider>("CapsuleCollider");
+    describeShared(b);
+    b.field("radius", &CapsuleCollider::m_radius, Limit::above(0).in("m, local"))
+        .field("height", &CapsuleCollider::m_height, Limit::atLeast(0).in("m, local"))
+        .field("direction", &CapsuleCollider::m_direction)
+        .validate([](CapsuleCollider& c, Validation& v) {
             checkCenter(c, v);
-            const Vec3 s = c.m_size;
-            if (!(s.x > 0.0f && s.y > 0.0f && s.z > 0.0f) || !isFinite(s))
-                v.error("size", "must be greater than 0 on every axis (got " + show(s) + ")");
+            if (c.m_direction < 0 || c.m_direction > 2)
+                v.error("direction", fmt::format("must be 0 (x), 1 (y) or 2 (z) (got {})", c.m_direction));
         });
-    }
-    {
-        auto b = registry.add<SphereCollider>("SphereCollider");
-        addColliderFields(b);
-        b.field("radius", &SphereCollider::m_radius, Limit::above(0).in("m, local"))
-            .validate([](SphereCollider& c, Validation& v) { checkCenter(c, v); });
-    }
-    {
-        auto b = registry.add<CapsuleCollider>("CapsuleCollider");
-        addColliderFields(b);
-        b.field("radius", &CapsuleCollider::m_radius, Limit::above(0).in("m, local"))
-            .field("height", &CapsuleCollider::m_height, Limit::atLeast(0).in("m, local"))
-            .field("direction", &CapsuleCollider::m_direction)
-            .validate([](CapsuleCollider& c, Validation& v) {
-                checkCenter(c, v);
-                if (c.m_direction < 0 || c.m_direction > 2)
-                    v.error("direction", fmt::format("must be 0 (x), 1 (y) or 2 (z) (got {})", c.m_direction));
-            });
-    }
+}
+
+void Rigidbody::registerType(TypeRegistry& registry) {
     registry.add<Rigidbody>("Rigidbody")
         .field("mass", &Rigidbody::m_mass, Limit::above(0).in("kg"))
         .field("drag", &Rigidbody::m_drag, Limit::atLeast(0).in("1/s"))
@@ -70,24 +74,25 @@ void registerPhysicsTypes(TypeRegistry& registry) {
         .field("isKinematic", &Rigidbody::m_isKinematic)
         .field("useGravity", &Rigidbody::m_useGravity)
         .field("freezeRotation", &Rigidbody::m_freezeRotation);
-    {
-        // The controller's capsule is always upright; it has no trigger flag of its own.
-        auto b = registry.add<CharacterController>("CharacterController");
-        b.field<Vec3>("center", &Collider::m_center)
-            .field("radius", &CharacterController::m_radius, Limit::above(0).in("m"))
-            .field("height", &CharacterController::m_height, Limit::above(0).in("m"))
-            .field("stepOffset", &CharacterController::m_stepOffset, Limit::atLeast(0).in("m"))
-            .field("slopeLimit", &CharacterController::m_slopeLimit, Limit::unitOnly("degrees"))
-            .field("skinWidth", &CharacterController::m_skinWidth, Limit::above(0).in("m"))
-            .validate([](CharacterController& c, Validation& v) {
-                checkCenter(c, v);
-                if (c.m_stepOffset > c.m_height)
-                    v.error("stepOffset",
-                            fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));
-                if (!(c.m_slopeLimit >= 0.0f && c.m_slopeLimit <= 90.0f))
-                    v.error("slopeLimit", fmt::format("must be 0 to 90 degrees (got {})", c.m_slopeLimit));
-            });
-    }
+}
+
+void CharacterController::registerType(TypeRegistry& registry) {
+    // The controller's capsule is always upright; it has no trigger flag of its own.
+    auto b = registry.add<CharacterController>("CharacterController");
+    describeShared(b, false);
+    b.field("radius", &CharacterController::m_radius, Limit::above(0).in("m"))
+        .field("height", &CharacterController::m_height, Limit::above(0).in("m"))
+        .field("stepOffset", &CharacterController::m_stepOffset, Limit::atLeast(0).in("m"))
+        .field("slopeLimit", &CharacterController::m_slopeLimit, Limit::unitOnly("degrees"))
+        .field("skinWidth", &CharacterController::m_skinWidth, Limit::above(0).in("m"))
+        .validate([](CharacterController& c, Validation& v) {
+            checkCenter(c, v);
+            if (c.m_stepOffset > c.m_height)
+                v.error("stepOffset",
+                        fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));
+            if (!(c.m_slopeLimit >= 0.0f && c.m_slopeLimit <= 90.0f))
+                v.error("slopeLimit", fmt::format("must be 0 to 90 degrees (got {})", c.m_slopeLimit));
+        });
 }
 
 } // namespace sneak
