@@ -119,6 +119,8 @@ void printFields(const std::vector<FieldDesc>& fields, const std::string& prefix
         std::printf("%s\n", line.c_str());
         // A settings block's own settings follow it, named as errors name them.
         if (f.nestedFields) printFields(*f.nestedFields, prefix + f.name + ".");
+        for (const BlockCheck& c : f.nestedChecks)
+            std::printf("  %s%s: %s\n", prefix.c_str(), f.name.c_str(), c.rule.c_str());
     }
 }
 } // namespace

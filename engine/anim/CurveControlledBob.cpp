@@ -10,10 +10,10 @@
 namespace sneak {
 
 void CurveControlledBob::describe(StructBuilder<CurveControlledBob>& b) {
-    b.field("horizontalRange", &CurveControlledBob::horizontalRange)
-        .field("verticalRange", &CurveControlledBob::verticalRange)
+    b.field("horizontalRange", &CurveControlledBob::horizontalRange, Limit::atLeast(0).atMost(0.5).in("m"))
+        .field("verticalRange", &CurveControlledBob::verticalRange, Limit::atLeast(0).atMost(0.5).in("m"))
         .field("curve", &CurveControlledBob::curve)
-        .field("verticalToHorizontalRatio", &CurveControlledBob::verticalToHorizontalRatio);
+        .field("verticalToHorizontalRatio", &CurveControlledBob::verticalToHorizontalRatio, Limit::above(0));
 }
 
 void CurveControlledBob::setup(Camera& camera, float baseInterval) {

@@ -27,6 +27,7 @@ class Component;
 class Engine;
 class GameObject;
 struct OpDesc;
+class Validation;
 
 /// The name of a template in data/templates/ ("Neighbour"); checked when the scene loads.
 struct TemplateRef {
@@ -138,6 +139,13 @@ private:
     }
 };
 
+/// A check across the fields of a nested settings block, with the rule it holds in words
+/// ("MinimumX at most MaximumX") for `sneak --settings`.
+struct BlockCheck {
+    std::string rule;
+    std::function<void(const void* block, Validation& problems)> check;
+};
+
 /// One setting of a registered type or nested block.
 struct FieldDesc {
     std::string name;
@@ -145,17 +153,9 @@ struct FieldDesc {
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
     /// Range and unit of a number setting (unbounded, no unit for the rest).
     Limit limit;
-    /// A nested settings block: its fields, and the block inside its owner.
+    /// A nested settings block: its fields, and its checks across them.
     std::shared_ptr<const std::vector<FieldDesc>> nestedFields;
-    std::function<void*(void* owner)> nestedBlock;
-
-    /// The field `name` of this nested block, or null.
-    const FieldDesc* nestedField(std::string_view name) const {
-        if (!nestedFields) return nullptr;
-        for (const FieldDesc& f : *nestedFields)
-            if (f.name == name) return &f;
-        return nullptr;
-    }
+    std::vector<BlockCheck> nestedChecks;
 };
 
 template <class T, class Enable = void> struct FieldCodec;
@@ -342,10 +342,20 @@ public:
         m_fields.push_back(makeField<S>(std::move(name), member, std::move(limit)));
         return *this;
     }
+    /// A check across the block's fields, run once the scene has loaded; its problems name the
+    /// field inside the block. `rule` says what it holds, for `sneak --settings`.
+    StructBuilder& validate(std::string rule, std::function<void(const S&, Validation&)> check) {
+        m_checks.push_back({std::move(rule), [check = std::move(check)](const void* block, Validation& v) {
+                                check(*static_cast<const S*>(block), v);
+                            }});
+        return *this;
+    }
     std::vector<FieldDesc>& fields() { return m_fields; }
+    std::vector<BlockCheck>& checks() { return m_checks; }
 
 private:
     std::vector<FieldDesc> m_fields;
+    std::vector<BlockCheck> m_checks;
 };
 
 namespace codec_detail {
@@ -364,7 +374,7 @@ FieldDesc makeNestedField(std::string name, S Owner::*member, std::function<void
         codec_detail::readStruct(&(static_cast<Owner*>(owner)->*member), *fields, v, ctx);
     };
     d.nestedFields = fields;
-    d.nestedBlock = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
+    d.nestedChecks = std::move(builder.checks());
     return d;
 }
 

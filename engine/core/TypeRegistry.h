@@ -65,10 +65,34 @@ public:
         m_desc.fields.push_back(makeField<T>(std::move(name), member, std::move(limit)));
         return *this;
     }
-    /// A nested settings block (a plain struct with its own fields), such as a look object.
+    /// A nested settings block (a plain struct with its own fields), such as a look object. The
+    /// block's checks run with the component's, naming "name.field".
     template <class S, class Describe> TypeBuilder& nested(std::string name, S T::*member, Describe describe) {
-        m_desc.fields.push_back(
-            makeNestedField<T, S>(std::move(name), member, std::function<void(StructBuilder<S>&)>(describe)));
+        m_desc.fields.push_back(makeNestedField<T, S>(name, member, std::function<void(StructBuilder<S>&)>(describe)));
+        for (const BlockCheck& c : m_desc.fields.back().nestedChecks)
+            m_desc.validators.push_back([member, name, check = c.check](Component& owner, Validation& v) {
+                Validation inner;
+                check(&(static_cast<T&>(owner).*member), inner);
+                for (const Validation::Problem& p : inner.problems())
+                    v.error(p.field.empty() ? name : name + "." + p.field, p.message);
+            });
+        return *this;
+    }
+    /// The settings of a plain struct member (`Camera::settings`), read flat beside "type" like the
+    /// component's own: one spelling for the scene, the struct kept for the code.
+    template <class S, class Describe> TypeBuilder& fieldsOf(S T::*member, Describe describe) {
+        StructBuilder<S> block;
+        describe(block);
+        for (FieldDesc& f : block.fields()) {
+            f.read = [member, read = std::move(f.read)](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+                read(&(static_cast<T*>(owner)->*member), v, ctx);
+            };
+            m_desc.fields.push_back(std::move(f));
+        }
+        for (BlockCheck& c : block.checks())
+            m_desc.validators.push_back([member, check = std::move(c.check)](Component& owner, Validation& v) {
+                check(&(static_cast<T&>(owner).*member), v);
+            });
         return *this;
     }
     /// A public operation callable from button bindings and by name.
