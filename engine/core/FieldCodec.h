@@ -325,6 +325,16 @@ template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*
             if (limit.bounded() && v.is_number() && !limit.allows(static_cast<double>(value)))
                 ctx.fail(limit.sentence(static_cast<double>(value)));
         };
+    } else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3>) {
+        // A vector's limit holds for each of its values.
+        d.read = [member, limit](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+            F& value = static_cast<Owner*>(owner)->*member;
+            FieldCodec<F>::read(value, v, ctx);
+            if (!limit.bounded() || !v.is_array() || static_cast<int>(v.size()) != F::length()) return;
+            for (int i = 0; i < F::length(); ++i)
+                if (!limit.allows(static_cast<double>(value[i])))
+                    return ctx.fail("every value " + limit.sentence(static_cast<double>(value[i])));
+        };
     } else {
         d.read = [member](void* owner, const nlohmann::json& v, LoadContext& ctx) {
             FieldCodec<F>::read(static_cast<Owner*>(owner)->*member, v, ctx);

@@ -35,9 +35,9 @@ class Transform;
 
 /// Objects one scene load (or one template instance) may build, counted while templates expand,
 /// so that templates instancing each other many times are refused before they take the memory.
-/// The largest level builds a few hundred. [Limit: > 0]
+/// The largest level builds a few hundred.
 inline constexpr size_t kMaxObjectsPerLoad = 100000;
-/// Problems one load reports before it stops reading. [Limit: > 0]
+/// Problems one load reports before it stops reading.
 inline constexpr size_t kMaxLoadErrors = 200;
 
 /// The outcome of a load: every problem found, each one sentence naming the place.

@@ -36,6 +36,8 @@ struct TypeDesc {
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
     std::vector<std::function<void(Component&, Validation&)>> validators;
+    /// What its checks across fields hold, in words, for `sneak --settings`.
+    std::vector<std::string> rules;
 
     const FieldDesc* findField(std::string_view field) const;
     const OpDesc* findOp(std::string_view op) const;
@@ -106,6 +108,11 @@ public:
             [check = std::move(check)](Component& c, Validation& v) { check(static_cast<T&>(c), v); });
         return *this;
     }
+    /// The same, with the rule it holds in words ("stepOffset at most height") for `sneak --settings`.
+    TypeBuilder& validate(std::string rule, std::function<void(T&, Validation&)> check) {
+        m_desc.rules.push_back(std::move(rule));
+        return validate(std::move(check));
+    }
 
 private:
     TypeDesc& m_desc;
@@ -120,6 +127,8 @@ struct SectionDesc {
     std::function<std::shared_ptr<void>()> make;
     std::vector<FieldDesc> fields;
     std::vector<std::function<void(const void*, Validation&)>> validators;
+    /// What its checks across fields hold, in words, for `sneak --settings`.
+    std::vector<std::string> rules;
 
     const FieldDesc* findField(std::string_view field) const;
 };
@@ -136,6 +145,11 @@ public:
         m_desc.validators.push_back(
             [check = std::move(check)](const void* s, Validation& v) { check(*static_cast<const S*>(s), v); });
         return *this;
+    }
+    /// The same, with the rule it holds in words ("fogEnd greater than fogStart") for `sneak --settings`.
+    SectionBuilder& validate(std::string rule, std::function<void(const S&, Validation&)> check) {
+        m_desc.rules.push_back(std::move(rule));
+        return validate(std::move(check));
     }
 
 private:

@@ -91,12 +91,10 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
                           .field("highlightRange", &MeshRendererSettings::highlightRange, Limit::atLeast(0).in("m"))
                           .field("castShadows", &MeshRendererSettings::castShadows)
                           .field("offset", &MeshRendererSettings::offset, Limit::unitOnly("m"))
-                          .field("size", &MeshRendererSettings::size);
+                          .field("size", &MeshRendererSettings::size, Limit::above(0).in("m"));
                   })
         .validate([](MeshRenderer& r, Validation& v) {
             const MeshRendererSettings& s = r.settings;
-            if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
-                v.error("size", "must be greater than 0 on every axis");
             std::string error;
             if (!s.model.empty() && !isModelName(s.model))
                 v.error("model", "must be a model's file stem (letters, digits, '_' and '-')");
