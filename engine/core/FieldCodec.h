@@ -179,6 +179,8 @@ void readObjectRef(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& c
 void readComponentRef(std::function<void(Component*)> assign, std::function<Component*(GameObject&)> pick,
                       const nlohmann::json& v, LoadContext& ctx);
 void readBinding(Binding& out, const nlohmann::json& v, LoadContext& ctx);
+/// Fails the read when one of the `n` values read from the list `v` lies outside `limit`.
+void checkEach(const nlohmann::json& v, const float* values, int n, const Limit& limit, LoadContext& ctx);
 } // namespace codec_detail
 
 template <> struct FieldCodec<bool> {
@@ -330,10 +332,7 @@ template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*
         d.read = [member, limit](void* owner, const nlohmann::json& v, LoadContext& ctx) {
             F& value = static_cast<Owner*>(owner)->*member;
             FieldCodec<F>::read(value, v, ctx);
-            if (!limit.bounded() || !v.is_array() || static_cast<int>(v.size()) != F::length()) return;
-            for (int i = 0; i < F::length(); ++i)
-                if (!limit.allows(static_cast<double>(value[i])))
-                    return ctx.fail("every value " + limit.sentence(static_cast<double>(value[i])));
+            if (limit.bounded()) codec_detail::checkEach(v, &value.x, F::length(), limit, ctx);
         };
     } else {
         d.read = [member](void* owner, const nlohmann::json& v, LoadContext& ctx) {

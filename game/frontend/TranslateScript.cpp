@@ -14,11 +14,16 @@ namespace {
 constexpr float kPollPeriod = 4.0f;
 } // namespace
 
-void TranslateScript::start() {
+void TranslateScript::awake() {
     TargetText.reset(getComponent<Text>());
     m_prefs = engine().service<PrefsStore>();
-    invokeRepeating(&TranslateScript::UpdateLanguage, 0.0f, kPollPeriod);
+    // The first string is shown before anything draws, whatever the Text held; English stands in
+    // for a language the game does not have.
+    const std::string* s = m_prefs ? stringFor(m_prefs->getInt(prefkeys::kLanguage)) : nullptr;
+    if (Text* text = TargetText.get()) text->setText(s ? *s : English);
 }
+
+void TranslateScript::start() { invokeRepeating(&TranslateScript::UpdateLanguage, 0.0f, kPollPeriod); }
 
 const std::string* TranslateScript::stringFor(int language) const {
     switch (language) {

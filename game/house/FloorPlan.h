@@ -101,7 +101,6 @@ protected:
     void awake() override;
 
 private:
-    void build();
     int m_pieces = 0;
 };
 
