@@ -90,7 +90,7 @@ void Camera::registerType(TypeRegistry& registry) {
                           .field("targetTexture", &CameraSettings::targetTexture)
                           .field("background", &CameraSettings::background);
                   })
-        .validate([](Camera& c, Validation& v) {
+        .validate("farClip greater than nearClip", [](Camera& c, Validation& v) {
             if (!(c.settings.farClip > c.settings.nearClip)) v.error("farClip", "must be greater than nearClip");
         });
 }

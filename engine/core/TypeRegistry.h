@@ -91,10 +91,12 @@ public:
             };
             m_desc.fields.push_back(std::move(f));
         }
-        for (BlockCheck& c : block.checks())
+        for (BlockCheck& c : block.checks()) {
+            m_desc.rules.push_back(c.rule);
             m_desc.validators.push_back([member, check = std::move(c.check)](Component& owner, Validation& v) {
                 check(&(static_cast<T&>(owner).*member), v);
             });
+        }
         return *this;
     }
     /// A public operation callable from button bindings and by name.
