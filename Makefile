@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: help deps configure build play test bench bench-peer asan fuzz assets package clean
+.PHONY: help deps configure build play test bench bench-peer bench-side-by-side asan fuzz assets package clean
 
 help:
 	@echo "make play       install the build's Debian packages, build the game only, start it in a window"
@@ -11,6 +11,7 @@ help:
 	@echo "make build      build every target of build/\$$(PRESET) (game, tests, benchmarks, tools)"
 	@echo "make bench      the benchmarks; writes the figures table at the top of bench/RESULTS.md"
 	@echo "make bench-peer the same level in Godot 3.2 and in Sneak (installs godot3-server)"
+	@echo "make bench-side-by-side OLD=DIR  every level's frame rate in build DIR and in this one at once (CPU=1: CPU time)"
 	@echo "make asan       the tests under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)"
 	@echo "make fuzz       every fuzz target for FUZZ_SECONDS (installs clang and its runtimes; build/fuzz)"
 	@echo "make assets     rebuild data/models from Debian's furniture (installs assimp and the furniture)"
@@ -74,6 +75,19 @@ assets: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target sneak_import_model
 	@python3 tools/assets/import.py --importer $(BUILD)/tools/assets/sneak_import_model
 	@python3 tools/make_credits.py
+
+# Every level in two builds at the same time, on two cores each, so that a shared machine's load
+# weighs on both alike: the frame rate (bench/fps_side_by_side.sh, the figures of bench/RESULTS.md)
+# or with CPU=1 the CPU seconds of each run (bench/cpu_side_by_side.sh). OLD names the other build
+# folder; FRAMES (300), REPEATS (3) and LEVELS (all) as the scripts take them.
+OLD ?=
+FRAMES ?= 300
+REPEATS ?= 3
+LEVELS ?=
+bench-side-by-side: $(BUILD)/build.ninja
+	@[ -n "$(OLD)" ] || { echo "bench-side-by-side: name the other build, OLD=DIR" >&2; exit 2; }
+	@cmake --build $(BUILD) -j $(JOBS) --target sneak
+	@$(if $(filter 1,$(CPU)),bash bench/cpu_side_by_side.sh $(OLD) $(BUILD) $(FRAMES) $(LEVELS),bash bench/fps_side_by_side.sh $(OLD) $(BUILD) $(FRAMES) $(REPEATS) $(LEVELS))
 
 # The Godot peer's level against ours, side by side (bench/peer_level). Only this target needs
 # godot3-server, so it installs it here and not in scripts/install-deps.sh. STANDARD=1 also runs

@@ -6,7 +6,6 @@
 #include "engine/net/HttpClient.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/setup/StandardServices.h"
-#include "game/ads/ADSControl.h"
 #include "game/register.h"
 
 #include <algorithm>
@@ -26,9 +25,9 @@ std::unique_ptr<Engine> makeGameEngine(const CommandLine& cl, bool headless, con
     options.headless = headless;
     options.prefsPath = prefsPath;
     options.adnetConfigPath = cl.adnetConfig;
-    if (!cl.switchPage.empty()) ADSControl::SwitchPageOverride(cl.switchPage);
     installStandardServices(*engine, options);
     registerGameTypes(engine->registry());
+    installGameServices(*engine, cl.switchPage);
     return engine;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIElement.h"
-#include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
 #include "game/PrefKeys.h"
 #include "game/frontend/LevelSelect.h"
 #include "game/level/FirstPersonController.h"
@@ -50,11 +50,13 @@ std::string stateJson() {
         adsRemoved = prefs->getInt(prefkeys::kAdsRemoved);
         language = prefs->getInt(prefkeys::kLanguage);
     }
+    const auto* ads = engine->service<AdManagerState>();
+    const bool adsSwitchedOff = ads && ads->AdsSwitchedOff;
     Vec2 screen = engine->app().screenSize();
     return fmt::format(
         R"({{"scene":"{}","player":{},"completedLevels":{},"controlType":{},"adsRemoved":{},"adsSwitchedOff":{},"mobile":{},"screen":[{},{}],"language":{},"timeScale":{}}})",
-        scene.name(), player, completed, controls, adsRemoved, ADSControl::AdsSwitchedOff, engine->app().isMobile(),
-        screen.x, screen.y, language, engine->timeScale());
+        scene.name(), player, completed, controls, adsRemoved, adsSwitchedOff, engine->app().isMobile(), screen.x,
+        screen.y, language, engine->timeScale());
 }
 
 // The first shown UI element of the active scene named `name`: its screen rectangle (pixels of

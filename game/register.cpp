@@ -1,5 +1,6 @@
 #include "game/register.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/house/FloorPlan.h"
 #include "game/house/Garden.h"
@@ -10,6 +11,7 @@
 #include "game/utilities/Random_movement.h"
 #include "game/utilities/demo_scene_control.h"
 #include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
 #include "game/doors/AutoOpenDoor.h"
 #include "game/doors/Detection.h"
 #include "game/doors/Door.h"
@@ -49,20 +51,20 @@ void registerGameTypes(TypeRegistry& registry) {
     Random_movement::registerType(registry);
     demo_scene_control::registerType(registry);
     ADSControl::registerType(registry);
-    registerDoor(registry);
-    registerDoorControl(registry);
-    registerAutoOpenDoor(registry);
-    registerDoorReach(registry);
-    registerDetection(registry);
+    Door::registerType(registry);
+    DoorControl::registerType(registry);
+    AutoOpenDoor::registerType(registry);
+    DoorReach::registerType(registry);
+    Detection::registerType(registry);
     FirstPersonController::registerType(registry);
     FootstepSurfaces::registerType(registry);
     DesktopControls::registerType(registry);
     CatchReveal::registerType(registry);
     TurnPhonePrompt::registerType(registry);
-    registerNeighborAI(registry);
+    NeighborAI::registerType(registry);
     NeighbourPose::registerType(registry);
     NeighbourSteps::registerType(registry);
-    registerSound(registry);
+    Sound::registerType(registry);
     ThreatCue::registerType(registry);
     ApproachCue::registerType(registry);
     SoundCue::registerType(registry);
@@ -71,6 +73,10 @@ void registerGameTypes(TypeRegistry& registry) {
     TranslateScript::registerType(registry);
     LogoLoad::registerType(registry);
     SoundCueToggle::registerType(registry);
+}
+
+void installGameServices(Engine& engine, const std::string& switchPageAddress) {
+    engine.addService(std::make_unique<AdManagerState>(switchPageAddress));
 }
 
 } // namespace sneak

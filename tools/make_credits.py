@@ -32,7 +32,7 @@ KIND_HEADINGS = {
     "library": "Libraries compiled into the game",
 }
 OWN_NOTICE = ("Sneak's own code and the data we made (scenes, levels, sound recipes, icons, the surface textures "
-              "of tools/make_textures.py) are "
+              "of tools/make_textures.py, the hedge of tools/assets/make_hedge.py) are "
               "under the MIT licence: Copyright (c) 2026-2027 The Sneak developers (LICENSE).")
 REQUIRED = ("files", "title", "author", "holder", "licence", "source", "changed")
 

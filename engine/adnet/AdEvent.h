@@ -11,9 +11,8 @@ template <class... Args> class AdEvent {
 public:
     using Handler = std::function<void(Args...)>;
 
-    void subscribe(Handler handler) { m_handlers.push_back(std::move(handler)); }
     AdEvent& operator+=(Handler handler) {
-        subscribe(std::move(handler));
+        m_handlers.push_back(std::move(handler));
         return *this;
     }
     void clear() { m_handlers.clear(); }

@@ -45,8 +45,6 @@ public:
 
     /// What the stand-ins put on screen, for the renderer and UI; null without stand-ins.
     StandInAds* standIns() const { return m_standIns.get(); }
-    StandInZendra* standInZendra() const { return m_standInZendra.get(); }
-    StandInKestro* standInKestro() const { return m_standInKestro.get(); }
     const AdNetConfig& config() const { return m_config; }
     /// Where the stand-ins' card reads the language it speaks (an index 0..6); without one it
     /// speaks English. The game sets it to its stored language.

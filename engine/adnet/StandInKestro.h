@@ -13,20 +13,17 @@ public:
     StandInKestro(StandInAds& ads, const AdNetConfig& config);
     ~StandInKestro() override;
 
-    void setRaiseAdEventsOnMainThread(bool mainThread) override { m_mainThread = mainThread; }
+    /// The stand-in has no other thread: its events always come on the main thread.
+    void setRaiseAdEventsOnMainThread(bool /*mainThread*/) override {}
     void initialize(std::function<void(const KestroInitializationStatus&)> onComplete) override;
     std::unique_ptr<KestroBannerView> createBannerView(const std::string& adUnitId, KestroAdSize size,
                                                        KestroAdPosition position) override;
     void loadInterstitial(const std::string& adUnitId, const KestroAdRequest& request,
                           KestroInterstitialLoadHandler onLoaded) override;
 
-    /// Whether events were asked for on the main thread (the stand-in has no other thread).
-    bool raisesEventsOnMainThread() const { return m_mainThread; }
-
 private:
     StandInAds& m_ads;
     const AdNetConfig& m_config;
-    bool m_mainThread = false;
     uint64_t m_nextResponse = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

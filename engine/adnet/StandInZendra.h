@@ -17,7 +17,6 @@ public:
     ~StandInZendra() override;
 
     void initialize(const std::string& gameId, bool testMode, ZendraInitializationListener* listener) override;
-    bool isInitialized() const override { return m_state == State::Ready; }
     void load(const std::string& placementId, ZendraLoadListener* listener) override;
     void show(const std::string& placementId, ZendraShowListener* listener) override;
     void setBannerPosition(ZendraBannerPosition position) override;
@@ -26,7 +25,6 @@ public:
     void hideBanner(bool destroy) override;
     bool isBannerLoaded() const override { return m_bannerLoaded; }
 
-    bool isLoaded(const std::string& placementId) const { return m_loaded.count(placementId) > 0; }
     bool testMode() const { return m_testMode; }
 
 private:

@@ -78,7 +78,6 @@ public:
     /// Starts the network; `listener` hears how it went. Loads asked for before the start has
     /// finished wait for it.
     virtual void initialize(const std::string& gameId, bool testMode, ZendraInitializationListener* listener) = 0;
-    virtual bool isInitialized() const = 0;
 
     /// Loads the full-screen ad of a placement.
     virtual void load(const std::string& placementId, ZendraLoadListener* listener) = 0;

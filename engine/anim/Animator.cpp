@@ -77,7 +77,6 @@ void Animator::setRig(std::shared_ptr<const Rig> rig) {
         m_skelPose.clear();
         m_skinMatrices.clear();
     }
-    ++m_poseSerial;
     resolveRigClips();
 }
 
@@ -399,7 +398,6 @@ void Animator::poseSkeleton(float dt, float weight) {
     else
         m_skelPose = m_sampleA;
     skeleton.skinMatrices(m_skelPose, m_jointGlobals, m_skinMatrices);
-    ++m_poseSerial;
 }
 
 } // namespace sneak

@@ -71,8 +71,6 @@ public:
     /// The joints' pose and skinning matrices after the last advance (empty without a rig).
     const Pose& jointPose() const { return m_skelPose; }
     const std::vector<Mat4>& skinMatrices() const { return m_skinMatrices; }
-    /// Counts the poses written, so a renderer can tell a new pose from the last one it drew.
-    uint32_t poseSerial() const { return m_poseSerial; }
 
     /// Moves the machine on by `dt` seconds and poses the objects. Called by AnimationSystem.
     void advance(float dt);
@@ -139,7 +137,6 @@ private:
     float m_phase = 0.0f;
     Pose m_skelPose, m_skelFrom, m_sampleA, m_sampleB;
     std::vector<Mat4> m_jointGlobals, m_skinMatrices;
-    uint32_t m_poseSerial = 0;
 };
 
 } // namespace sneak

@@ -29,7 +29,6 @@ struct FOVKick {
     Sequence kickDown(const Time& time);
     /// 0 at the base field of view, 1 at the full kick.
     float amount() const { return m_amount; }
-    float baseFieldOfView() const { return m_baseFov; }
 
     static void describe(StructBuilder<FOVKick>& b);
 

@@ -18,10 +18,4 @@ void AudioListener::onDisable() {
     if (m_system) m_system->removeListener(*this);
 }
 
-float AudioListener::globalVolume() const { return m_system ? m_system->listenerVolume() : 1.0f; }
-
-void AudioListener::setGlobalVolume(float volume) {
-    if (m_system) m_system->setListenerVolume(volume);
-}
-
 } // namespace sneak

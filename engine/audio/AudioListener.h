@@ -12,10 +12,6 @@ class TypeRegistry;
 /// none, the main camera is the ear.
 class AudioListener : public Component {
 public:
-    /// The volume of every sound of the game (0..1), kept by the audio system across scenes.
-    float globalVolume() const;
-    void setGlobalVolume(float volume);
-
     static void registerType(TypeRegistry& registry);
 
 protected:

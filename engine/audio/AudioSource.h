@@ -57,7 +57,6 @@ public:
     bool spatial() const { return m_spatial; }
     void setSpatial(bool spatial);
     bool playOnAwake() const { return m_playOnAwake; }
-    void setPlayOnAwake(bool playOnAwake) { m_playOnAwake = playOnAwake; }
     float minDistance() const { return m_minDistance; }
     float maxDistance() const { return m_maxDistance; }
     float crossFade() const { return m_crossFade; }

@@ -80,8 +80,6 @@ public:
     /// Logs the choice once. Returns the output in use.
     AudioOutput open(bool forceLoopback);
     AudioOutput output() const { return m_output; }
-    /// The sound card's name, or "loopback".
-    const std::string& deviceName() const { return m_deviceName; }
 
     /// A playable voice (an OpenAL source), or 0 when none can be had.
     uint32_t createVoice();

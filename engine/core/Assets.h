@@ -25,7 +25,6 @@ public:
     template <class T> std::shared_ptr<T> load(const std::string& name, std::string& error) {
         return std::static_pointer_cast<T>(load(typeid(T), name, error));
     }
-    bool hasLoader(std::type_index type) const { return m_loaders.count(type) != 0; }
     /// Marks the start of a scene load; loaders that keep a budget per load start it afresh when
     /// this number changes.
     void beginLoad() { ++m_loadNumber; }

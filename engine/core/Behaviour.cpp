@@ -5,18 +5,17 @@
 
 namespace sneak {
 
-uint64_t Behaviour::startSequence(Sequence sequence) {
-    if (!sequence.valid()) return 0;
+void Behaviour::startSequence(Sequence sequence) {
+    if (!sequence.valid()) return;
     if (!canRunSequences()) {
         // An inactive behaviour cannot run sequences; the coroutine is dropped unstarted.
         logWarning("{}: a sequence was started on an inactive behaviour '{}' and did not run", gameObject().path(),
                    typeName());
-        return 0;
+        return;
     }
-    return engine().scheduler().start(*this, std::move(sequence));
+    engine().scheduler().start(*this, std::move(sequence));
 }
 
-void Behaviour::stopSequence(uint64_t id) { engine().scheduler().stop(id); }
 void Behaviour::stopAllSequences() { engine().scheduler().stopAllOf(*this); }
 
 void Behaviour::scheduleCall(InvokeKey key, std::function<void()> call, float delay, float interval) {
@@ -24,7 +23,6 @@ void Behaviour::scheduleCall(InvokeKey key, std::function<void()> call, float de
 }
 void Behaviour::cancelInvoke() { engine().scheduler().cancelCalls(*this); }
 void Behaviour::cancelCall(InvokeKey key) { engine().scheduler().cancelCall(*this, key); }
-bool Behaviour::isCalling(InvokeKey key) const { return engine().scheduler().hasCall(*this, key); }
 
 const Time& Behaviour::time() const { return engine().time(); }
 

@@ -46,9 +46,7 @@ public:
 
     /// Starts a sequence: its first part runs inside this call; then this behaviour owns it.
     /// Allowed from awake() on, while the behaviour is enabled and its object shown.
-    /// Returns an id for stopSequence (0 when the sequence already finished).
-    uint64_t startSequence(Sequence sequence);
-    void stopSequence(uint64_t id);
+    void startSequence(Sequence sequence);
     void stopAllSequences();
 
     /// Calls `method` of this behaviour after `delay` seconds of scaled game time.
@@ -64,7 +62,6 @@ public:
     /// Cancels every delayed and repeating call of this behaviour.
     void cancelInvoke();
     template <class T> void cancelInvoke(void (T::*method)()) { cancelCall(keyOf(method)); }
-    template <class T> bool isInvoking(void (T::*method)()) const { return isCalling(keyOf(method)); }
 
     /// The engine's clock.
     const Time& time() const;
@@ -82,7 +79,6 @@ private:
     }
     void scheduleCall(InvokeKey key, std::function<void()> call, float delay, float interval);
     void cancelCall(InvokeKey key);
-    bool isCalling(InvokeKey key) const;
 
     static constexpr uint8_t kDefaultEnter = 1, kDefaultExit = 2;
 

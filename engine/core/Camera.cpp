@@ -19,15 +19,6 @@ float Camera::aspect() const {
     return s.y > 0.0f ? s.x / s.y : 1.0f;
 }
 
-Mat4 Camera::viewMatrix() const {
-    // A camera sees +x on its right, +y up and looks along +z; GL's eye space looks along -z with
-    // +x right. Mirroring z maps one onto the other (and flips the winding of front faces, which
-    // the renderer accounts for).
-    const Transform& t = transform();
-    Mat4 world = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
-}
-
 Mat4 Camera::projectionMatrix() const {
     if (settings.orthographic) {
         float h = settings.orthographicSize, w = h * aspect();
@@ -46,11 +37,6 @@ Ray Camera::viewportPointToRay(Vec2 viewport) const {
     float tanHalf = std::tan(settings.fieldOfView * kDegToRad * 0.5f);
     Vec3 local((viewport.x * 2.0f - 1.0f) * tanHalf * aspect(), (viewport.y * 2.0f - 1.0f) * tanHalf, 1.0f);
     return {t.position(), glm::normalize(t.rotation() * local)};
-}
-
-Ray Camera::screenPointToRay(Vec2 screen) const {
-    Vec2 size = pixelSize();
-    return viewportPointToRay({screen.x / size.x, screen.y / size.y});
 }
 
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {

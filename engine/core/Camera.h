@@ -43,16 +43,11 @@ public:
     float aspect() const;
     /// Pixel size of what it draws into.
     Vec2 pixelSize() const;
-    /// World to GL eye space (looking along -z). The world is seen with +x to the right of a
-    /// viewer facing +z, so this view mirrors z: front faces wind clockwise in eye space.
-    Mat4 viewMatrix() const;
     /// Projection to clip space with depth -1..1 (GL convention).
     Mat4 projectionMatrix() const;
 
     /// Ray from the camera through a viewport point ((0,0) bottom left, (1,1) top right).
     Ray viewportPointToRay(Vec2 viewport) const;
-    /// Ray through a screen pixel ((0,0) bottom left).
-    Ray screenPointToRay(Vec2 screen) const;
     /// Screen pixel (x, y) and distance in front of the camera (z) of a world point.
     Vec3 worldToScreenPoint(Vec3 world) const;
     Vec3 worldToViewportPoint(Vec3 world) const;

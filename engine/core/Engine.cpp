@@ -4,6 +4,8 @@
 #include "engine/core/Camera.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,8 @@
 namespace sneak {
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_templates(m_config.dataDirectory + "/templates"), m_scheduler(m_time),
+    : m_config(std::move(config)), m_registry(std::make_unique<TypeRegistry>()),
+      m_templates(std::make_unique<TemplateLibrary>(m_config.dataDirectory + "/templates")), m_scheduler(m_time),
       m_app(std::make_unique<HeadlessAppServices>()) {
     m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_active = std::make_unique<Scene>(*this, "", -1);
@@ -63,6 +66,12 @@ template <class F> void guarded(Component& c, const char* what, F&& f) {
         logError("{}: {}.{} failed with an unknown exception", c.gameObject().path(), c.typeName(), what);
     }
 }
+
+/// One of the frame's behaviour callbacks, with the name a failure of it is logged under.
+struct FrameCallback {
+    const char* name;
+    void (Behaviour::*method)();
+};
 } // namespace
 
 void Engine::componentAdded(Component& component) {
@@ -110,7 +119,7 @@ template <class F> void Engine::forEachLiveBehaviour(F&& f) {
     for (size_t i = 0; i < count; ++i) {
         if (!m_behaviourLives[i]->alive) continue;
         Behaviour* b = m_behaviours[i];
-        if (b->m_live && b->m_started) guarded(*b, "update", [&] { f(*b); });
+        if (b->m_live && b->m_started) guarded(*b, f.name, [&] { (b->*f.method)(); });
     }
 }
 
@@ -135,7 +144,7 @@ void Engine::runFixedSteps(float scaledDt) {
         m_time.fixedTime += step;
         m_time.inFixedStep = true;
         m_time.deltaTime = m_time.fixedDeltaTime;
-        forEachLiveBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+        forEachLiveBehaviour(FrameCallback{"fixedUpdate", &Behaviour::fixedUpdate});
         for (auto& s : m_services) s->fixedStep(m_time.fixedDeltaTime);
         m_time.inFixedStep = false;
     }
@@ -176,13 +185,13 @@ void Engine::runFrame(float dt) {
     runStarts();
     runFixedSteps(scaled);
 
-    forEachLiveBehaviour([](Behaviour& b) { b.update(); });
+    forEachLiveBehaviour(FrameCallback{"update", &Behaviour::update});
     for (auto& s : m_services) s->afterUpdate(scaled);
     m_scheduler.resume();
-    forEachLiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    forEachLiveBehaviour(FrameCallback{"lateUpdate", &Behaviour::lateUpdate});
     flushDestroys();
     for (auto& s : m_services) s->afterLateUpdate(scaled);
-    forEachLiveBehaviour([](Behaviour& b) { b.onGui(); });
+    forEachLiveBehaviour(FrameCallback{"onGui", &Behaviour::onGui});
     for (auto& s : m_services) s->guiPass();
     for (auto& s : m_services) s->endFrame();
     compactBehaviours();

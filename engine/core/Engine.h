@@ -1,5 +1,7 @@
 #pragma once
 // The engine: the frame loop, the active scene, services, time, scheduling and destruction.
+// The type registry and the template library are only declared here (include TypeRegistry.h or
+// TemplateLibrary.h to use them): nearly every file includes this header, few need those two.
 
 #include "engine/core/AppServices.h"
 #include "engine/core/Assets.h"
@@ -12,7 +14,6 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ namespace sneak {
 class Behaviour;
 class Camera;
 class Component;
+class TemplateLibrary;
+class TypeRegistry;
 
 /// Where the engine finds its data.
 struct EngineConfig {
@@ -70,9 +73,9 @@ public:
     void setApp(std::unique_ptr<AppServices> app) { m_app = std::move(app); }
     AppServices& app() { return *m_app; }
 
-    TypeRegistry& registry() { return m_registry; }
+    TypeRegistry& registry() { return *m_registry; }
     Assets& assets() { return m_assets; }
-    TemplateLibrary& templates() { return m_templates; }
+    TemplateLibrary& templates() { return *m_templates; }
     SceneList& sceneList() { return m_sceneList; }
     DebugDraw& debugDraw() { return m_debugDraw; }
     Scheduler& scheduler() { return m_scheduler; }
@@ -172,9 +175,9 @@ private:
     EngineConfig m_config;
     Time m_time;
     double m_fixedAccumulator = 0.0;
-    TypeRegistry m_registry;
+    std::unique_ptr<TypeRegistry> m_registry;
     Assets m_assets;
-    TemplateLibrary m_templates;
+    std::unique_ptr<TemplateLibrary> m_templates;
     SceneList m_sceneList;
     DebugDraw m_debugDraw;
     Scheduler m_scheduler;

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace sneak {
@@ -141,7 +143,77 @@ void readStruct(void* block, const std::vector<FieldDesc>& fields, const nlohman
     }
 }
 
+const std::string* stringValue(const nlohmann::json& v) {
+    return v.is_string() ? &v.get_ref<const std::string&>() : nullptr;
+}
+
+bool isNumber(const nlohmann::json& v) { return v.is_number(); }
+
+bool isNull(const nlohmann::json& v) { return v.is_null(); }
+
+bool listSize(const nlohmann::json& v, size_t& size, LoadContext& ctx) {
+    if (!v.is_array()) {
+        ctx.fail(std::string("expected a list, got ") + typeName(v));
+        return false;
+    }
+    size = v.size();
+    return true;
+}
+
+const nlohmann::json& listElement(const nlohmann::json& v, size_t i) { return v[i]; }
+
 } // namespace codec_detail
+
+void FieldCodec<bool>::read(bool& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_boolean()) return ctx.fail(std::string("expected true or false, got ") + codec_detail::typeName(v));
+    out = v.get<bool>();
+}
+
+void FieldCodec<int>::read(int& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_number_integer() && !(v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>())))
+        return ctx.fail(std::string("expected an integer, got ") + codec_detail::typeName(v));
+    double d = v.get<double>();
+    if (d < -2147483648.0 || d > 2147483647.0) return ctx.fail("integer out of range");
+    out = static_cast<int>(d);
+}
+
+void FieldCodec<float>::read(float& out, const nlohmann::json& v, LoadContext& ctx) {
+    double d;
+    if (codec_detail::readNumber(v, d, ctx)) out = static_cast<float>(d);
+}
+
+void FieldCodec<double>::read(double& out, const nlohmann::json& v, LoadContext& ctx) {
+    codec_detail::readNumber(v, out, ctx);
+}
+
+void FieldCodec<std::string>::read(std::string& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_string()) return ctx.fail(std::string("expected a string, got ") + codec_detail::typeName(v));
+    out = v.get<std::string>();
+}
+
+void FieldCodec<Vec2>::read(Vec2& out, const nlohmann::json& v, LoadContext& ctx) {
+    codec_detail::readFloats(v, &out.x, 2, ctx, "[x, y]");
+}
+
+void FieldCodec<Vec3>::read(Vec3& out, const nlohmann::json& v, LoadContext& ctx) {
+    codec_detail::readFloats(v, &out.x, 3, ctx, "[x, y, z]");
+}
+
+void FieldCodec<Ref<GameObject>>::read(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx) {
+    codec_detail::readObjectRef(out, v, ctx);
+}
+
+void FieldCodec<TemplateRef>::read(TemplateRef& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) return void(out.name.clear());
+    if (!v.is_string()) return ctx.fail(std::string("expected a template name, got ") + codec_detail::typeName(v));
+    out.name = v.get<std::string>();
+    if (out.name.empty()) return;
+    if (std::string problem = ctx.templateProblem(out.name); !problem.empty()) ctx.fail(problem);
+}
+
+void FieldCodec<Binding>::read(Binding& out, const nlohmann::json& v, LoadContext& ctx) {
+    codec_detail::readBinding(out, v, ctx);
+}
 
 void FieldCodec<Color>::read(Color& out, const nlohmann::json& v, LoadContext& ctx) {
     if (v.is_string()) {

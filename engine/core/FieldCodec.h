@@ -4,12 +4,16 @@
 // EnumWords, always by number),
 // Ref<GameObject>, Ref<C> for a component type C, TemplateRef, AssetRef<T>, Binding, lists of
 // these (std::vector), and nested settings blocks.
+//
+// Only the JSON library's declarations are included here: what reads a value is in FieldCodec.cpp
+// (the templates below reach values through the small helpers of codec_detail), so the many files
+// that describe their settings do not each compile the whole library.
 
 #include "engine/core/EnumWords.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
 #include <functional>
@@ -179,56 +183,45 @@ void readObjectRef(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& c
 void readComponentRef(std::function<void(Component*)> assign, std::function<Component*(GameObject&)> pick,
                       const nlohmann::json& v, LoadContext& ctx);
 void readBinding(Binding& out, const nlohmann::json& v, LoadContext& ctx);
+/// The value's text, or null when it is not a string.
+const std::string* stringValue(const nlohmann::json& v);
+bool isNumber(const nlohmann::json& v);
+bool isNull(const nlohmann::json& v);
+/// The length of a list, or false with an error when `v` is not one.
+bool listSize(const nlohmann::json& v, size_t& size, LoadContext& ctx);
+/// Element `i` of a list (i below its listSize).
+const nlohmann::json& listElement(const nlohmann::json& v, size_t i);
 /// Fails the read when one of the `n` values read from the list `v` lies outside `limit`.
 void checkEach(const nlohmann::json& v, const float* values, int n, const Limit& limit, LoadContext& ctx);
 } // namespace codec_detail
 
 template <> struct FieldCodec<bool> {
     static const char* kind() { return "bool"; }
-    static void read(bool& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_boolean()) return ctx.fail(std::string("expected true or false, got ") + codec_detail::typeName(v));
-        out = v.get<bool>();
-    }
+    static void read(bool& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<int> {
     static const char* kind() { return "int"; }
-    static void read(int& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_number_integer() && !(v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>())))
-            return ctx.fail(std::string("expected an integer, got ") + codec_detail::typeName(v));
-        double d = v.get<double>();
-        if (d < -2147483648.0 || d > 2147483647.0) return ctx.fail("integer out of range");
-        out = static_cast<int>(d);
-    }
+    static void read(int& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<float> {
     static const char* kind() { return "float"; }
-    static void read(float& out, const nlohmann::json& v, LoadContext& ctx) {
-        double d;
-        if (codec_detail::readNumber(v, d, ctx)) out = static_cast<float>(d);
-    }
+    static void read(float& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<double> {
     static const char* kind() { return "float"; }
-    static void read(double& out, const nlohmann::json& v, LoadContext& ctx) { codec_detail::readNumber(v, out, ctx); }
+    static void read(double& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<std::string> {
     static const char* kind() { return "string"; }
-    static void read(std::string& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_string()) return ctx.fail(std::string("expected a string, got ") + codec_detail::typeName(v));
-        out = v.get<std::string>();
-    }
+    static void read(std::string& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<Vec2> {
     static const char* kind() { return "vector2"; }
-    static void read(Vec2& out, const nlohmann::json& v, LoadContext& ctx) {
-        codec_detail::readFloats(v, &out.x, 2, ctx, "[x, y]");
-    }
+    static void read(Vec2& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<Vec3> {
     static const char* kind() { return "vector3"; }
-    static void read(Vec3& out, const nlohmann::json& v, LoadContext& ctx) {
-        codec_detail::readFloats(v, &out.x, 3, ctx, "[x, y, z]");
-    }
+    static void read(Vec3& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <> struct FieldCodec<Color> {
     static const char* kind() { return "colour"; }
@@ -238,10 +231,9 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* kind() { return WordedEnum<E> ? "name" : "enum (integer)"; }
     static void read(E& out, const nlohmann::json& v, LoadContext& ctx) {
         if constexpr (WordedEnum<E>) {
-            if (v.is_string()) {
-                if (!enumFromWord(v.get_ref<const std::string&>(), out))
-                    ctx.fail("unknown value '" + v.get<std::string>() + "' (expected one of " + enumWordList<E>() +
-                             ")");
+            if (const std::string* word = codec_detail::stringValue(v)) {
+                if (!enumFromWord(*word, out))
+                    ctx.fail("unknown value '" + *word + "' (expected one of " + enumWordList<E>() + ")");
                 return;
             }
         }
@@ -249,7 +241,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         FieldCodec<int>::read(i, v, ctx);
         if constexpr (WordedEnum<E>) {
             // A value that is not a whole number has failed above and left `i` as it was.
-            if (v.is_number() && !enumFromNumber(i, out))
+            if (codec_detail::isNumber(v) && !enumFromNumber(i, out))
                 ctx.fail("value " + std::to_string(i) + " is out of range (expected one of " + enumWordList<E>() + ")");
         } else {
             out = static_cast<E>(i);
@@ -258,9 +250,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 template <> struct FieldCodec<Ref<GameObject>> {
     static const char* kind() { return "object reference"; }
-    static void read(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx) {
-        codec_detail::readObjectRef(out, v, ctx);
-    }
+    static void read(Ref<GameObject>& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <class C> struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static const char* kind() { return "component reference"; }
@@ -278,28 +268,21 @@ template <class C> struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<
 };
 template <> struct FieldCodec<TemplateRef> {
     static const char* kind() { return "template name"; }
-    static void read(TemplateRef& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (v.is_null()) return void(out.name.clear());
-        if (!v.is_string()) return ctx.fail(std::string("expected a template name, got ") + codec_detail::typeName(v));
-        out.name = v.get<std::string>();
-        if (out.name.empty()) return;
-        if (std::string problem = ctx.templateProblem(out.name); !problem.empty()) ctx.fail(problem);
-    }
+    static void read(TemplateRef& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <class T> struct FieldCodec<AssetRef<T>> {
     static const char* kind() { return "asset name"; }
     static void read(AssetRef<T>& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (v.is_null()) return void(out = {});
-        if (!v.is_string()) return ctx.fail(std::string("expected an asset name, got ") + codec_detail::typeName(v));
-        out.name = v.get<std::string>();
+        if (codec_detail::isNull(v)) return void(out = {});
+        const std::string* name = codec_detail::stringValue(v);
+        if (!name) return ctx.fail(std::string("expected an asset name, got ") + codec_detail::typeName(v));
+        out.name = *name;
         out.asset = std::static_pointer_cast<T>(ctx.loadAsset(typeid(T), out.name));
     }
 };
 template <> struct FieldCodec<Binding> {
     static const char* kind() { return "operation binding"; }
-    static void read(Binding& out, const nlohmann::json& v, LoadContext& ctx) {
-        codec_detail::readBinding(out, v, ctx);
-    }
+    static void read(Binding& out, const nlohmann::json& v, LoadContext& ctx);
 };
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::string kindName() { return std::string("list of ") + FieldCodec<T>::kind(); }
@@ -308,11 +291,12 @@ template <class T> struct FieldCodec<std::vector<T>> {
         return k.c_str();
     }
     static void read(std::vector<T>& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_array()) return ctx.fail(std::string("expected a list, got ") + codec_detail::typeName(v));
+        size_t size = 0;
+        if (!codec_detail::listSize(v, size, ctx)) return;
         // Size first: deferred reference fix-ups keep pointers to the elements.
         out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::read(out[i], v[i], ctx);
+        out.resize(size);
+        for (size_t i = 0; i < size; ++i) FieldCodec<T>::read(out[i], codec_detail::listElement(v, i), ctx);
     }
 };
 
@@ -324,7 +308,7 @@ template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*
         d.read = [member, limit](void* owner, const nlohmann::json& v, LoadContext& ctx) {
             F& value = static_cast<Owner*>(owner)->*member;
             FieldCodec<F>::read(value, v, ctx);
-            if (limit.bounded() && v.is_number() && !limit.allows(static_cast<double>(value)))
+            if (limit.bounded() && codec_detail::isNumber(v) && !limit.allows(static_cast<double>(value)))
                 ctx.fail(limit.sentence(static_cast<double>(value)));
         };
     } else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3>) {

@@ -45,8 +45,6 @@ public:
     GameObject* parent() const;
     /// "Root/Child/This", for messages.
     std::string path() const;
-    /// The scene-file id this object was loaded with, or "" for objects made in code.
-    const std::string& fileId() const { return m_fileId; }
 
     /// Adds a component made by the caller. Its awake runs at the next creation step.
     Component& addComponent(std::unique_ptr<Component> component);
@@ -109,7 +107,6 @@ private:
     Scene* m_scene;
     std::string m_name;
     std::string m_tag = "Untagged";
-    std::string m_fileId;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;

@@ -1,11 +1,14 @@
 #include "engine/core/Scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace sneak {
 
 Scene::Scene(Engine& engine, std::string name, int listIndex)
-    : m_engine(&engine), m_name(std::move(name)), m_listIndex(listIndex) {}
+    : m_engine(&engine), m_name(std::move(name)), m_listIndex(listIndex),
+      m_settings(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 Scene::~Scene() = default;
 
@@ -28,13 +31,6 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
     for (auto& o : m_objects)
         if (!o->m_destroying && o->activeInHierarchy() && o->tag() == tag) return o.get();
     return nullptr;
-}
-
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (auto& o : m_objects)
-        if (!o->m_destroying && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
-    return out;
 }
 
 std::vector<GameObject*> Scene::roots() const {

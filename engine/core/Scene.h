@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -37,14 +37,13 @@ public:
     GameObject* find(std::string_view name, bool includeInactive = false) const;
     /// First active object with this tag, or nullptr.
     GameObject* findWithTag(std::string_view tag) const;
-    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// Every live object, in creation order (parents before children for loaded scenes).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
     std::vector<GameObject*> roots() const;
 
     /// The "settings" block of the scene file as written.
-    const nlohmann::json& settings() const { return m_settings; }
-    nlohmann::json& settings() { return m_settings; }
+    const nlohmann::json& settings() const { return *m_settings; }
+    nlohmann::json& settings() { return *m_settings; }
     /// The scene's section of the settings block of type S, read and checked by the loader; null
     /// where the file has none (the section's defaults apply).
     template <class S> const S* section() const {
@@ -68,7 +67,8 @@ private:
     std::string m_name;
     int m_listIndex;
     std::string m_sourcePath;
-    nlohmann::json m_settings = nlohmann::json::object();
+    /// Held by pointer so that the header needs only the JSON library's declarations.
+    std::unique_ptr<nlohmann::json> m_settings;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_sections;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     /// Set while dead objects wait for removeDestroyed (the engine's batch list holds the scene).

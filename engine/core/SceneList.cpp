@@ -3,6 +3,7 @@
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TemplateLibrary.h"
 
 #include <nlohmann/json.hpp>
 

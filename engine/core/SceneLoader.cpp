@@ -4,6 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -278,7 +282,6 @@ private:
                     fail("duplicate id '" + id + "'");
                 else
                     scope.ids[id] = &obj;
-                obj.m_fileId = id;
             }
         }
         if (j.contains("tag")) {

@@ -17,9 +17,7 @@
 // ({"ref": "#player", "component": "FirstPersonController"}); inside a template, ids are the
 // template's own first, then the scene's.
 
-#include "engine/core/TemplateLibrary.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <deque>
 #include <string>

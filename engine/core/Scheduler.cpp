@@ -43,9 +43,9 @@ bool Scheduler::isDue(const Running& r) const {
     return true;
 }
 
-uint64_t Scheduler::start(Behaviour& owner, Sequence sequence) {
+void Scheduler::start(Behaviour& owner, Sequence sequence) {
     Sequence::Handle h = sequence.release();
-    if (!h) return 0;
+    if (!h) return;
     h.promise().scheduler = this;
     const std::shared_ptr<LifeToken>& life = owner.lifeToken();
     ++m_depth;
@@ -54,18 +54,10 @@ uint64_t Scheduler::start(Behaviour& owner, Sequence sequence) {
     if (h.done() || !life->alive || !owner.canRunSequences()) {
         h.destroy();
         compact();
-        return 0;
+        return;
     }
-    uint64_t id = m_nextId++;
-    m_sequences.push_back({id, h, &owner, life, false});
+    m_sequences.push_back({h, &owner, life, false});
     arm(m_sequences.back());
-    compact();
-    return id;
-}
-
-void Scheduler::stop(uint64_t id) {
-    for (auto& r : m_sequences)
-        if (r.id == id) r.ended = true;
     compact();
 }
 
@@ -108,12 +100,6 @@ void Scheduler::releaseDeadOwners() {
 void Scheduler::cancelCall(const Behaviour& owner, const InvokeKey& key) {
     for (auto& c : m_calls)
         if (c.owner == &owner && c.key == key) c.cancelled = true;
-}
-
-bool Scheduler::hasCall(const Behaviour& owner, const InvokeKey& key) const {
-    for (auto& c : m_calls)
-        if (c.owner == &owner && c.key == key && !c.cancelled) return true;
-    return false;
 }
 
 void Scheduler::resume() {

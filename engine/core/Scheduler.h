@@ -23,8 +23,7 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     /// Runs the first part of `sequence` now; if it suspends, keeps it, owned by `owner`.
-    uint64_t start(Behaviour& owner, Sequence sequence);
-    void stop(uint64_t id);
+    void start(Behaviour& owner, Sequence sequence);
     void stopAllOf(const Behaviour& owner);
 
     /// A call due after `delay` scaled seconds, repeating every `interval` when interval >= 0.
@@ -36,7 +35,6 @@ public:
     /// scene unload destroys thousands of behaviours: one pass each would cost their square).
     void releaseDeadOwners();
     void cancelCall(const Behaviour& owner, const InvokeKey& key);
-    bool hasCall(const Behaviour& owner, const InvokeKey& key) const;
 
     /// Resumes the sequences and fires the calls that are due. Sequences and calls started
     /// during this step wait for the next one.
@@ -50,7 +48,6 @@ public:
 
 private:
     struct Running {
-        uint64_t id;
         Sequence::Handle handle;
         Behaviour* owner;
         std::shared_ptr<LifeToken> ownerLife;
@@ -77,7 +74,6 @@ private:
     int m_depth = 0;
     std::vector<Running> m_sequences;
     std::vector<Call> m_calls;
-    uint64_t m_nextId = 1;
     uint64_t m_serial = 0;
 };
 

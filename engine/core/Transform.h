@@ -60,14 +60,9 @@ public:
     Mat4 worldToLocal() const;
     Vec3 transformPoint(Vec3 p) const;
     Vec3 inverseTransformPoint(Vec3 p) const;
-    /// Rotates a direction into world space (no scale).
-    Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
-    Vec3 inverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
 
     /// Moves by `delta` in world space.
     void translate(Vec3 delta) { setPosition(position() + delta); }
-    /// Rotates by `q` applied after the current local rotation (in local space).
-    void rotateLocal(Quat q) { setLocalRotation(m_localRotation * q); }
     /// Rotates about the world `point` and world `axis` by `degrees`, turning the object too.
     void rotateAround(Vec3 point, Vec3 axis, float degrees);
 

@@ -128,7 +128,6 @@ public:
     // --- mouse ---------------------------------------------------------------------------------
     bool getMouseButton(int button) const { return getKey(mouseKey(button)); }
     bool getMouseButtonDown(int button) const { return getKeyDown(mouseKey(button)); }
-    bool getMouseButtonUp(int button) const { return getKeyUp(mouseKey(button)); }
     /// [Units: screen px, top left]
     Vec2 mousePosition() const { return m_mousePosition; }
     /// Relative motion of this frame. [Units: px, +y down]

@@ -88,13 +88,6 @@ bool NavMeshAgent::setDestination(Vec3 target) {
     return true;
 }
 
-void NavMeshAgent::resetPath() {
-    m_hasDestination = false;
-    m_planPending = false;
-    m_path->hasPath = false;
-    m_remaining = 0.0f;
-}
-
 bool NavMeshAgent::placeOnMesh(Vec3 position) {
     AgentPath& p = *m_path;
     p.onMesh = false;
@@ -222,12 +215,13 @@ void NavMeshAgent::advance(float dt) {
         while (next < n - 1 &&
                glm::length(flat(Vec3(p.corners[next * 3], 0, p.corners[next * 3 + 2]) - flat(here))) < kCornerReached)
             ++next;
-        m_steeringTarget = n > 0
-                               ? Vec3(p.corners[next * 3], p.corners[next * 3 + 1], p.corners[next * 3 + 2])
-                               : Vec3(p.corridor.getTarget()[0], p.corridor.getTarget()[1], p.corridor.getTarget()[2]);
-        Vec3 toCorner = flat(m_steeringTarget - here);
+        // The corner of the path the agent heads for.
+        const Vec3 steeringTarget =
+            n > 0 ? Vec3(p.corners[next * 3], p.corners[next * 3 + 1], p.corners[next * 3 + 2])
+                  : Vec3(p.corridor.getTarget()[0], p.corridor.getTarget()[1], p.corridor.getTarget()[2]);
+        Vec3 toCorner = flat(steeringTarget - here);
         float distance = glm::length(toCorner);
-        float wantedSpeed = m_stopped ? 0.0f : m_speed;
+        float wantedSpeed = m_speed;
         const float left = remaining - m_stoppingDistance;
         if (left <= 1e-3f)
             wantedSpeed = 0.0f;

@@ -31,8 +31,6 @@ public:
     bool setDestination(Vec3 target);
     /// The last destination asked for.
     Vec3 destination() const { return m_destination; }
-    /// Stops following the path; the destination is forgotten.
-    void resetPath();
     /// Places the agent at the mesh point nearest `position` (no walking). False when off the mesh.
     bool warp(Vec3 position);
 
@@ -41,10 +39,8 @@ public:
     void setSpeed(float speed) { m_speed = speed; }
     /// How fast it gains speed.
     float acceleration() const { return m_acceleration; }
-    void setAcceleration(float acceleration) { m_acceleration = acceleration; }
     /// Turning speed towards the direction of motion.
     float angularSpeed() const { return m_angularSpeed; }
-    void setAngularSpeed(float degreesPerSecond) { m_angularSpeed = degreesPerSecond; }
     /// The agent stops this close to the destination.
     float stoppingDistance() const { return m_stoppingDistance; }
     void setStoppingDistance(float distance) { m_stoppingDistance = distance; }
@@ -53,20 +49,12 @@ public:
     float height() const { return m_height; }
     /// Slow down before the end of the path (otherwise arrive at full speed).
     bool autoBraking() const { return m_autoBraking; }
-    void setAutoBraking(bool brake) { m_autoBraking = brake; }
-    /// While stopped the agent keeps its path but brakes to a halt.
-    bool isStopped() const { return m_stopped; }
-    void setStopped(bool stopped) { m_stopped = stopped; }
 
     /// Current velocity. [Units: m/s]
     Vec3 velocity() const { return m_velocity; }
     /// Distance left along the path; infinity while there is no path.
     float remainingDistance() const;
-    /// The corner of the path the agent heads for.
-    Vec3 steeringTarget() const { return m_steeringTarget; }
     bool hasPath() const;
-    /// A destination was set and its path is planned at the next advance.
-    bool pathPending() const { return m_planPending; }
     /// The agent stands on the navigation mesh.
     bool isOnNavMesh() const;
 
@@ -96,13 +84,11 @@ private:
     float m_radius = 0.5f;
     float m_height = 2.0f;
     bool m_autoBraking = true;
-    bool m_stopped = false;
 
     Vec3 m_destination{0.0f};
     bool m_hasDestination = false;
     bool m_planPending = false;
     Vec3 m_velocity{0.0f};
-    Vec3 m_steeringTarget{0.0f};
     float m_remaining = 0.0f;
     /// Where the agent put its transform last; a different position means someone moved it.
     Vec3 m_lastPosition{0.0f};

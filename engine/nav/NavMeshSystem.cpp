@@ -1,7 +1,6 @@
 #include "engine/nav/NavMeshSystem.h"
 
 #include "engine/core/DataFile.h"
-#include "engine/core/DebugDraw.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -332,23 +331,6 @@ int NavMeshSystem::polygonCount() const {
         if (tile && tile->header) n += tile->header->polyCount;
     }
     return n;
-}
-
-void NavMeshSystem::drawMesh(DebugDraw& draw, Color color) const {
-    if (!m_mesh) return;
-    const dtNavMesh& mesh = *m_mesh;
-    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
-        const dtMeshTile* tile = mesh.getTile(t);
-        if (!tile || !tile->header) continue;
-        for (int p = 0; p < tile->header->polyCount; ++p) {
-            const dtPoly& poly = tile->polys[p];
-            for (int v = 0; v < poly.vertCount; ++v) {
-                const float* a = &tile->verts[poly.verts[v] * 3];
-                const float* b = &tile->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
-                draw.line(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]), color);
-            }
-        }
-    }
 }
 
 // --- agents -----------------------------------------------------------------------------------

@@ -17,7 +17,6 @@ class dtQueryFilter;
 
 namespace sneak {
 
-class DebugDraw;
 class Engine;
 class NavMeshAgent;
 
@@ -67,13 +66,10 @@ public:
     /// The bake settings in force (the scene's, or the defaults).
     const NavBakeSettings& bakeSettings() const { return m_bake; }
     const NavMeshSystemSettings& settings() const { return m_settings; }
-    void setCacheDirectory(std::string directory) { m_settings.cacheDirectory = std::move(directory); }
     /// Whether the current mesh came from the cache (true) or a bake (false).
     bool loadedFromCache() const { return m_fromCache; }
     /// Polygons in the current mesh.
     int polygonCount() const;
-    /// Adds the mesh's polygon edges to `draw` (development views).
-    void drawMesh(DebugDraw& draw, Color color) const;
 
     void sceneReady(Scene& scene) override;
     void sceneUnloading(Scene& scene) override;

@@ -1,6 +1,5 @@
 #include "engine/physics/CapsuleCollider.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace sneak {
@@ -12,11 +11,6 @@ void CapsuleCollider::setRadius(float radius) {
 
 void CapsuleCollider::setHeight(float height) {
     m_height = height;
-    shapeChanged();
-}
-
-void CapsuleCollider::setDirection(int axis) {
-    m_direction = std::clamp(axis, 0, 2);
     shapeChanged();
 }
 

@@ -19,7 +19,6 @@ public:
     void setHeight(float height);
     /// Local axis of the capsule: 0 x, 1 y, 2 z.
     int direction() const { return m_direction; }
-    void setDirection(int axis);
 
     ShapeSize shapeSize() const override;
 

@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/QueryIndex.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerTracker.h"
 
@@ -172,7 +173,7 @@ void PhysicsWorld::attach(Collider& c) {
     updateWorldShape(c);
     Rigidbody* body = bodyAbove(c.gameObject(), nullptr);
     s.body = body;
-    addLoose(c);
+    m_queryIndex->add(c);
     if (body && !c.m_isTrigger) {
         body->m_state->colliders.push_back(&c);
         rebuildBody(*body);
@@ -217,7 +218,7 @@ void PhysicsWorld::attach(Collider& c) {
 
 void PhysicsWorld::detach(Collider& c) {
     ColliderState& s = *c.m_state;
-    dropFromQueries(c);
+    m_queryIndex->remove(c);
     dropStaleProxy(c);
     if (s.object) {
         if (!c.m_isTrigger) wakeBodiesNear(toVec3(s.world.aabbMin), toVec3(s.world.aabbMax));

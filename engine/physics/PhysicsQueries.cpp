@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/QueryIndex.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeQueries.h"
-#include "engine/physics/StaticIndex.h"
 
 #include <algorithm>
 
@@ -27,37 +27,6 @@ bool PhysicsWorld::passes(const Collider& c, uint32_t layerMask, bool triggers) 
 namespace {
 
 const ColliderState& st(const Collider& c) { return *c.state(); }
-
-/// Calls `visit(collider)` for every collider behind a broadphase entry.
-template <class F> void forEachColliderOf(const btBroadphaseProxy* proxy, F&& visit) {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getUserIndex() == static_cast<int>(ProxyTag::Collider)) {
-        visit(*static_cast<Collider*>(object->getUserPointer()));
-    } else if (object->getUserIndex() == static_cast<int>(ProxyTag::Body)) {
-        auto* body = static_cast<Rigidbody*>(object->getUserPointer());
-        if (body->state())
-            for (Collider* c : body->state()->colliders) visit(*c);
-    }
-}
-
-/// Loose colliders (not in the static index) looked at one by one; past this many, Bullet's
-/// broadphase finds the ones near a query.
-constexpr size_t kLooseLinearLimit = 48;
-
-template <class F> struct RayVisitor : btBroadphaseRayCallback {
-    F visit;
-    explicit RayVisitor(F f, const btVector3& dir, btScalar length) : visit(std::move(f)) {
-        for (int i = 0; i < 3; ++i) m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : 1 / dir[i];
-        m_signs[0] = m_rayDirectionInverse[0] < 0;
-        m_signs[1] = m_rayDirectionInverse[1] < 0;
-        m_signs[2] = m_rayDirectionInverse[2] < 0;
-        m_lambda_max = length;
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        forEachColliderOf(proxy, visit);
-        return true;
-    }
-};
 
 bool validQuery(Vec3 origin, Vec3 direction, float maxDistance, btVector3& dir, btScalar& length) {
     if (!isFinite(origin) || !isFinite(direction) || !(maxDistance >= 0.0f)) return false;
@@ -81,60 +50,6 @@ RaycastHit makeHit(Collider& c, const btVector3& point, const btVector3& normal,
 
 } // namespace
 
-struct PhysicsWorld::Near {
-    template <class F> static void box(const PhysicsWorld& w, const btVector3& lo, const btVector3& hi, F&& visit) {
-        w.refreshIndex();
-        w.m_index->forEachInBox(lo, hi, visit);
-        if (w.m_loose.size() <= kLooseLinearLimit) {
-            for (Collider* c : w.m_loose) {
-                const ColliderState& s = st(*c);
-                if (aabbOverlap(lo, hi, s.world.aabbMin, s.world.aabbMax)) visit(*c);
-            }
-            return;
-        }
-        w.syncBroadphase();
-        struct Collect : btBroadphaseAabbCallback {
-            F* visit;
-            btVector3 lo, hi;
-            bool process(const btBroadphaseProxy* proxy) override {
-                forEachColliderOf(proxy, [this](Collider& c) {
-                    const ColliderState& s = st(c);
-                    if (s.indexSlot < 0 && aabbOverlap(lo, hi, s.world.aabbMin, s.world.aabbMax)) (*visit)(c);
-                });
-                return true;
-            }
-        } collect;
-        collect.visit = &visit;
-        collect.lo = lo;
-        collect.hi = hi;
-        w.m_broadphase->aabbTest(lo, hi, collect);
-    }
-
-    template <class F>
-    static void ray(const PhysicsWorld& w, const btVector3& from, const btVector3& dir, btScalar length, btScalar pad,
-                    F&& visit) {
-        w.refreshIndex();
-        btScalar reach = length;
-        w.m_index->forEachOnRay(from, dir, reach, pad, [&](Collider& c, btScalar r) { return reach = visit(c, r); });
-        if (w.m_loose.size() <= kLooseLinearLimit) {
-            const StaticIndex::RaySlabs slabs(from, dir);
-            for (Collider* c : w.m_loose) {
-                const ColliderState& s = st(*c);
-                btScalar entry;
-                if (slabs.cross(s.world.aabbMin, s.world.aabbMax, pad, reach, entry)) reach = visit(*c, reach);
-            }
-            return;
-        }
-        w.syncBroadphase();
-        auto loose = [&](Collider& c) {
-            if (st(c).indexSlot < 0) reach = visit(c, reach);
-        };
-        RayVisitor<decltype(loose)> cb(loose, dir, length);
-        const btVector3 grow(pad, pad, pad);
-        w.m_broadphase->rayTest(from, from + dir * length, cb, -grow, grow);
-    }
-};
-
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                                 QueryTriggers triggers) const {
     btVector3 dir;
@@ -145,7 +60,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     btScalar best = length;
     btVector3 bestNormal(0, 0, 0);
     Collider* bestCollider = nullptr;
-    Near::ray(*this, from, dir, length, 0, [&](Collider& c, btScalar reach) {
+    m_queryIndex->ray(from, dir, length, 0, [&](Collider& c, btScalar reach) {
         if (!passes(c, layerMask, withTriggers)) return reach;
         btScalar t;
         btVector3 n;
@@ -185,7 +100,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
     btScalar bestFraction = 1;
     btVector3 bestNormal(0, 0, 0), bestPoint(0, 0, 0);
     Collider* bestCollider = nullptr;
-    Near::ray(*this, from, dir, length, radius, [&](Collider& c, btScalar reach) {
+    m_queryIndex->ray(from, dir, length, radius, [&](Collider& c, btScalar reach) {
         if (!passes(c, layerMask, withTriggers)) return reach;
         const ColliderState& s = st(c);
         // A collider the sphere starts in is not hit (the caster's own capsule, mostly).
@@ -229,7 +144,7 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*
 
 void PhysicsWorld::collidersInBox(Vec3 min, Vec3 max, std::vector<Collider*>& out, bool includeTriggers) const {
     out.clear();
-    Near::box(*this, toBt(min), toBt(max), [&](Collider& c) {
+    m_queryIndex->box(toBt(min), toBt(max), [&](Collider& c) {
         if (!c.isTrigger() || includeTriggers) out.push_back(&c);
     });
 }

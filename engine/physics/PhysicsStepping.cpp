@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/QueryIndex.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerTracker.h"
 
@@ -70,7 +71,7 @@ void PhysicsWorld::placeCollider(Collider& c) {
     btVector3 oldMin = s.world.aabbMin, oldMax = s.world.aabbMax;
     updateWorldShape(c);
     // The index keeps the box it was built with: a collider whose box changed leaves it.
-    if (s.indexSlot >= 0 && (s.world.aabbMin != oldMin || s.world.aabbMax != oldMax)) unindex(c);
+    if (s.indexSlot >= 0 && (s.world.aabbMin != oldMin || s.world.aabbMax != oldMax)) m_queryIndex->unindex(c);
     if (s.object) {
         s.object->setWorldTransform(s.world.pose);
         // Without bodies nothing in Bullet reads the entry (the queries have their own index):

@@ -1,5 +1,6 @@
-// The physics world's lifetime, its settings and its scene hooks. Membership, stepping, queries
-// and the development views have files of their own (PhysicsMembership.cpp and so on).
+// The physics world's lifetime, Bullet's world and the broadphase entries it gets only when it
+// needs them, the settings and the scene hooks. Membership, stepping, queries and the development
+// views have files of their own (PhysicsMembership.cpp and so on); the queries' index is QueryIndex.
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -8,8 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/QueryIndex.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/StaticIndex.h"
 #include "engine/physics/TriggerTracker.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr int kContactPoolSize = 256;
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : m_defaults(settings), m_settings(settings) {
     m_triggers = std::make_unique<TriggerTracker>(*this);
     m_moved = std::make_unique<MovedTransforms>();
-    m_index = std::make_unique<StaticIndex>();
+    m_queryIndex = std::make_unique<QueryIndex>(*this);
 }
 
 void PhysicsWorld::ensureBullet() const {
@@ -61,6 +62,49 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
     ensureBullet();
     return *m_world;
 }
+
+void PhysicsWorld::dropStaleProxy(Collider& c) {
+    ColliderState& s = *c.m_state;
+    if (!s.proxyStale) return;
+    s.proxyStale = false;
+    // Swapped out by position: a scene of thousands of waiting entries unloads in linear time.
+    const size_t i = s.staleIndex;
+    if (i >= m_staleProxies.size() || m_staleProxies[i] != &c) return;
+    m_staleProxies[i] = m_staleProxies.back();
+    m_staleProxies[i]->m_state->staleIndex = i;
+    m_staleProxies.pop_back();
+}
+
+void PhysicsWorld::markProxyStale(Collider& c) {
+    ColliderState& s = *c.m_state;
+    if (s.proxyStale) return;
+    s.proxyStale = true;
+    s.staleIndex = m_staleProxies.size();
+    m_staleProxies.push_back(&c);
+}
+
+void PhysicsWorld::syncBroadphase() const {
+    ensureBullet();
+    for (Collider* c : m_staleProxies) {
+        ColliderState& s = *c->m_state;
+        s.proxyStale = false;
+        if (!s.object) continue;
+        if (s.inBullet) {
+            m_world->updateSingleAabb(s.object.get());
+        } else {
+            m_world->addCollisionObject(s.object.get(), s.group, s.mask);
+            s.inBullet = true;
+        }
+    }
+    m_staleProxies.clear();
+}
+
+btBroadphaseInterface& PhysicsWorld::syncedBroadphase() const {
+    syncBroadphase();
+    return *m_broadphase;
+}
+
+size_t PhysicsWorld::indexedColliderCount() const { return m_queryIndex->indexedCount(); }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world goes; any left behind are cut loose here.
@@ -107,7 +151,7 @@ void PhysicsWorld::sceneReady(Scene& scene) {
     if (!m_bodies.empty())
         for (btDbvt& tree : broadphase->m_sets) tree.optimizeTopDown(kTreeBottomUpLeaves);
     // The queries' own tree over the colliders that stay put.
-    rebuildIndex();
+    m_queryIndex->rebuild();
 }
 
 void PhysicsWorld::sceneUnloading(Scene& scene) { m_triggers->forgetScene(scene); }

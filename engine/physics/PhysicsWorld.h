@@ -26,8 +26,8 @@ class CharacterController;
 class Collider;
 class DebugDraw;
 class GameObject;
+class QueryIndex;
 class Rigidbody;
-class StaticIndex;
 class TriggerTracker;
 struct MovedTransforms;
 enum class Motion : uint8_t;
@@ -140,6 +140,12 @@ public:
     btDiscreteDynamicsWorld& bulletWorld();
     /// Brings every broadphase entry up to date with its collider.
     void syncBroadphase() const;
+    /// Bullet's broadphase, every entry up to date (made on first use), for queries that ask it.
+    btBroadphaseInterface& syncedBroadphase() const;
+    /// Live colliders, in the order they joined the world (removals swap the last one in).
+    const std::vector<Collider*>& colliders() const { return m_colliders; }
+    /// Bumped whenever a collider joins, leaves or changes shape.
+    uint64_t membershipEpoch() const { return m_membership; }
     /// Live colliders in the static index (the rest are looked at one by one), for tests.
     size_t indexedColliderCount() const;
 
@@ -166,20 +172,9 @@ private:
     void writeBackBodies();
     void wakeBodiesNear(Vec3 min, Vec3 max);
     bool passes(const Collider& c, uint32_t layerMask, bool hitTriggers) const;
-    // The static index and the loose list (PhysicsIndex.cpp).
-    void rebuildIndex() const;
-    /// Takes colliders that started to move out of the index; rebuilds it when many static
-    /// colliders wait in the loose list.
-    void refreshIndex() const;
-    void addLoose(Collider& collider) const;
-    /// Takes the collider out of the index or the loose list, wherever it is.
-    void dropFromQueries(Collider& collider) const;
-    /// Moves an indexed collider to the loose list (it moved or changed).
-    void unindex(Collider& collider) const;
+    // Broadphase entries Bullet gets only when it needs them (PhysicsWorld.cpp).
     void markProxyStale(Collider& collider);
     void dropStaleProxy(Collider& collider);
-    /// The look-ups the queries share: the static index, then the loose list (PhysicsQueries.cpp).
-    struct Near;
     bool hitTriggers(QueryTriggers triggers) const;
     Rigidbody* bodyAbove(GameObject& object, Rigidbody* except) const;
 
@@ -206,13 +201,9 @@ private:
     mutable uint64_t m_movingMembership = 0;
     /// Scratch list for queries (kept to reuse its memory).
     mutable std::vector<Collider*> m_scratch;
-    /// The colliders that stay put, in a tree built when a scene is ready; every other live
-    /// collider is in m_loose. Both change inside const queries (refreshIndex), hence mutable.
-    std::unique_ptr<StaticIndex> m_index;
-    mutable std::vector<Collider*> m_loose;
-    mutable uint64_t m_indexEpoch = 0;
-    mutable uint64_t m_looseCheckedMembership = 0;
-    mutable uint64_t m_looseCheckedEpoch = 0;
+    /// Where the queries find colliders: the ones that stay put in a tree built when a scene is
+    /// ready, the rest in a loose list. The const queries bring it up to date as they go.
+    std::unique_ptr<QueryIndex> m_queryIndex;
     mutable std::vector<Collider*> m_staleProxies;
 };
 

@@ -29,8 +29,6 @@ void Rigidbody::setMass(float mass) {
     m_mass = mass;
     applySettings();
 }
-void Rigidbody::setDrag(float drag) { m_drag = drag; }
-void Rigidbody::setAngularDrag(float drag) { m_angularDrag = drag; }
 void Rigidbody::setKinematic(bool kinematic) {
     if (m_isKinematic == kinematic) return;
     m_isKinematic = kinematic;
@@ -54,8 +52,6 @@ void Rigidbody::setVelocity(Vec3 velocity) {
     m_state->body->setLinearVelocity(toBt(velocity));
     m_state->body->activate(true);
 }
-
-Vec3 Rigidbody::angularVelocity() const { return m_state ? toVec3(m_state->body->getAngularVelocity()) : Vec3(0.0f); }
 
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
     if (!m_state || m_isKinematic || !isFinite(velocity)) return;
@@ -103,27 +99,6 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
     case ForceMode::VelocityChange: body.applyImpulse(f * btScalar(m_mass), rel); break;
     }
     body.activate(true);
-}
-
-void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
-    if (!m_state || m_isKinematic || !isFinite(torque)) return;
-    btRigidBody& body = *m_state->body;
-    btVector3 t = toBt(torque);
-    switch (mode) {
-    case ForceMode::Force: body.applyTorque(t); break;
-    case ForceMode::Acceleration: body.applyTorque(body.getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange:
-        body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor());
-        break;
-    }
-    body.activate(true);
-}
-
-bool Rigidbody::isSleeping() const { return m_state && !m_isKinematic && !m_state->body->isActive(); }
-
-void Rigidbody::wakeUp() {
-    if (m_state) m_state->body->activate(true);
 }
 
 } // namespace sneak

@@ -40,10 +40,8 @@ public:
     void setMass(float mass);
     /// Linear drag: velocity falls by the factor 1 / (1 + drag · dt) each step.
     float drag() const { return m_drag; }
-    void setDrag(float drag);
     /// Angular drag, like drag for the spin.
     float angularDrag() const { return m_angularDrag; }
-    void setAngularDrag(float drag);
     /// Moved by its transform, not by forces.
     bool isKinematic() const { return m_isKinematic; }
     void setKinematic(bool kinematic);
@@ -58,7 +56,6 @@ public:
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
     /// [Units: rad/s, world axes]
-    Vec3 angularVelocity() const;
     void setAngularVelocity(Vec3 velocity);
 
     /// World position and rotation of the body (its object's transform).
@@ -72,12 +69,6 @@ public:
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     /// Applies `force` at the world point `point` (turns the body too).
     void addForceAtPosition(Vec3 force, Vec3 point, ForceMode mode = ForceMode::Force);
-    /// Applies a torque. [Units: N·m, or as the mode says]
-    void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-
-    /// True while the simulation has put the body to rest.
-    bool isSleeping() const;
-    void wakeUp();
 
     /// The physics world's record of this body (physics internals only).
     BodyState* state() const { return m_state.get(); }

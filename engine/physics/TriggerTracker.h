@@ -31,7 +31,6 @@ public:
     void forget(Collider& collider, bool report);
     /// Drops, without reports, every pair with a collider of `scene` (the scene unloads).
     void forgetScene(const Scene& scene);
-    size_t pairCount() const { return m_pairs.size(); }
 
 private:
     struct Pair {

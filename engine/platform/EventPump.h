@@ -21,7 +21,6 @@ public:
 
     /// Sees each event first (the immediate-mode UI's backend).
     void setEventHook(std::function<void(const SDL_Event&)> hook) { m_hook = std::move(hook); }
-    void setSink(InputSink* sink) { m_sink = sink; }
     /// Sizes for converting positions when there is no window: SDL's window units and pixels.
     void setSizes(Vec2 windowUnits, Vec2 drawablePixels);
 

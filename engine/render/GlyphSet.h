@@ -25,8 +25,6 @@ public:
     void clearSizes();
 
     bool contains(uint32_t codepoint) const;
-    /// Sorted, unique code points.
-    const std::vector<uint32_t>& codepoints() const { return m_codepoints; }
     /// Sorted, unique sizes in pixels.
     const std::vector<int>& sizes() const { return m_sizes; }
     /// The code points as inclusive [first, last] pairs of runs, ending with 0, as font atlases

@@ -81,7 +81,6 @@ struct ModelData {
     /// not carry (skins, joints, animations). Its images are left undecoded.
     std::shared_ptr<const tinygltf::Model> gltf;
 
-    Vec3 boundsCentre() const { return (boundsMin + boundsMax) * 0.5f; }
     Vec3 boundsSize() const { return boundsMax - boundsMin; }
     size_t triangleCount() const;
     size_t levelCount() const { return 1 + coarserLevels.size(); }

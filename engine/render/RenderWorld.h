@@ -44,7 +44,6 @@ public:
     const std::vector<Light*>& lights() const { return m_lights; }
     const std::vector<ParticleEmitter*>& emitters() const { return m_emitters; }
     const SceneLook& look() const { return m_look; }
-    void setLook(const SceneLook& look) { m_look = look; }
 
     /// Changes whenever a renderer or light joins or leaves (the renderer rebuilds its lists then).
     uint64_t membershipStamp() const { return m_stamp; }

@@ -22,13 +22,15 @@ namespace {
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
-} // namespace
-
+// The GL view matrix of a camera: our cameras look along +z with +x to the right; GL looks along
+// −z, so the view mirrors z (and triangles wind the other way on screen).
 Mat4 glViewMatrix(const Camera& camera) {
     const Transform& t = camera.transform();
     Mat4 world = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
+
+} // namespace
 
 Renderer::Renderer(RendererSettings settings)
     : m_settings(std::move(settings)), m_meshes(m_settings.textureDirectory), m_drawer(m_meshes, m_stats),

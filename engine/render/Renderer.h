@@ -116,8 +116,4 @@ private:
     std::vector<Camera*> m_cameraOrder;
 };
 
-/// The GL view matrix of a camera: our cameras look along +z with +x to the right; GL looks
-/// along −z, so the view mirrors z (and triangles wind the other way on screen).
-Mat4 glViewMatrix(const Camera& camera);
-
 } // namespace sneak

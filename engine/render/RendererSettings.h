@@ -49,8 +49,6 @@ struct RenderStats {
     int cameras = 0;
     /// Shapes of the colour passes left out because big boxes hide them (OcclusionBuffer).
     int shapesOccluded = 0;
-    /// Shapes of the colour passes left out because they would show under a pixel (ViewScale).
-    int shapesTooSmall = 0;
     /// Triangles of the screen and texture cameras' colour passes (not the depth passes).
     int64_t triangles = 0;
 };

@@ -2,7 +2,7 @@
 // The sun's shadow map: where it lies around the view, and the cache of the casters that stand
 // still. The map moves with the view in whole steps of texels, so between steps the still
 // casters' depth stays valid and is drawn again only when they or the map's place change; the
-// moving casters are drawn each frame over a copy of it. The Renderer draws the casters; this
+// moving casters are drawn each frame over a copy of it. ShadowPass draws the casters; this
 // class owns the two depth targets and decides what must be drawn. Needs a current GL context.
 
 #include "engine/core/Math.h"

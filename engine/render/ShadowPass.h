@@ -68,7 +68,8 @@ private:
     InstanceList m_movers;
     /// Where m_movers fall in the map.
     TexelRect m_movingTexels;
-    /// Renderer indices by mesh slot, the still casters' slots first, then the movers'.
+    /// Indices into the world's renderers by mesh slot: the still casters' slots first, then the
+    /// movers'.
     std::vector<std::vector<int>> m_buckets;
 };
 

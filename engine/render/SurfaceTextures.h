@@ -29,7 +29,6 @@ public:
     void upload();
     /// The array (0 before the first upload).
     GLuint texture() const { return m_texture; }
-    int layerCount() const { return static_cast<int>(m_names.size()); }
 
 private:
     std::string m_directory;

@@ -74,8 +74,6 @@ public:
     /// Renders ImGui's frame into the current framebuffer.
     void end();
 
-    /// Times the atlas was built (tests and the debug view read it).
-    int atlasBuilds() const { return m_atlasBuilds; }
     /// The font baked closest above `pixels` (never null after init).
     ImFont* fontFor(float pixels) const;
 

@@ -98,10 +98,7 @@ void ViewBatcher::build(const RenderWorld& world, const Mat4& viewProj, Vec3 eye
         const float distance = glm::length(centre - eye);
         const bool highlighted = distance < r.settings.highlightRange;
         const float radiusPixels = scale.radiusInPixels(radius, distance);
-        if (!highlighted && radiusPixels < ViewScale::kMinRadiusPixels) {
-            ++m_stats.shapesTooSmall;
-            continue;
-        }
+        if (!highlighted && radiusPixels < ViewScale::kMinRadiusPixels) continue;
         if (!m_occluders[i]) {
             Vec3 lo, hi;
             r.localBounds(lo, hi);

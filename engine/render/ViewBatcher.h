@@ -35,7 +35,7 @@ public:
     static constexpr int kDepthFirstMinTriangles = 32;
     static constexpr float kDepthFirstPixelsPerTriangle = 16.0f;
 
-    /// Shapes left out count into `stats`.
+    /// The shapes big boxes hide count into `stats`.
     ViewBatcher(const GpuMeshCache& meshes, RenderStats& stats) : m_meshes(meshes), m_stats(stats) {}
 
     /// Lists the view of `viewProj` from `eye`, a picture `aspect` wide over high at `scale`;

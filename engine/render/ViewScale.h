@@ -20,9 +20,6 @@ struct ViewScale {
     /// Radius in pixels of a sphere of `radius` whose centre is `distance` from the eye; a sphere
     /// reaching the eye is taken as filling the view.
     float radiusInPixels(float radius, float distance) const;
-    bool tooSmallToSee(float radius, float distance) const {
-        return radiusInPixels(radius, distance) < kMinRadiusPixels;
-    }
 };
 
 } // namespace sneak

@@ -1,5 +1,6 @@
 #include "game/ads/ADSControl.h"
 
+#include "game/ads/AdManagerState.h"
 #include "game/ads/SwitchPage.h"
 
 #include "engine/adnet/AdNetworks.h"
@@ -17,12 +18,6 @@
 
 namespace sneak {
 
-ADSControl* ADSControl::Instance = nullptr;
-// No page is hosted yet: the shipped ad settings name none, so a run asks nobody (no name
-// look-up either) and ads stay on.
-std::string ADSControl::SwitchPageAddress;
-bool ADSControl::AdsSwitchedOff = false;
-
 const std::string ADSControl::_interstitialPlacement = "Android_Interstitial";
 const std::string ADSControl::_rewardedPlacement = "Android_Rewarded";
 const std::string ADSControl::_bannerPlacement = "Banner_Android";
@@ -33,8 +28,6 @@ namespace {
 float retryDelay(int failures) { return static_cast<float>(1 << std::clamp(failures, 0, 6)); }
 
 } // namespace
-
-void ADSControl::SwitchPageOverride(std::string address) { SwitchPageAddress = std::move(address); }
 
 void ADSControl::registerType(TypeRegistry& registry) {
     registry.add<ADSControl>("ADSControl")
@@ -74,11 +67,16 @@ void ADSControl::awake() {
     }
     m_http = engine().service<HttpClient>();
     m_prefs = engine().service<PrefsStore>();
-    if (!m_zendra || !m_kestro) {
-        logError("ADSControl on '{}' has no ad networks (the AdNetworks service is missing); it removes itself",
-                 gameObject().path());
-        engine().destroy(this);
-    }
+    m_state = engine().service<AdManagerState>();
+    const char* missing = !m_zendra || !m_kestro ? "ad networks (the AdNetworks service is missing)"
+                          : !m_state             ? "ad state (the AdManagerState service is missing)"
+                                                 : nullptr;
+    if (!missing) return;
+    logError("ADSControl on '{}' has no {}; it removes itself", gameObject().path(), missing);
+    // Until its removal at the end of the frame it does nothing: onEnable and start test the networks.
+    m_zendra = nullptr;
+    m_kestro = nullptr;
+    engine().destroy(this);
 }
 
 void ADSControl::onEnable() {
@@ -90,16 +88,16 @@ void ADSControl::onEnable() {
 }
 
 void ADSControl::start() {
-    // Without networks its removal is already queued: it does nothing meanwhile.
+    // Without networks or state its removal is already queued: it does nothing meanwhile.
     if (!m_zendra || !m_kestro) return;
-    if (Instance && Instance != this) {
+    if (m_state->Instance && m_state->Instance != this) {
         // A copy from a scene loaded again: the manager in use stays; this one goes before its
         // switch page can answer.
         stopAllSequences();
         engine().destroy(this);
         return;
     }
-    Instance = this;
+    m_state->Instance = this;
     GameObject* root = &gameObject();
     while (root->parent()) root = root->parent();
     engine().keepAcrossLoads(*root);
@@ -122,17 +120,20 @@ void ADSControl::start() {
 }
 
 void ADSControl::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (m_state && m_state->Instance == this) m_state->Instance = nullptr;
 }
 
 Sequence ADSControl::FetchSwitchPage() {
-    const std::string& address = SwitchPageAddress.empty() ? m_configuredSwitchPage : SwitchPageAddress;
+    // No page is hosted yet: the shipped ad settings name none, so a run asks nobody (no name
+    // look-up either) and ads stay on.
+    AdManagerState& state = *m_state;
+    const std::string& address = state.SwitchPageAddress.empty() ? m_configuredSwitchPage : state.SwitchPageAddress;
     if (address.empty()) {
         // As for a page that cannot be reached, but without asking anyone. Read after the
         // first-frame check like an answer, so that a later copy says nothing.
         co_await nextFrame();
         logInfo("No switch page address is configured: ads stay on");
-        AdsSwitchedOff = false;
+        state.AdsSwitchedOff = false;
         co_return;
     }
     HttpRequest webRequest = m_http ? m_http->get(address) : HttpRequest::failedWith("no HTTP client in this engine");
@@ -144,23 +145,25 @@ Sequence ADSControl::FetchSwitchPage() {
     const HttpResult& result = webRequest.result();
     if (result.failed) {
         logInfo("{}", result.error);
-        AdsSwitchedOff = false;
+        state.AdsSwitchedOff = false;
     } else {
         const std::string& body = result.body;
         logInfo("{}", escapeControlCharacters(body));
         switch (judgeSwitchPage(body)) {
         case SwitchPageVerdict::KeepAsIs: logInfo("Break"); break;
         case SwitchPageVerdict::TurnOff:
-            AdsSwitchedOff = true;
+            state.AdsSwitchedOff = true;
             removeEveryBanner();
             break;
-        case SwitchPageVerdict::TurnOn: AdsSwitchedOff = false; break;
+        case SwitchPageVerdict::TurnOn: state.AdsSwitchedOff = false; break;
         }
     }
     webRequest.release();
 }
 
 bool ADSControl::adsRemoved() const { return m_prefs && m_prefs->getInt(prefkeys::kAdsRemoved) != 0; }
+
+bool ADSControl::adsSwitchedOff() const { return m_state && m_state->AdsSwitchedOff; }
 
 KestroAdRequest ADSControl::buildRequest() {
     KestroAdRequest request;
@@ -186,7 +189,7 @@ void ADSControl::ShowRewardedVideo() {
 void ADSControl::ShowRewardAd() { m_zendra->show(_rewardedPlacement, this); }
 
 void ADSControl::ShowBanner() {
-    if (AdsSwitchedOff) return;
+    if (adsSwitchedOff()) return;
     BannerHidden = 0;
     if (adsRemoved()) return;
     if (m_zendra->isBannerLoaded())
@@ -212,7 +215,7 @@ void ADSControl::LoadZendraRewardAd() {
 }
 
 void ADSControl::LoadZendraBanner() {
-    if (BannerHidden != 0 || AdsSwitchedOff) return;
+    if (BannerHidden != 0 || adsSwitchedOff()) return;
     Ref<ADSControl> self(this);
     ZendraBannerLoadOptions options;
     options.loadCallback = [self] {
@@ -225,7 +228,7 @@ void ADSControl::LoadZendraBanner() {
 }
 
 void ADSControl::ShowZendraBannerAd() {
-    if (AdsSwitchedOff) return;
+    if (adsSwitchedOff()) return;
     ZendraBannerOptions options;
     options.showCallback = [] {};
     options.hideCallback = [] {};
@@ -333,13 +336,13 @@ void ADSControl::OnZendraAdsShowComplete(const std::string& placementId, ZendraS
 
 void ADSControl::OnBannerLoaded() {
     if (BannerHidden != 0) return;
-    if (!AdsSwitchedOff && !adsRemoved()) ShowZendraBannerAd();
+    if (!adsSwitchedOff() && !adsRemoved()) ShowZendraBannerAd();
     logInfo("Banner loaded");
 }
 
 void ADSControl::OnBannerLoadError(const std::string& message) {
     logInfo("Banner Error: {}", message);
-    if (BannerHidden == 0 && !AdsSwitchedOff && !adsRemoved()) LoadKestroBanner();
+    if (BannerHidden == 0 && !adsSwitchedOff() && !adsRemoved()) LoadKestroBanner();
 }
 
 namespace {

@@ -2,10 +2,11 @@
 // The ad manager: shows every advertisement of the game through two networks, Zendra first and
 // Kestro as the fallback, and reads a remote switch page once when it is created.
 //
-// One manager is in use at a time (`Instance`); it keeps its scene object across scene loads.
-// A manager created later (its scene loaded again) removes itself on its first frame.
-// The rest of the game calls ShowSimpleAd, ShowRewardAd, ShowBanner and HideBanner, and reads
-// AdsSwitchedOff before asking for an interstitial.
+// One manager is in use at a time (AdManagerState's `Instance`); it keeps its scene object across
+// scene loads. A manager created later (its scene loaded again) removes itself on its first frame.
+// The rest of the game finds the manager through the AdManagerState service, calls ShowSimpleAd,
+// ShowRewardAd, ShowBanner and HideBanner, and reads AdsSwitchedOff there before asking for an
+// interstitial.
 
 #include "engine/adnet/KestroNetwork.h"
 #include "engine/adnet/ZendraNetwork.h"
@@ -16,6 +17,7 @@
 
 namespace sneak {
 
+class AdManagerState;
 class HttpClient;
 class PrefsStore;
 class TypeRegistry;
@@ -25,18 +27,6 @@ class ADSControl : public Behaviour,
                    public ZendraLoadListener,
                    public ZendraShowListener {
 public:
-    /// The manager in use; none until the first manager's first frame.
-    static ADSControl* Instance;
-    /// Address of the remote switch page for this run (https; plain http only to this machine),
-    /// set by the --switch-page flag; empty: the address of the ad settings (data/adnet.json,
-    /// "switchPage"), and when that is empty too no page is asked for and ads stay on.
-    static std::string SwitchPageAddress;
-    /// True once the switch page said "off": no banners, and callers skip their interstitials.
-    static bool AdsSwitchedOff;
-    /// Replaces SwitchPageAddress for this run (the --switch-page flag); "" gives it back to the
-    /// ad settings.
-    static void SwitchPageOverride(std::string address);
-
     static void registerType(TypeRegistry& registry);
 
     /// 1 from HideBanner until the next ShowBanner that gets past the switch test.
@@ -115,6 +105,8 @@ private:
     void removeEveryBanner();
     /// "AdsRemoved" reads nonzero.
     bool adsRemoved() const;
+    /// The switch page has said "off".
+    bool adsSwitchedOff() const;
     /// Every Kestro request carries the same single keyword.
     static KestroAdRequest buildRequest();
 
@@ -122,6 +114,8 @@ private:
     KestroNetwork* m_kestro = nullptr;
     HttpClient* m_http = nullptr;
     PrefsStore* m_prefs = nullptr;
+    /// The run's ad state (the engine's service); a manager without it removes itself.
+    AdManagerState* m_state = nullptr;
     bool m_switchPageAsked = false;
     /// The switch page address of the ad settings, read when the manager is created.
     std::string m_configuredSwitchPage;

@@ -30,7 +30,7 @@ void AutoOpenDoor::onTriggerExit(Collider& other) {
     ++m_timesWorked;
 }
 
-void registerAutoOpenDoor(TypeRegistry& registry) {
+void AutoOpenDoor::registerType(TypeRegistry& registry) {
     registry.add<AutoOpenDoor>("AutoOpenDoor").validate([](AutoOpenDoor& a, Validation& v) {
         // Hidden objects count here: a volume may be shown only later in the level.
         if (!a.gameObject().getComponentInChildren<DoorControl>(true))

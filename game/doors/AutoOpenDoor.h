@@ -13,6 +13,9 @@ class TypeRegistry;
 /// other tag is ignored. Does nothing per frame.
 class AutoOpenDoor : public Behaviour {
 public:
+    /// Registers "AutoOpenDoor".
+    static void registerType(TypeRegistry& registry);
+
     void start() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
@@ -27,8 +30,5 @@ private:
     Ref<DoorControl> ControlledDoor;
     int m_timesWorked = 0;
 };
-
-/// Registers "AutoOpenDoor".
-void registerAutoOpenDoor(TypeRegistry& registry);
 
 } // namespace sneak

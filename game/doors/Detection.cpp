@@ -129,7 +129,7 @@ void Detection::update() {
     engine().debugDraw().ray(ray.origin, ray.direction * Reach, DebugRayColor);
 }
 
-void registerDetection(TypeRegistry& registry) {
+void Detection::registerType(TypeRegistry& registry) {
     registry.add<Detection>("Detection")
         .field("Reach", &Detection::Reach, Limit::atLeast(0).in("m"))
         .field("OpenKey", &Detection::OpenKey)

@@ -27,6 +27,9 @@ class TypeRegistry;
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Detection : public Behaviour {
 public:
+    /// Registers "Detection" with its settings.
+    static void registerType(TypeRegistry& registry);
+
     /// The virtual button the on-screen door button holds on phones.
     static constexpr const char* kDoorButton = "OpenDoor";
 
@@ -82,8 +85,5 @@ private:
     bool m_onPhone = false;
     bool m_warnedNoCamera = false;
 };
-
-/// Registers "Detection" with its settings.
-void registerDetection(TypeRegistry& registry);
 
 } // namespace sneak

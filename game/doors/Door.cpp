@@ -131,7 +131,7 @@ Sequence Door::Move() {
     if (TimesMoveable != 0) ++TimesMoved;
 }
 
-void registerDoor(TypeRegistry& registry) {
+void Door::registerType(TypeRegistry& registry) {
     registry.add<Door>("Door")
         .field("InitialAngle", &Door::InitialAngle)
         .field("RotationAngle", &Door::RotationAngle)

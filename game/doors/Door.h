@@ -40,6 +40,9 @@ template <> struct EnumWords<HingeSideType> {
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Door : public Behaviour {
 public:
+    /// Registers "Door" with its settings.
+    static void registerType(TypeRegistry& registry);
+
     /// The closed yaw is minus this angle; also given to the made hinge. [Units: degrees]
     float InitialAngle = 0.0f;
     /// Size of the opening swing. [Units: degrees]
@@ -86,8 +89,5 @@ private:
     Quat InitialRotation = identityQuat();
     bool m_warnedSpeed = false;
 };
-
-/// Registers "Door" with its settings.
-void registerDoor(TypeRegistry& registry);
 
 } // namespace sneak

@@ -55,7 +55,7 @@ void DoorControl::OpenDoor() { setOpen(true); }
 
 void DoorControl::CloseDoor() { setOpen(false); }
 
-void registerDoorControl(TypeRegistry& registry) {
+void DoorControl::registerType(TypeRegistry& registry) {
     registry.add<DoorControl>("DoorControl")
         .field("OpenClip", &DoorControl::OpenClip)
         .field("CloseClip", &DoorControl::CloseClip)

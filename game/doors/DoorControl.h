@@ -21,6 +21,9 @@ class TypeRegistry;
 /// stands on the door's -z side, so the panel never swings into him, whoever opens it.
 class DoorControl : public Behaviour {
 public:
+    /// Registers "DoorControl" with its operations OpenDoor and CloseDoor.
+    static void registerType(TypeRegistry& registry);
+
     /// True after OpenDoor, false after CloseDoor.
     bool IsOpen = false;
     /// Optional: the clip the door sound takes to open (a creak) and to close (a latch). Unset,
@@ -49,8 +52,5 @@ private:
     Ref<AudioSource> DoorSound;
     bool m_partsFound = false;
 };
-
-/// Registers "DoorControl" with its operations OpenDoor and CloseDoor.
-void registerDoorControl(TypeRegistry& registry);
 
 } // namespace sneak

@@ -78,7 +78,7 @@ void DoorReach::update() {
     if (m_listener) m_listener(now);
 }
 
-void registerDoorReach(TypeRegistry& registry) {
+void DoorReach::registerType(TypeRegistry& registry) {
     registry.add<DoorReach>("DoorReach")
         .field("Reach", &DoorReach::Reach, Limit::above(0).in("m"))
         .field("InDoorway", &DoorReach::InDoorway, Limit::atLeast(0).in("m"))

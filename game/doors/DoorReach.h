@@ -24,6 +24,9 @@ class TypeRegistry;
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class DoorReach : public Behaviour {
 public:
+    /// Registers "DoorReach" with its settings.
+    static void registerType(TypeRegistry& registry);
+
     /// How far from the middle of a doorway the door can be worked.
     float Reach = 2.0f;
     /// Within this of the middle of a doorway its door is in reach whichever way he looks.
@@ -51,8 +54,5 @@ private:
     Ref<DoorControl> m_door;
     std::function<void(DoorControl*)> m_listener;
 };
-
-/// Registers "DoorReach" with its settings.
-void registerDoorReach(TypeRegistry& registry);
 
 } // namespace sneak

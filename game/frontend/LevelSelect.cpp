@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/PrefKeys.h"
 #include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
 
 namespace sneak {
 
@@ -80,6 +81,7 @@ Button* LevelSelect::languageButton(int language) const {
 }
 
 void LevelSelect::start() {
+    m_adState = engine().service<AdManagerState>();
     m_prefs = engine().service<PrefsStore>();
     if (!m_prefs) {
         logError("LevelSelect on '{}': the engine has no preference store; the menu cannot run", gameObject().path());
@@ -204,12 +206,15 @@ void LevelSelect::GoBack() {
 }
 
 ADSControl* LevelSelect::adManager() {
-    if (!ADSControl::Instance && !m_noAdManagerLogged) {
+    ADSControl* manager = m_adState ? m_adState->Instance : nullptr;
+    if (!manager && !m_noAdManagerLogged) {
         logInfo("No ad manager is running (the menu started without the splash): the menu makes no ad requests");
         m_noAdManagerLogged = true;
     }
-    return ADSControl::Instance;
+    return manager;
 }
+
+bool LevelSelect::adsSwitchedOff() const { return m_adState && m_adState->AdsSwitchedOff; }
 
 void LevelSelect::openLevel(int level) { engine().loadScene(std::to_string(level)); }
 
@@ -230,7 +235,7 @@ void LevelSelect::OpenLevelSelect() {
 }
 
 void LevelSelect::GoToMainMenu() {
-    if (!ADSControl::AdsSwitchedOff)
+    if (!adsSwitchedOff())
         if (ADSControl* ads = adManager()) ads->ShowSimpleAd();
     if (ADSControl* ads = adManager()) ads->ShowBanner();
     setShown(MainMenuPanel, true);
@@ -248,7 +253,7 @@ void LevelSelect::CloseSettings() {
     setShown(SettingsPanel, false);
     CheckLanguage();
     if (ADSControl* ads = adManager()) ads->ShowBanner();
-    if (!ADSControl::AdsSwitchedOff)
+    if (!adsSwitchedOff())
         if (ADSControl* ads = adManager()) ads->ShowSimpleAd();
 }
 

@@ -11,6 +11,7 @@
 namespace sneak {
 
 class ADSControl;
+class AdManagerState;
 class AudioSource;
 class Button;
 class PrefsStore;
@@ -165,6 +166,8 @@ private:
     void openStorePage(const std::string& address, const char* what);
     /// The ad manager in use; null (logged once) when the menu runs without one.
     ADSControl* adManager();
+    /// The switch page has said "off": the menu asks for no interstitial.
+    bool adsSwitchedOff() const;
 
     /// Shows or hides the lock drawn on level `level`'s button.
     void setLocked(int level, bool locked);
@@ -175,6 +178,7 @@ private:
     /// The sensitivity the slider showed when it was last stored or read.
     float m_shownSensitivity = 0.0f;
     PrefsStore* m_prefs = nullptr;
+    const AdManagerState* m_adState = nullptr;
     Input* m_input = nullptr;
     KeyCode m_escapeKey = kNoKey;
     KeyCode m_backKey = kNoKey;

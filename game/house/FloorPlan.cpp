@@ -1,6 +1,7 @@
 #include "game/house/FloorPlan.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/house/RoomKinds.h"
 #include "game/house/StoreyBuilder.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/PointerHold.h"
 #include "engine/ui/Slider.h"
 #include "game/PrefKeys.h"
+#include "game/ads/AdManagerState.h"
 #include "game/doors/Detection.h"
 #include "game/doors/DoorControl.h"
 #include "game/level/LevelRules.h"
@@ -58,6 +60,7 @@ void FirstPersonController::checkSceneData(Validation& problems) const {
 void FirstPersonController::awake() {
     m_prefs = engine().service<PrefsStore>();
 
+    m_ads.attach(engine().service<AdManagerState>());
     m_ads.hideBanner();
 
     m_SwipeControls = scene().find("DualTouchControls", true);

@@ -2,15 +2,18 @@
 
 #include "engine/core/Log.h"
 #include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
 
 namespace sneak {
+
+void LevelAdRequests::attach(const AdManagerState* state) { m_state = state; }
 
 void LevelAdRequests::hideBanner() {
     if (ADSControl* ads = adManager()) ads->HideBanner();
 }
 
 void LevelAdRequests::requestInterstitial() {
-    if (ADSControl::AdsSwitchedOff) return;
+    if (m_state && m_state->AdsSwitchedOff) return;
     if (ADSControl* ads = adManager()) ads->ShowSimpleAd();
 }
 
@@ -23,11 +26,12 @@ void LevelAdRequests::showBanner() {
 }
 
 ADSControl* LevelAdRequests::adManager() {
-    if (!ADSControl::Instance && !m_noAdManagerLogged) {
+    ADSControl* manager = m_state ? m_state->Instance : nullptr;
+    if (!manager && !m_noAdManagerLogged) {
         logInfo("No ad manager is running (a level started without the menu): the level makes no ad requests");
         m_noAdManagerLogged = true;
     }
-    return ADSControl::Instance;
+    return manager;
 }
 
 } // namespace sneak

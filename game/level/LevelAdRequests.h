@@ -6,9 +6,13 @@
 namespace sneak {
 
 class ADSControl;
+class AdManagerState;
 
 class LevelAdRequests {
 public:
+    /// The run's ad state (null in an engine without it: no ad requests). Before any other call.
+    void attach(const AdManagerState* state);
+
     /// The repeating interstitial: first this long after set-up, then at this interval. [Units: s]
     static constexpr float kFirstInterstitialDelay = 80.0f;
     static constexpr float kInterstitialInterval = 240.0f;
@@ -25,6 +29,7 @@ private:
     /// The ad manager in use, or null: a level started without the menu has none (logged once).
     ADSControl* adManager();
 
+    const AdManagerState* m_state = nullptr;
     /// The missing ad manager has been logged.
     bool m_noAdManagerLogged = false;
 };

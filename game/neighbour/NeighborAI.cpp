@@ -169,7 +169,7 @@ Sequence NeighborAI::PauseAtWaypoint() {
     Waiting = false;
 }
 
-void registerNeighborAI(TypeRegistry& registry) {
+void NeighborAI::registerType(TypeRegistry& registry) {
     registry.add<NeighborAI>("NeighborAI")
         .field("FootstepClip", &NeighborAI::FootstepClip)
         .field("SightRange", &NeighborAI::SightRange, Limit::atLeast(0).in("m"))

@@ -33,6 +33,8 @@ class TypeRegistry;
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class NeighborAI : public Behaviour {
 public:
+    static void registerType(TypeRegistry& registry);
+
     /// Played on the footstep source while he moves faster than `FootstepSpeed` (a NeighbourSteps
     /// beside him picks the tread of the floor instead, where it has one).
     AssetRef<AudioClip> FootstepClip;
@@ -100,7 +102,5 @@ private:
     bool Chasing = false;
     bool Waiting = false;
 };
-
-void registerNeighborAI(TypeRegistry& registry);
 
 } // namespace sneak

@@ -41,7 +41,7 @@ void Sound::PlayMusicSound() { playClip(MusicClip); }
 
 void Sound::PlayCatchSound() { playClip(CatchClip); }
 
-void registerSound(TypeRegistry& registry) {
+void Sound::registerType(TypeRegistry& registry) {
     registry.add<Sound>("Sound")
         .field("MusicClip", &Sound::MusicClip)
         .field("CatchClip", &Sound::CatchClip)

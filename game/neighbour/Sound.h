@@ -17,6 +17,8 @@ class TypeRegistry;
 /// holds changes nothing, assigning another stops it, so the is-playing test starts the new clip.
 class Sound : public Behaviour {
 public:
+    static void registerType(TypeRegistry& registry);
+
     /// The music of the level.
     AssetRef<AudioClip> MusicClip;
     /// Replaces the music while the neighbour is alerted.
@@ -39,7 +41,5 @@ private:
 
     Ref<AudioSource> MusicSource;
 };
-
-void registerSound(TypeRegistry& registry);
 
 } // namespace sneak

@@ -1,6 +1,7 @@
 #include "game/utilities/Random_movement.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace sneak {
 

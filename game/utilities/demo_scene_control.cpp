@@ -1,6 +1,7 @@
 #include "game/utilities/demo_scene_control.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UISystem.h"
 

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "game/ads/AdManagerState.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,18 @@ TEST(CommandLineTest, ASwitchPageTheGameWouldNotFetchIsRefusedAtStart) {
     cl.switchPage = "http://127.0.0.1:8080/switch";
     error.clear();
     EXPECT_TRUE(checkCommandLineFiles(cl, error)) << error;
+}
+
+TEST(CommandLineTest, TheRunsSwitchPageReachesTheGamesAdStateAndNoneLeavesItToTheAdSettings) {
+    for (const char* address : {"http://127.0.0.1:8080/switch", ""}) {
+        SCOPED_TRACE(address);
+        CommandLine cl;
+        cl.switchPage = address;
+        auto engine = makeGameEngine(cl, true, "");
+        const AdManagerState* state = engine->service<AdManagerState>();
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->SwitchPageAddress, address);
+        EXPECT_EQ(state->Instance, nullptr);
+        EXPECT_FALSE(state->AdsSwitchedOff);
+    }
 }

@@ -1,6 +1,7 @@
 // Any preference file either parses into values that survive a write and a read unchanged, or is
 // rejected whole; read entry by entry, it keeps exactly the good values and names every bad one.
 
+#include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <cstddef>
@@ -12,18 +13,19 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using sneak::PrefsFile;
     using sneak::PrefsStore;
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    PrefsStore::Map values;
+    PrefsFile::Map values;
     std::string error;
-    PrefsStore::Map entries;
+    PrefsFile::Map entries;
     std::vector<std::string> problems;
-    const bool readable = PrefsStore::parseEntries(text, entries, problems, error);
+    const bool readable = PrefsFile::parseEntries(text, entries, problems, error);
     if (!readable && !entries.empty()) std::abort();
     // Every good entry is a value a store can hold and write back.
     for (auto& [key, v] : entries)
         if (v.isFloat && !std::isfinite(v.f)) std::abort();
-    if (!PrefsStore::parse(text, values, error)) {
+    if (!PrefsFile::parse(text, values, error)) {
         if (!values.empty()) std::abort();              // a rejected file invents nothing
         if (readable && problems.empty()) std::abort(); // rejected whole only for a named reason
         return 0;
@@ -36,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             store.setInt(key, v.i);
     }
-    PrefsStore::Map again;
-    if (!PrefsStore::parse(store.serialize(), again, error)) std::abort();
+    PrefsFile::Map again;
+    if (!PrefsFile::parse(store.serialize(), again, error)) std::abort();
     for (auto& [key, v] : values) {
         auto it = again.find(key);
         if (it == again.end() || it->second.isFloat != v.isFloat) std::abort();

@@ -13,6 +13,7 @@
 #include "engine/core/DataFile.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TemplateLibrary.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/register.h"
 #include "tests/support/SceneFixture.h"

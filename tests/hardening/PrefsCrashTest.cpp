@@ -4,7 +4,7 @@
 // down across restarts). The kill moments come from a seeded generator; where in a write each
 // kill lands is up to the machine, which is the point.
 
-#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +119,9 @@ TEST(PrefsStoreHardeningTest, AKillDuringWritesLeavesACompleteFileAndProgressNev
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        PrefsStore::Map values;
+        PrefsFile::Map values;
         std::string error;
-        ASSERT_TRUE(PrefsStore::parse(text.str(), values, error)) << "kill " << k << ": " << error << "\n"
-                                                                  << text.str();
+        ASSERT_TRUE(PrefsFile::parse(text.str(), values, error)) << "kill " << k << ": " << error << "\n" << text.str();
         for (const char* key : kKeys) ASSERT_EQ(values.count(key), 1u) << "kill " << k << ": no " << key;
         int completed = values["CompletedLevels"].i;
         EXPECT_GE(completed, inFile) << "kill " << k;

@@ -8,7 +8,7 @@
 // SNEAK_MUTATIONS=N runs N times as many mutations per file; SNEAK_MUTATION_FILE=name.json only that file's.
 
 #include "engine/core/Engine.h"
-#include "game/ads/ADSControl.h"
+#include "engine/core/TemplateLibrary.h"
 #include "game/register.h"
 #include "tests/support/SceneFixture.h"
 
@@ -300,17 +300,20 @@ int scaleFromEnvironment() {
 class SceneLoaderHardeningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Refused at once by the address rule: no network traffic from the splash's ad manager.
-        ADSControl::SwitchPageOverride("http://switch.invalid/");
         // Most mutants keep the level's geometry: a navigation cache of this run's own spares
         // baking it again for each.
         ServiceOptions options;
         options.navCacheDirectory = navCache.string();
-        fixture = std::make_unique<testing::SceneFixture>([](Engine& e) { registerGameTypes(e.registry()); }, options);
+        fixture = std::make_unique<testing::SceneFixture>(
+            [](Engine& e) {
+                registerGameTypes(e.registry());
+                // Refused at once by the address rule: no network traffic from the splash's ad manager.
+                installGameServices(e, "http://switch.invalid/");
+            },
+            options);
     }
     void TearDown() override {
         fixture.reset();
-        ADSControl::AdsSwitchedOff = false;
         std::error_code ec;
         fs::remove(lastInput, ec);
         fs::remove_all(navCache, ec);

@@ -3,6 +3,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
 #include "tests/hardening/HostileHttpServer.h"
 #include "tests/support/RecordingAdNetworks.h"
 #include "tests/support/SceneFixture.h"
@@ -53,7 +54,6 @@ struct Case {
 class ADSControlHardeningTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        ADSControl::AdsSwitchedOff = false;
         ServiceOptions options;
         // The time-out is shortened so that the dripping server is given up in 1.5 s, not 15 s.
         options.http.connectTimeoutMs = 1000;
@@ -61,14 +61,12 @@ protected:
         fixture = std::make_unique<testing::SceneFixture>(
             [this](Engine& e) {
                 ADSControl::registerType(e.registry());
+                e.addService(std::make_unique<AdManagerState>());
                 ads.install(e);
             },
             options);
     }
-    void TearDown() override {
-        fixture.reset();
-        ADSControl::AdsSwitchedOff = false;
-    }
+    void TearDown() override { fixture.reset(); }
 
     testing::RecordingAdNetworks ads; // outlives the fixture's engine
     std::unique_ptr<testing::SceneFixture> fixture;
@@ -82,9 +80,9 @@ TEST_P(ADSControlHardeningTest, AHostileSwitchPageKeepsFramesShortAndAdsOn) {
     settings.maxConnections = 8;
     settings.lifetimeMs = 20000;
     HostileHttpServer server(settings);
-    ADSControl::SwitchPageOverride(server.url());
-
     Engine& engine = fixture->engine();
+    AdManagerState& state = *engine.service<AdManagerState>();
+    state.SwitchPageAddress = server.url();
     HttpClient& http = *engine.service<HttpClient>();
     ASSERT_EQ(http.settings().totalTimeoutMs, 1500);
     ADSControl& manager = engine.activeScene().createObject("Ads").addComponent<ADSControl>();
@@ -105,7 +103,7 @@ TEST_P(ADSControlHardeningTest, AHostileSwitchPageKeepsFramesShortAndAdsOn) {
             ++framesPreempted;
         else
             longestFrame = std::max(longestFrame, took);
-        if (ADSControl::AdsSwitchedOff) ++framesSwitchedOff;
+        if (state.AdsSwitchedOff) ++framesSwitchedOff;
         if (http.requestsInFlight() > 0) {
             ++framesPending;
         } else if (fixture->log().contains(c.error)) {

@@ -9,6 +9,7 @@
 //       changes the settings, then writes the file and waits for it; after each completed write
 //       prints the "CompletedLevels" value written, one line each.
 
+#include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+using sneak::PrefsFile;
 using sneak::PrefsStore;
 
 namespace {
@@ -39,9 +41,9 @@ int check(const std::string& path, const std::vector<std::string>& required,
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    PrefsStore::Map values;
+    PrefsFile::Map values;
     std::string error;
-    if (!PrefsStore::parse(ss.str(), values, error)) {
+    if (!PrefsFile::parse(ss.str(), values, error)) {
         std::fprintf(stderr, "%s: does not load: %s\n", path.c_str(), error.c_str());
         return 1;
     }
@@ -49,7 +51,7 @@ int check(const std::string& path, const std::vector<std::string>& required,
     for (auto& [k, v] : values) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     for (const std::string& k : keys) {
-        const PrefsStore::Value& v = values[k];
+        const PrefsFile::Value& v = values[k];
         if (v.isFloat)
             std::printf("%s=%g\n", k.c_str(), static_cast<double>(v.f));
         else

@@ -1,6 +1,6 @@
 // sneak_soak: one level played headless for a long stretch of game time, the autopilot winning
 // (or being caught) and the level restarting through its own restart button, in one process.
-// Used by bench/soak.sh, under the sanitizers.
+// Used by tests/hardening/soak.sh, under the sanitizers too.
 //
 //   sneak_soak --scene N [--seconds 3600] [--sample 60] [--warm-up 600] [--prefs FILE]
 //              [--switch-page URL]

@@ -50,7 +50,6 @@ public:
         record("initialize " + gameId + (testMode ? " test" : " live"));
         initListener = listener;
     }
-    bool isInitialized() const override { return initialized; }
     void load(const std::string& placementId, ZendraLoadListener* listener) override {
         record("load " + placementId);
         loadListeners[placementId] = listener;
@@ -80,7 +79,6 @@ public:
 
     // --- answers, sent by the test ------------------------------------------------------------
     void finishInitialization(bool ok = true) {
-        initialized = ok;
         if (!initListener) return;
         if (ok)
             initListener->OnInitializationComplete();
@@ -112,7 +110,6 @@ public:
     std::map<std::string, ZendraShowListener*> showListeners;
     ZendraBannerLoadOptions bannerLoad;
     ZendraBannerOptions bannerShow;
-    bool initialized = false;
     bool bannerLoaded = false;
     bool bannerVisible = false;
 };

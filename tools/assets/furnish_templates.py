@@ -13,7 +13,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-import scenejson  # noqa: E402
+import format_json  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TEMPLATES = os.path.join(ROOT, "data", "templates")
@@ -121,7 +121,8 @@ def furnish(path, model, colour, extra=None, child=(), recurse=True, select=None
     # The shape goes where the first one was, so the components keep their order.
     components.insert(0 if components and components[0].get("type") == "MeshRenderer" else len(components),
                       fitted(model, boxes, colour, extra))
-    scenejson.write(path, t)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(format_json.layout(t) + "\n")
 
 
 def main():

@@ -1,5 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EnumWords.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,24 @@ public:
             co_await nextFrame();
             note(label + ".sequence");
         }
+    }
+};
+
+/// Throws from the one callback named in `failing`.
+class Thrower : public Behaviour {
+public:
+    std::string failing;
+    void awake() override { fail("awake"); }
+    void onEnable() override { fail("onEnable"); }
+    void start() override { fail("start"); }
+    void fixedUpdate() override { fail("fixedUpdate"); }
+    void update() override { fail("update"); }
+    void lateUpdate() override { fail("lateUpdate"); }
+    void onGui() override { fail("onGui"); }
+
+private:
+    void fail(const char* callback) const {
+        if (failing == callback) throw std::runtime_error("broken");
     }
 };
 
@@ -76,6 +97,24 @@ TEST_F(FrameLoopTest, CallbacksRunInTheFrameOrderAcrossTwoFrames) {
                                          "service.afterUpdate", "r.sequence", "r.lateUpdate", "service.afterLateUpdate",
                                          "r.onGui", "service.guiPass", "service.endFrame"};
     EXPECT_EQ(record, expected);
+}
+
+TEST_F(FrameLoopTest, AFailedCallbackIsLoggedUnderItsOwnNameAndTheFrameGoesOn) {
+    for (const char* callback : {"awake", "onEnable", "start", "fixedUpdate", "update", "lateUpdate", "onGui"}) {
+        LogCapture log;
+        GameObject& o = engine.activeScene().createObject(std::string("o-") + callback);
+        Thrower& thrower = o.addComponent<Thrower>();
+        thrower.failing = callback;
+        o.addComponent<Recorder>().label = callback;
+        engine.step(0.02f);
+        EXPECT_EQ(log.countContaining(std::string(".") + callback + " failed: broken"), 1) << callback;
+        EXPECT_EQ(log.countContaining("failed"), 1) << callback;
+        // The object's other behaviour had its whole frame.
+        EXPECT_EQ(record.back(), "service.endFrame");
+        EXPECT_NE(std::find(record.begin(), record.end(), std::string(callback) + ".onGui"), record.end()) << callback;
+        engine.destroy(&o);
+        engine.step(0.02f);
+    }
 }
 
 TEST_F(FrameLoopTest, HiddenObjectsGetNoCallsWhileHidden) {

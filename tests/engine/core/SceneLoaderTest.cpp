@@ -1,4 +1,8 @@
 #include "engine/core/Engine.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -108,7 +108,6 @@ TEST_F(SequenceTest, DelayedCallsCanBeCancelledByMethod) {
     frames(1);
     w.invoke(&Waiter::Once, 1.0f);
     w.invoke(&Waiter::Tick, 1.0f);
-    EXPECT_TRUE(w.isInvoking(&Waiter::Once));
     w.cancelInvoke(&Waiter::Once);
     frames(120);
     EXPECT_EQ(w.calls, 0);

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -245,6 +245,52 @@ TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecod
     EXPECT_NEAR(radius, glm::length(hi - lo) * 0.5f, 1e-3f);
 }
 
+// The fences' hedge (made by tools/assets/make_hedge.py) is drawn in every panel of every plot:
+// cheap at each level, its body wound the way its normals point, its leaf fringe cut out by alpha
+// and left out of the coarsest level (the one that casts the sun's shadow).
+TEST(GltfModelLoaderTest, TheFencesHedgeIsCheapWoundOutwardAndFringedByCutOutLeaves) {
+    testing::SceneFixture f;
+    ASSERT_TRUE(f.loadJson(R"({"objects": [
+        {"id": "h", "name": "Hedge", "components": [{"type": "MeshRenderer", "settings": {"model": "hedge"}}]}
+    ]})"));
+    f.step();
+    const ModelData* model = f.find("Hedge")->getComponent<MeshRenderer>()->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->levelCount(), 3u);
+    size_t previous = 1000;
+    for (size_t k = 0; k < model->levelCount(); ++k) {
+        size_t triangles = 0, fringe = 0;
+        for (const ModelPrimitive& p : model->level(k)) {
+            triangles += p.indices.size() / 3;
+            const ModelMaterial& m = model->materials[static_cast<size_t>(p.material)];
+            if (m.alphaCutoff > 0.0f) fringe += p.indices.size() / 3;
+            // One-sided: each side of a fringe is its own face, lit as the hedge's surface there.
+            EXPECT_FALSE(m.doubleSided) << "level " << k;
+            // A fringe's two faces share the shoulder's normal, near their plane: only the body's
+            // faces have a side their normals must agree with.
+            for (size_t t = 0; m.alphaCutoff == 0.0f && t + 2 < p.indices.size(); t += 3) {
+                const ModelVertex& a = p.vertices[p.indices[t]];
+                const ModelVertex& b = p.vertices[p.indices[t + 1]];
+                const ModelVertex& c = p.vertices[p.indices[t + 2]];
+                const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+                EXPECT_GT(glm::dot(glm::normalize(face), glm::normalize(a.normal + b.normal + c.normal)), 0.5f)
+                    << "level " << k << ", triangle " << t / 3;
+            }
+        }
+        EXPECT_LT(triangles, previous) << "level " << k;
+        EXPECT_LE(triangles, 100u) << "level " << k;
+        EXPECT_EQ(fringe > 0, k + 1 < model->levelCount()) << "level " << k;
+        previous = triangles;
+    }
+    // It fills the box the fence code scales it to, and does not stand far out of it.
+    const Vec3 box{1.509f, 1.063f, 1.046f};
+    EXPECT_NEAR(model->boundsMin.x, -0.5f * box.x, 1e-3f);
+    EXPECT_NEAR(model->boundsMax.x, 0.5f * box.x, 1e-3f);
+    EXPECT_NEAR(model->boundsMin.y, 0.0f, 1e-3f);
+    EXPECT_LE(model->boundsMax.y, box.y + 0.02f);
+    EXPECT_LE(model->boundsMax.z, 0.5f * box.z + 1e-3f);
+}
+
 TEST(GltfModelLoaderTest, AModelNameThatCouldLeaveTheFolderFailsTheLoad) {
     testing::SceneFixture f;
     LoadResult r = f.engine().loadSceneFromJson(R"({"objects": [{"id": "a", "name": "X", "components": [

@@ -21,7 +21,8 @@ TEST(ViewScaleTest, WhatShowsUnderAPixelIsTooSmallToSee) {
         {"a banknote down the road", 0.08f, 120.0f, true},  {"a sofa down the road", 1.2f, 120.0f, false},
         {"a cup held to the eye", 0.05f, 0.03f, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(view.tooSmallToSee(c.radius, c.distance), c.tooSmall) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(view.radiusInPixels(c.radius, c.distance) < ViewScale::kMinRadiusPixels, c.tooSmall) << c.what;
     // About 396 px per metre at a metre: tan(32.5°) = 0.637, 252 / 0.637.
     EXPECT_NEAR(view.radiusInPixels(1.0f, 11.0f), 39.6f, 0.2f);
 }
@@ -32,8 +33,8 @@ TEST(ViewScaleTest, AnOrthographicViewScalesTheSameAtEveryDistance) {
     EXPECT_FALSE(map.perspective);
     EXPECT_NEAR(map.radiusInPixels(1.0f, 30.0f), 358.0f / 24.0f, 0.01f);
     EXPECT_FLOAT_EQ(map.radiusInPixels(0.5f, 30.0f), map.radiusInPixels(0.5f, 1000.0f));
-    EXPECT_TRUE(map.tooSmallToSee(0.05f, 30.0f));
-    EXPECT_FALSE(map.tooSmallToSee(0.3f, 30.0f));
+    EXPECT_LT(map.radiusInPixels(0.05f, 30.0f), ViewScale::kMinRadiusPixels);
+    EXPECT_GT(map.radiusInPixels(0.3f, 30.0f), ViewScale::kMinRadiusPixels);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // With ads removed, showing the banner still marks it as wanted, though none is asked for.
 #include "game/ads/ADSControl.h"
 
+#include "game/ads/AdManagerState.h"
+
 #include "engine/prefs/PrefsStore.h"
 #include "tests/support/RecordingAdNetworks.h"
 #include "tests/support/SceneFixture.h"
@@ -11,13 +13,12 @@ namespace sneak {
 namespace {
 
 TEST(ADSControlRemovedBannerTest, ShowBannerClearsTheHiddenMarkEvenWhileAdsAreRemoved) {
-    ADSControl::AdsSwitchedOff = false;
-    // Refused at once by the address rule: the switch page never reaches the network.
-    ADSControl::SwitchPageOverride("http://switch.invalid/");
     testing::RecordingAdNetworks ads; // outlives the engine
     {
         testing::SceneFixture fx([&](Engine& e) {
             ADSControl::registerType(e.registry());
+            // Refused at once by the address rule: the switch page never reaches the network.
+            e.addService(std::make_unique<AdManagerState>("http://switch.invalid/"));
             ads.install(e);
         });
         fx.engine().service<PrefsStore>()->setInt("AdsRemoved", 1);
@@ -33,7 +34,6 @@ TEST(ADSControlRemovedBannerTest, ShowBannerClearsTheHiddenMarkEvenWhileAdsAreRe
         EXPECT_TRUE(ads.zendra.calls.empty());
         EXPECT_TRUE(ads.kestro.calls.empty());
     }
-    ADSControl::AdsSwitchedOff = false;
 }
 
 } // namespace

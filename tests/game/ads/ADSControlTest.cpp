@@ -1,5 +1,7 @@
 #include "game/ads/ADSControl.h"
 
+#include "game/ads/AdManagerState.h"
+
 #include "engine/adnet/AdNetworks.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsStore.h"
@@ -25,23 +27,16 @@ const std::string kRewarded = "Android_Rewarded";
 // A manager on a root object in an empty scene, with the recording networks.
 class ADSControlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ADSControl::AdsSwitchedOff = false;
-        // Refused at once by the address rule: no network traffic unless a test serves a page.
-        ADSControl::SwitchPageOverride("http://switch.invalid/");
-        restart();
-    }
-    void TearDown() override {
-        fixture.reset();
-        ADSControl::AdsSwitchedOff = false;
-    }
+    void SetUp() override { restart(); }
+    void TearDown() override { fixture.reset(); }
 
-    /// A fresh engine (the old one goes first: log captures nest).
+    /// A fresh engine (the old one goes first: log captures nest) whose run names `switchPage`.
     void restart(ServiceOptions options = {}) {
         fixture.reset();
         fixture = std::make_unique<SceneFixture>(
             [this](Engine& e) {
                 ADSControl::registerType(e.registry());
+                e.addService(std::make_unique<AdManagerState>(switchPage));
                 ads.install(e);
             },
             options);
@@ -49,7 +44,7 @@ protected:
     /// The manager's page has been read: "off" from a real server on this machine.
     void switchOffFromThePage() {
         stepUntilFetched();
-        ASSERT_TRUE(ADSControl::AdsSwitchedOff);
+        ASSERT_TRUE(adState().AdsSwitchedOff);
     }
     /// At most one network's banner is on screen (a live Kestro view counts as shown or loading).
     bool atMostOneBanner() const { return !(ads.zendra.bannerVisible && ads.kestro.liveBannerViews > 0); }
@@ -57,6 +52,7 @@ protected:
     Engine& engine() { return fixture->engine(); }
     LogCapture& log() { return fixture->log(); }
     PrefsStore& prefs() { return *engine().service<PrefsStore>(); }
+    AdManagerState& adState() { return *engine().service<AdManagerState>(); }
 
     /// Adds a manager and runs its creation step and first frame.
     ADSControl& startManager() {
@@ -79,13 +75,15 @@ protected:
         fixture->step(2);
     }
 
+    /// Refused at once by the address rule: no network traffic unless a test serves a page.
+    std::string switchPage = "http://switch.invalid/";
     RecordingAdNetworks ads; // outlives the fixture's engine
     std::unique_ptr<SceneFixture> fixture;
 };
 
 TEST_F(ADSControlTest, FirstFrameInitialisesBothNetworksLoadsEveryPlacementAndAsksForABanner) {
     ADSControl& m = startManager();
-    EXPECT_EQ(ADSControl::Instance, &m);
+    EXPECT_EQ(adState().Instance, &m);
     EXPECT_EQ(&m.gameObject().scene(), &engine().persistentScene());
     EXPECT_EQ(ads.zendra.calls,
               (std::vector<std::string>{"initialize 4871243 live", "load Android_Interstitial", "load Android_Rewarded",
@@ -115,7 +113,7 @@ TEST_F(ADSControlTest, AManagerInALaterSceneRemovesItselfAndTheFirstStaysInUse) 
     clearCalls();
     fixture->step(2);
 
-    EXPECT_EQ(ADSControl::Instance, &first);
+    EXPECT_EQ(adState().Instance, &first);
     GameObject* copyObject = fixture->find("Ads");
     ASSERT_NE(copyObject, nullptr);
     EXPECT_EQ(copyObject->getComponent<ADSControl>(), nullptr); // the behaviour went, its object stays
@@ -132,31 +130,47 @@ TEST_F(ADSControlTest, ALaterManagerReadsNoAnswerEvenOneThatIsThereAtOnce) {
     fixture->step();
     EXPECT_EQ(log().count(LogLevel::Info, refused), 1);
     // The flag belongs to the manager in use from here on.
-    ADSControl::AdsSwitchedOff = true;
+    adState().AdsSwitchedOff = true;
 
     const std::string scene = R"({"objects": [{"id": "ads", "name": "Ads", "components": [{"type": "ADSControl"}]}]})";
     ASSERT_TRUE(fixture->loadJson(scene, "LevelSelect"));
     fixture->step(3);
-    EXPECT_EQ(ADSControl::Instance, &first);
+    EXPECT_EQ(adState().Instance, &first);
     EXPECT_EQ(log().count(LogLevel::Info, refused), 1);
-    EXPECT_TRUE(ADSControl::AdsSwitchedOff);
+    EXPECT_TRUE(adState().AdsSwitchedOff);
 }
 
-TEST(ADSControlWithoutNetworksTest, AManagerInAnEngineWithoutAdNetworksRemovesItselfWithoutAFrameOfWork) {
-    LogCapture cap;
-    Engine engine;
-    ADSControl::registerType(engine.registry());
-    engine.activeScene().createObject("Ads").addComponent<ADSControl>();
-    engine.step(1.0f / 60.0f);
-    engine.step(1.0f / 60.0f);
-    EXPECT_EQ(
-        cap.count(LogLevel::Error,
-                  "ADSControl on 'Ads' has no ad networks (the AdNetworks service is missing); it removes itself"),
-        1);
-    EXPECT_EQ(ADSControl::Instance, nullptr);
-    GameObject* object = engine.activeScene().find("Ads");
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->getComponent<ADSControl>(), nullptr);
+TEST(ADSControlWithoutServicesTest, AManagerMissingTheAdNetworksOrTheAdStateRemovesItselfWithoutAFrameOfWork) {
+    struct Case {
+        bool networks;
+        bool state;
+        const char* error;
+    };
+    const Case cases[] = {
+        {false, true, "ADSControl on 'Ads' has no ad networks (the AdNetworks service is missing); it removes itself"},
+        {true, false, "ADSControl on 'Ads' has no ad state (the AdManagerState service is missing); it removes itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        RecordingAdNetworks ads; // outlives the engine
+        LogCapture cap;
+        Engine engine;
+        ADSControl::registerType(engine.registry());
+        if (c.networks) ads.install(engine);
+        AdManagerState* state = c.state ? &engine.addService(std::make_unique<AdManagerState>()) : nullptr;
+        engine.activeScene().createObject("Ads").addComponent<ADSControl>();
+        engine.step(1.0f / 60.0f);
+        engine.step(1.0f / 60.0f);
+        EXPECT_EQ(cap.count(LogLevel::Error, c.error), 1);
+        if (state) {
+            EXPECT_EQ(state->Instance, nullptr);
+        }
+        GameObject* object = engine.activeScene().find("Ads");
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getComponent<ADSControl>(), nullptr);
+        EXPECT_TRUE(ads.zendra.calls.empty());
+        EXPECT_TRUE(ads.kestro.calls.empty());
+    }
 }
 
 TEST_F(ADSControlTest, LoadFailuresAreRetriedAfterDoublingDelaysAndASuccessResetsThem) {
@@ -360,13 +374,13 @@ TEST_F(ADSControlTest, TheSwitchPageTurnsAdsOffOnlyForExactlyOff) {
     };
     for (const Case& c : cases) {
         LocalHttpServer server(c.reply);
-        ADSControl::SwitchPageOverride(server.url("/switch.txt"));
-        ADSControl::AdsSwitchedOff = c.flagBefore;
+        switchPage = server.url("/switch.txt");
         restart();
+        adState().AdsSwitchedOff = c.flagBefore;
         startManager();
         stepUntilFetched();
         EXPECT_EQ(server.requests(), 1) << c.reply.body;
-        EXPECT_EQ(ADSControl::AdsSwitchedOff, c.flagAfter) << c.reply.body;
+        EXPECT_EQ(adState().AdsSwitchedOff, c.flagAfter) << c.reply.body;
         EXPECT_EQ(log().count(LogLevel::Info, c.logged), 1) << c.reply.body;
         EXPECT_EQ(log().count(LogLevel::Info, "Break"), c.breaks ? 1 : 0) << c.reply.body;
         fixture.reset();
@@ -376,29 +390,29 @@ TEST_F(ADSControlTest, TheSwitchPageTurnsAdsOffOnlyForExactlyOff) {
 TEST_F(ADSControlTest, AnUnreachableOrOversizedSwitchPageLeavesAdsOn) {
     // Nothing listens: the connection error is logged and ads stay on.
     int port = LocalHttpServer::closedPort();
-    ADSControl::SwitchPageOverride("http://127.0.0.1:" + std::to_string(port) + "/");
-    ADSControl::AdsSwitchedOff = true;
+    switchPage = "http://127.0.0.1:" + std::to_string(port) + "/";
     restart();
+    adState().AdsSwitchedOff = true;
     startManager();
     stepUntilFetched();
-    EXPECT_FALSE(ADSControl::AdsSwitchedOff);
+    EXPECT_FALSE(adState().AdsSwitchedOff);
     EXPECT_TRUE(log().contains("Failed to connect to 127.0.0.1 port " + std::to_string(port)));
 
     // A 1 MiB page is cut off: a failed request, ads on.
     LocalHttpServer big(LocalHttpServer::Reply{200, "off" + std::string(1 << 20, ' '), {}, true, false});
-    ADSControl::SwitchPageOverride(big.url());
-    ADSControl::AdsSwitchedOff = true;
+    switchPage = big.url();
     restart();
+    adState().AdsSwitchedOff = true;
     startManager();
     stepUntilFetched();
-    EXPECT_FALSE(ADSControl::AdsSwitchedOff);
+    EXPECT_FALSE(adState().AdsSwitchedOff);
     EXPECT_TRUE(log().contains("cut off"));
     EXPECT_EQ(log().count("Break"), 0);
 }
 
 TEST_F(ADSControlTest, ASwitchPageThatNeverAnswersDoesNotHoldUpTheGame) {
     LocalHttpServer silent(LocalHttpServer::Reply{200, "off", {}, false, true});
-    ADSControl::SwitchPageOverride(silent.url());
+    switchPage = silent.url();
     restart();
     ADSControl& m = startManager();
     HttpClient& http = *engine().service<HttpClient>();
@@ -406,7 +420,7 @@ TEST_F(ADSControlTest, ASwitchPageThatNeverAnswersDoesNotHoldUpTheGame) {
     fixture->step(300);
     EXPECT_EQ(silent.requests(), 1);
     EXPECT_EQ(http.requestsInFlight(), 1u);
-    EXPECT_FALSE(ADSControl::AdsSwitchedOff);
+    EXPECT_FALSE(adState().AdsSwitchedOff);
     EXPECT_GE(engine().time().frameCount, 301u);
 
     // Ads go on meanwhile; the request ends with its manager.
@@ -415,15 +429,15 @@ TEST_F(ADSControlTest, ASwitchPageThatNeverAnswersDoesNotHoldUpTheGame) {
     engine().destroy(&m);
     fixture->step();
     EXPECT_EQ(http.requestsInFlight(), 0u);
-    EXPECT_EQ(ADSControl::Instance, nullptr);
+    EXPECT_EQ(adState().Instance, nullptr);
 }
 
 TEST_F(ADSControlTest, SwitchedOffStopsBannersAndTheirFallbackButNotTheRewardedAd) {
     // The page has said "off" (the flag outlives scene loads); this manager's page never answers.
     LocalHttpServer silent(LocalHttpServer::Reply{200, "", {}, false, true});
-    ADSControl::SwitchPageOverride(silent.url());
+    switchPage = silent.url();
     restart();
-    ADSControl::AdsSwitchedOff = true;
+    adState().AdsSwitchedOff = true;
     ADSControl& m = startManager();
     EXPECT_EQ(ads.zendra.count("loadBanner Banner_Android"), 0);
     EXPECT_EQ(ads.kestro.countStarting("createBannerView"), 0);
@@ -441,7 +455,7 @@ TEST_F(ADSControlTest, SwitchedOffStopsBannersAndTheirFallbackButNotTheRewardedA
 TEST_F(ADSControlTest, OffRemovesEveryBannerShownOrLoadingAndNoneIsAskedForAfter) {
     for (bool zendraShowing : {false, true}) {
         LocalHttpServer server(LocalHttpServer::Reply{200, "off"});
-        ADSControl::SwitchPageOverride(server.url("/switch.txt"));
+        switchPage = server.url("/switch.txt");
         restart();
         ADSControl& m = startManager(); // the Kestro view is loading: Zendra has no banner yet
         if (zendraShowing) {
@@ -466,7 +480,6 @@ TEST_F(ADSControlTest, OffRemovesEveryBannerShownOrLoadingAndNoneIsAskedForAfter
         EXPECT_EQ(ads.kestro.countStarting("createBannerView"), 0);
         EXPECT_EQ(ads.kestro.countStarting("banner.loadAd"), 0);
         fixture.reset();
-        ADSControl::AdsSwitchedOff = false;
     }
 }
 
@@ -487,15 +500,15 @@ TEST_F(ADSControlTest, TheZendraBannerReplacesTheKestroOneThatStoodInForIt) {
 }
 
 TEST_F(ADSControlTest, WithoutAConfiguredAddressNoPageIsAskedForAndAdsStayOn) {
-    ADSControl::SwitchPageOverride("");
-    ADSControl::AdsSwitchedOff = true;
+    switchPage = "";
     restart();
+    adState().AdsSwitchedOff = true;
     startManager();
     fixture->step(2);
     EXPECT_EQ(engine().service<HttpClient>()->requestsInFlight(), 0u);
     EXPECT_EQ(log().count(LogLevel::Info, "No switch page address is configured: ads stay on"), 1);
     EXPECT_FALSE(log().contains("refused"));
-    EXPECT_FALSE(ADSControl::AdsSwitchedOff);
+    EXPECT_FALSE(adState().AdsSwitchedOff);
 
     // The address comes from the ad settings file when the command line gives none.
     LocalHttpServer server(LocalHttpServer::Reply{200, "off"});
@@ -507,7 +520,7 @@ TEST_F(ADSControlTest, WithoutAConfiguredAddressNoPageIsAskedForAndAdsStayOn) {
     startManager();
     stepUntilFetched();
     EXPECT_EQ(server.requests(), 1);
-    EXPECT_TRUE(ADSControl::AdsSwitchedOff);
+    EXPECT_TRUE(adState().AdsSwitchedOff);
     std::remove(path.c_str());
 }
 
@@ -515,9 +528,10 @@ TEST_F(ADSControlTest, WithoutAConfiguredAddressNoPageIsAskedForAndAdsStayOn) {
 // minutes (each close asks for an interstitial) sees none in the first minute and then one per
 // three minutes, while the manager's no-fill retries keep the next one coming.
 TEST(ADSControlWithTheShippedNetworksTest, InterstitialsAskedForEveryTenSecondsShowAtMostOncePerThreeMinutes) {
-    ADSControl::AdsSwitchedOff = false;
-    ADSControl::SwitchPageOverride("");
-    SceneFixture fx([](Engine& e) { ADSControl::registerType(e.registry()); });
+    SceneFixture fx([](Engine& e) {
+        ADSControl::registerType(e.registry());
+        e.addService(std::make_unique<AdManagerState>());
+    });
     ADSControl& m = fx.engine().activeScene().createObject("Ads").addComponent<ADSControl>();
     StandInAds& screen = *fx.engine().service<AdNetworks>()->standIns();
     std::vector<double> opened, closed;
@@ -535,7 +549,6 @@ TEST(ADSControlWithTheShippedNetworksTest, InterstitialsAskedForEveryTenSecondsS
     EXPECT_GE(opened.front(), 60.0);
     for (size_t i = 1; i < opened.size(); ++i) EXPECT_GE(opened[i] - closed[i - 1], 180.0) << i;
     EXPECT_GE(fx.log().countContaining("Error loading Ad Unit: Android_Interstitial - NO_FILL"), 3);
-    ADSControl::SwitchPageOverride("http://switch.invalid/");
 }
 
 } // namespace

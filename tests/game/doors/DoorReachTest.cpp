@@ -34,7 +34,7 @@ const char* kHallScene = R"({"objects": [
 
 void registerTypes(Engine& engine) {
     sneak::testing::registerDoorTypes(engine);
-    registerDoorReach(engine.registry());
+    DoorReach::registerType(engine.registry());
 }
 
 struct DoorReachTest : ::testing::Test {

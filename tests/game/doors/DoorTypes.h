@@ -11,10 +11,10 @@
 namespace sneak::testing {
 
 inline void registerDoorTypes(Engine& engine) {
-    registerDoor(engine.registry());
-    registerDetection(engine.registry());
-    registerDoorControl(engine.registry());
-    registerAutoOpenDoor(engine.registry());
+    Door::registerType(engine.registry());
+    Detection::registerType(engine.registry());
+    DoorControl::registerType(engine.registry());
+    AutoOpenDoor::registerType(engine.registry());
     // The prompt template's label is localised.
     TranslateScript::registerType(engine.registry());
 }

@@ -11,6 +11,8 @@
 #include "game/PrefKeys.h"
 #include "tests/game/frontend/MenuFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -30,7 +32,7 @@ protected:
     /// The ad manager of the splash, kept across loads as in the game, then the menu.
     LevelSelect& enterMenuFromSplash() {
         enter("Splash");
-        EXPECT_NE(ADSControl::Instance, nullptr);
+        EXPECT_NE(adState().Instance, nullptr);
         return enterMenu();
     }
     void press(const std::string& button) { EXPECT_TRUE(on<Button>(button).press()) << button; }
@@ -243,12 +245,12 @@ TEST_F(LevelSelectTest, MovingBetweenScreensAsksTheAdManagerInOrder) {
     press("PlayButton");
     EXPECT_FALSE(m.MainMenuPanel->activeSelf());
     EXPECT_EQ(ads.zendra.calls, std::vector<std::string>{"hideBanner"});
-    EXPECT_EQ(ADSControl::Instance->BannerHidden, 1);
+    EXPECT_EQ(adState().Instance->BannerHidden, 1);
 
     fx->log().clear();
     press("BackButton");
     EXPECT_TRUE(m.MainMenuPanel->activeSelf());
-    EXPECT_EQ(ADSControl::Instance->BannerHidden, 0);
+    EXPECT_EQ(adState().Instance->BannerHidden, 0);
     // The interstitial is asked for before the banner.
     int interstitial = lineIndex("Showing Ad: Android_Interstitial");
     int banner = lineIndex("Loading banner ad.");
@@ -272,7 +274,7 @@ TEST_F(LevelSelectTest, MovingBetweenScreensAsksTheAdManagerInOrder) {
 
 TEST_F(LevelSelectTest, SwitchedOffTheMenuAsksForNoInterstitialButStillForTheBanner) {
     LevelSelect& m = enterMenuFromSplash();
-    ADSControl::AdsSwitchedOff = true;
+    adState().AdsSwitchedOff = true;
     ads.zendra.clear();
 
     m.OpenLevelSelect();
@@ -284,14 +286,14 @@ TEST_F(LevelSelectTest, SwitchedOffTheMenuAsksForNoInterstitialButStillForTheBan
     // Hiding goes on as before; the manager itself declines the banner while switched off (its
     // BannerHidden stays 1). The banner request order is checked with the switch on above.
     EXPECT_EQ(ads.zendra.count("hideBanner"), 2);
-    EXPECT_EQ(ADSControl::Instance->BannerHidden, 1);
+    EXPECT_EQ(adState().Instance->BannerHidden, 1);
     EXPECT_TRUE(m.MainMenuPanel->activeSelf());
     EXPECT_FALSE(m.SettingsPanel->activeSelf());
 }
 
 TEST_F(LevelSelectTest, WithoutAnAdManagerTheMenuStillWorksAndSaysSoOnce) {
     LevelSelect& m = enterMenu();
-    ASSERT_EQ(ADSControl::Instance, nullptr);
+    ASSERT_EQ(adState().Instance, nullptr);
     m.OpenLevelSelect();
     m.GoToMainMenu();
     m.OpenSettings();

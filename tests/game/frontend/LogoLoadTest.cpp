@@ -26,8 +26,8 @@ TEST_F(LogoLoadTest, TheSplashLoadsTheMenuAfterTwoAndAHalfSecondsAndNotBefore) {
     ASSERT_EQ(engine().activeScene().name(), "LevelSelect");
 
     // The ad manager made on the splash lives on into the menu.
-    ASSERT_NE(ADSControl::Instance, nullptr);
-    EXPECT_EQ(&ADSControl::Instance->gameObject().scene(), &engine().persistentScene());
+    ASSERT_NE(adState().Instance, nullptr);
+    EXPECT_EQ(&adState().Instance->gameObject().scene(), &engine().persistentScene());
     GameObject* menu = fx->find("LevelSelect");
     ASSERT_NE(menu, nullptr);
     EXPECT_NE(menu->getComponent<LevelSelect>()->menuMusic(), nullptr); // its first frame ran

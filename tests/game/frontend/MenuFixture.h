@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
 #include "game/register.h"
 #include "tests/support/RecordingAdNetworks.h"
 #include "tests/support/SceneFixture.h"
@@ -18,12 +19,7 @@ namespace sneak::testing {
 
 class MenuFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ADSControl::AdsSwitchedOff = false;
-        // Refused at once by the address rule: the switch page never answers, ads stay on.
-        ADSControl::SwitchPageOverride("http://switch.invalid/");
-        restart();
-    }
+    void SetUp() override { restart(); }
     /// A fresh engine with empty preferences (the old one goes first: log captures nest).
     void restart() {
         fx.reset();
@@ -31,16 +27,16 @@ protected:
         ads.kestro.clear();
         fx = std::make_unique<SceneFixture>([this](Engine& e) {
             registerGameTypes(e.registry());
+            // Refused at once by the address rule: the switch page never answers, ads stay on.
+            installGameServices(e, "http://switch.invalid/");
             ads.install(e);
         });
     }
-    void TearDown() override {
-        fx.reset();
-        ADSControl::AdsSwitchedOff = false;
-    }
+    void TearDown() override { fx.reset(); }
 
     Engine& engine() { return fx->engine(); }
     PrefsStore& prefs() { return *engine().service<PrefsStore>(); }
+    AdManagerState& adState() { return *engine().service<AdManagerState>(); }
 
     /// Loads a scene of the game's list and runs its first frame.
     void enter(const std::string& scene) {

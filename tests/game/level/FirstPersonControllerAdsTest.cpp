@@ -11,7 +11,7 @@ TEST_F(FirstPersonControllerTest, ATenMinuteLevelAsksForAnInterstitialAt80And320
     fx->frameTime = 0.05f;
     ASSERT_TRUE(fx->loadLevel(3));
     EXPECT_EQ(ads.zendra.count("hideBanner"), 1);
-    EXPECT_EQ(ADSControl::Instance->BannerHidden, 1);
+    EXPECT_EQ(adState().Instance->BannerHidden, 1);
 
     struct Mark {
         double at;
@@ -45,12 +45,10 @@ TEST_F(FirstPersonControllerTest, ThirtySecondsOnTheTaskPanelMoveTheFirstInterst
 TEST_F(FirstPersonControllerTest, TheRemoteSwitchStopsEveryInterstitialButNotTheRewardedAd) {
     for (bool switchedOff : {false, true}) {
         SCOPED_TRACE(switchedOff ? "switched off" : "ads on");
-        ADSControl::AdsSwitchedOff = false;
-        fx.reset();
-        fx = std::make_unique<LevelFixture>([this](Engine& e) { ads.install(e); });
+        restart();
         startAdManager();
         ASSERT_TRUE(fx->loadLevel(2));
-        ADSControl::AdsSwitchedOff = switchedOff;
+        adState().AdsSwitchedOff = switchedOff;
         const int each = switchedOff ? 0 : 1;
 
         player().OpenTasks();
@@ -67,17 +65,17 @@ TEST_F(FirstPersonControllerTest, TheRemoteSwitchStopsEveryInterstitialButNotThe
         fx->step();
         ASSERT_EQ(fx->engine().activeScene().name(), "3");
 
-        EXPECT_EQ(ADSControl::Instance->BannerHidden, 1);
+        EXPECT_EQ(adState().Instance->BannerHidden, 1);
         player().GoToMenu();
         EXPECT_EQ(interstitials(), 4 * each);
         // The manager itself keeps the banner off while switched off; otherwise it comes back.
-        EXPECT_EQ(ADSControl::Instance->BannerHidden, switchedOff ? 1 : 0);
+        EXPECT_EQ(adState().Instance->BannerHidden, switchedOff ? 1 : 0);
         EXPECT_EQ(rewardedAds(), 1);
     }
 }
 
 TEST_F(FirstPersonControllerTest, WithoutAnAdManagerALevelSaysSoOnceAndAsksForNothing) {
-    ASSERT_EQ(ADSControl::Instance, nullptr);
+    ASSERT_EQ(adState().Instance, nullptr);
     fx->frameTime = 0.05f;
     ASSERT_TRUE(fx->loadLevel(7));
     player().OpenTasks();

@@ -3,6 +3,8 @@
 // networks replaced by recording fakes.
 
 #include "game/ads/ADSControl.h"
+#include "game/ads/AdManagerState.h"
+#include "game/register.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/support/RecordingAdNetworks.h"
 
@@ -14,16 +16,19 @@ namespace sneak::testing {
 
 class FirstPersonControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ADSControl::AdsSwitchedOff = false;
-        // Refused at once by the address rule: the switch page never reaches the network.
-        ADSControl::SwitchPageOverride("http://switch.invalid/");
-        fx = std::make_unique<LevelFixture>([this](Engine& e) { ads.install(e); });
-    }
-    void TearDown() override {
+    void SetUp() override { restart(); }
+    void TearDown() override { fx.reset(); }
+
+    /// A fresh level fixture (the old one goes first: log captures nest).
+    void restart() {
         fx.reset();
-        ADSControl::AdsSwitchedOff = false;
+        fx = std::make_unique<LevelFixture>([this](Engine& e) {
+            // Refused at once by the address rule: the switch page never reaches the network.
+            installGameServices(e, "http://switch.invalid/");
+            ads.install(e);
+        });
     }
+    AdManagerState& adState() { return *fx->engine().service<AdManagerState>(); }
 
     /// Starts an ad manager the way the game does: in a scene before the levels, which it
     /// outlives.
@@ -33,7 +38,7 @@ protected:
                 .loadSceneFromJson(R"({"objects": [{"name": "Ads", "components": [{"type": "ADSControl"}]}]})", "Boot")
                 .ok());
         fx->step();
-        ASSERT_NE(ADSControl::Instance, nullptr);
+        ASSERT_NE(adState().Instance, nullptr);
         ads.zendra.clear();
         ads.kestro.clear();
     }

@@ -16,42 +16,13 @@ namespace {
 
 const char* kCaughtLine = "NeighborAI on 'Neighbour': caught the player";
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-
 /// Scene edits, applied before the room loads.
-struct Edit {
-    static void place(json& scene, const std::string& id, Vec3 position, float yaw = 0.0f) {
-        json& o = NeighbourRoom::object(scene, id);
-        o["transform"]["position"] = vec(position);
-        o["transform"]["rotation"] = vec(Vec3(0.0f, yaw, 0.0f));
-    }
+struct Edit : sneak::testing::RoomEdit {
     static json& ai(json& scene) { return NeighbourRoom::object(scene, "neighbour")["overrides"][0]["settings"]; }
     static void waypoints(json& scene, std::vector<std::string> ids) {
         json list = json::array();
         for (auto& id : ids) list.push_back("#" + id);
         ai(scene)["Waypoints"] = list;
-    }
-    static void box(json& scene, const std::string& id, Vec3 position, Vec3 size) {
-        scene["objects"].push_back({{"id", id},
-                                    {"name", id},
-                                    {"transform", {{"position", vec(position)}}},
-                                    {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
-    }
-    /// Shuts the player in the north-west corner behind two full-height walls: every ray to
-    /// him meets a wall.
-    static void hidePlayer(json& scene) {
-        place(scene, "player", Vec3(-9.3f, 0.45f, 9.3f));
-        box(scene, "boothEast", Vec3(-8.5f, 1.5f, 9.1f), Vec3(0.2f, 3.0f, 2.0f));
-        box(scene, "boothSouth", Vec3(-9.3f, 1.5f, 8.5f), Vec3(1.8f, 3.0f, 0.2f));
-    }
-    /// A knee-high fence around the player at `at`: the neighbour sees over it but cannot
-    /// reach him.
-    static void penPlayer(json& scene, Vec3 at) {
-        place(scene, "player", Vec3(at.x, 0.45f, at.z));
-        for (int side = -1; side <= 1; side += 2) {
-            box(scene, "penX" + std::to_string(side), Vec3(at.x + 1.1f * side, 0.3f, at.z), Vec3(0.2f, 0.6f, 2.4f));
-            box(scene, "penZ" + std::to_string(side), Vec3(at.x, 0.3f, at.z + 1.1f * side), Vec3(2.4f, 0.6f, 0.2f));
-        }
     }
 };
 

@@ -12,26 +12,10 @@
 using namespace sneak;
 using nlohmann::json;
 using sneak::testing::NeighbourRoom;
-
-namespace {
-
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-
-void box(json& scene, const std::string& id, Vec3 position, Vec3 size) {
-    scene["objects"].push_back({{"id", id},
-                                {"name", id},
-                                {"transform", {{"position", vec(position)}}},
-                                {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
-}
-
-} // namespace
+using sneak::testing::RoomEdit;
 
 TEST(NeighbourFootstepTest, APlayingStepIsNeverCutOffByTheNext) {
-    NeighbourRoom room([](json& s) {
-        NeighbourRoom::object(s, "player")["transform"]["position"] = vec(Vec3(-9.3f, 0.45f, 9.3f));
-        box(s, "boothEast", Vec3(-8.5f, 1.5f, 9.1f), Vec3(0.2f, 3.0f, 2.0f));
-        box(s, "boothSouth", Vec3(-9.3f, 1.5f, 8.5f), Vec3(1.8f, 3.0f, 0.2f));
-    });
+    NeighbourRoom room([](json& s) { RoomEdit::hidePlayer(s); });
     ASSERT_TRUE(room.loaded());
     constexpr float kStep = 0.5f;
     room.ai->FootstepClip = sneak::testing::silentClip("Step", kStep);

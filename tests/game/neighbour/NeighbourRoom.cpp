@@ -29,6 +29,40 @@ nlohmann::json readRoom() {
 
 } // namespace
 
+nlohmann::json RoomEdit::vec(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+void RoomEdit::place(nlohmann::json& scene, const std::string& id, Vec3 position, float yaw) {
+    nlohmann::json& o = NeighbourRoom::object(scene, id);
+    o["transform"]["position"] = vec(position);
+    o["transform"]["rotation"] = vec(Vec3(0.0f, yaw, 0.0f));
+}
+
+void RoomEdit::box(nlohmann::json& scene, const std::string& id, Vec3 position, Vec3 size) {
+    scene["objects"].push_back(
+        {{"id", id},
+         {"name", id},
+         {"transform", {{"position", vec(position)}}},
+         {"components", nlohmann::json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
+}
+
+void RoomEdit::hidePlayer(nlohmann::json& scene) {
+    place(scene, "player", kBooth);
+    box(scene, "boothEast", Vec3(-8.5f, 1.5f, 9.1f), Vec3(0.2f, 3.0f, 2.0f));
+    box(scene, "boothSouth", Vec3(-9.3f, 1.5f, 8.5f), Vec3(1.8f, 3.0f, 0.2f));
+}
+
+void RoomEdit::pen(nlohmann::json& scene, Vec3 at) {
+    for (int side = -1; side <= 1; side += 2) {
+        box(scene, "penX" + std::to_string(side), Vec3(at.x + 1.1f * side, 0.3f, at.z), Vec3(0.2f, 0.6f, 2.4f));
+        box(scene, "penZ" + std::to_string(side), Vec3(at.x, 0.3f, at.z + 1.1f * side), Vec3(2.4f, 0.6f, 0.2f));
+    }
+}
+
+void RoomEdit::penPlayer(nlohmann::json& scene, Vec3 at) {
+    place(scene, "player", Vec3(at.x, 0.45f, at.z));
+    pen(scene, at);
+}
+
 nlohmann::json& NeighbourRoom::object(nlohmann::json& scene, const std::string& id) {
     for (auto& o : scene["objects"])
         if (o.value("id", std::string()) == id) return o;

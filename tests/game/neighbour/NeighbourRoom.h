@@ -18,6 +18,23 @@
 
 namespace sneak::testing {
 
+/// Edits of the room's scene for NeighbourRoom's `edit`, made before it loads.
+struct RoomEdit {
+    static nlohmann::json vec(Vec3 v);
+    /// Puts the object with id `id` at `position`, turned `yaw` degrees about +y.
+    static void place(nlohmann::json& scene, const std::string& id, Vec3 position, float yaw = 0.0f);
+    /// Adds an object with a box collider of `size` at `position`.
+    static void box(nlohmann::json& scene, const std::string& id, Vec3 position, Vec3 size);
+    /// Where hidePlayer puts him: in the north-west corner behind two full-height walls.
+    inline static const Vec3 kBooth{-9.3f, 0.45f, 9.3f};
+    /// Shuts the player in the booth: every ray to him meets a wall.
+    static void hidePlayer(nlohmann::json& scene);
+    /// A knee-high fence around `at`: the neighbour sees over it but cannot reach inside.
+    static void pen(nlohmann::json& scene, Vec3 at);
+    /// The player at `at`, inside a pen.
+    static void penPlayer(nlohmann::json& scene, Vec3 at);
+};
+
 class NeighbourRoom {
 public:
     /// `edit` may change the scene before it loads (positions, waypoints, settings).

@@ -10,20 +10,11 @@
 using namespace sneak;
 using nlohmann::json;
 using sneak::testing::NeighbourRoom;
+using sneak::testing::RoomEdit;
 
 namespace {
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-
-void box(json& scene, const std::string& id, Vec3 position, Vec3 size) {
-    scene["objects"].push_back({{"id", id},
-                                {"name", id},
-                                {"transform", {{"position", vec(position)}}},
-                                {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}}})}});
-}
-
-const Vec3 kBooth(-9.3f, 0.45f, 9.3f); // behind two full-height walls in the north-west corner
-const Vec3 kPen(-3.0f, 0.45f, -7.0f);  // 4 m ahead of his first waypoint, behind a knee-high fence
+const Vec3 kPen(-3.0f, 0.45f, -7.0f); // 4 m ahead of his first waypoint, behind a knee-high fence
 
 } // namespace
 
@@ -34,13 +25,8 @@ TEST(PatrolReturnTest, AfterTheAlertHeWalksOnToTheNextWaypointAtPatrolSpeed) {
         neighbour["overrides"][0]["settings"]["SightRange"] = 30.0;
         // An agent speed of its own, so setting the patrol speed shows.
         neighbour["overrides"].push_back({{"component", "NavMeshAgent"}, {"settings", {{"speed", 3.0}}}});
-        NeighbourRoom::object(s, "player")["transform"]["position"] = vec(kBooth);
-        box(s, "boothEast", Vec3(-8.5f, 1.5f, 9.1f), Vec3(0.2f, 3.0f, 2.0f));
-        box(s, "boothSouth", Vec3(-9.3f, 1.5f, 8.5f), Vec3(1.8f, 3.0f, 0.2f));
-        for (int side = -1; side <= 1; side += 2) {
-            box(s, "penX" + std::to_string(side), Vec3(kPen.x + 1.1f * side, 0.3f, kPen.z), Vec3(0.2f, 0.6f, 2.4f));
-            box(s, "penZ" + std::to_string(side), Vec3(kPen.x, 0.3f, kPen.z + 1.1f * side), Vec3(2.4f, 0.6f, 0.2f));
-        }
+        RoomEdit::hidePlayer(s);
+        RoomEdit::pen(s, kPen);
     });
     ASSERT_TRUE(room.loaded());
     ASSERT_FLOAT_EQ(room.agent->speed(), 3.0f);
@@ -63,7 +49,7 @@ TEST(PatrolReturnTest, AfterTheAlertHeWalksOnToTheNextWaypointAtPatrolSpeed) {
     // Back into the booth just before the alert ends.
     while (room.fx.engine().time().time < sightedAt + 12.5) room.fx.step();
     ASSERT_TRUE(room.ai->alerted());
-    room.placePlayer(kBooth);
+    room.placePlayer(RoomEdit::kBooth);
     ASSERT_TRUE(room.fx.stepUntil([&] { return !room.ai->alerted(); }, 60));
     // The alert ended after his update; the next one sees only the booth's wall.
     room.fx.step();

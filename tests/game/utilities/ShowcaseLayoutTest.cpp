@@ -1,9 +1,12 @@
 // Where the showcase puts each of its twelve models, and what its on-screen controls are.
+#include "engine/core/TemplateLibrary.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UISystem.h"
 #include "game/register.h"
 #include "game/utilities/demo_scene_control.h"
 #include "tests/support/SceneFixture.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
+#include "engine/core/TemplateLibrary.h"
 #include "game/register.h"
 #include "game/utilities/demo_scene_control.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/SceneFixture.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

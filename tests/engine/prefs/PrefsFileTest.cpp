@@ -1,64 +1,63 @@
-// The preference file against one bad byte, odd things in its place and saves that fail: good
-// values are never thrown away with a bad one, nothing is overwritten without a kept copy, and
-// every failure is logged.
+// The file: good values are never thrown away with a bad one, nothing is overwritten without a
+// kept copy, odd things in the file's place are left alone, and a save that fails at quit is
+// kept for the next start.
+
+#include "tests/engine/prefs/PrefsFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/PrefsStore.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <vector>
-#include <unistd.h>
 
 namespace sneak {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PrefsHardeningTest : ::testing::Test {
-    fs::path dir;
-    std::string savedTmp;
-    PrefsHardeningTest() {
-        dir = fs::temp_directory_path() / ("sneak-prefs-hard-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "tmp");
-        // Snapshots kept in the temporary folder land in the test's own folder.
-        if (const char* t = std::getenv("TMPDIR")) savedTmp = t;
-        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+TEST_F(PrefsTest, ATruncatedFileNeverInventsValues) {
+    std::string full;
+    {
+        PrefsStore prefs(file("source.json"));
+        prefs.setInt("First", 1);
+        prefs.setInt("CompletedLevels", 5);
+        prefs.setFloat("Music", 0.75f);
+        prefs.setInt("Language", 3);
     }
-    ~PrefsHardeningTest() override {
-        if (savedTmp.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", savedTmp.c_str(), 1);
-        std::error_code ec;
-        for (auto& e : fs::recursive_directory_iterator(dir, ec)) fs::permissions(e.path(), fs::perms::owner_all, ec);
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
+    full = read(file("source.json"));
+    ASSERT_GT(full.size(), 20u);
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        std::string path = file("cut.json");
+        write(path, full.substr(0, cut));
+        LogCapture log;
+        PrefsStore prefs(path);
+        // A cut file is either rejected whole, or (cut only in the trailing newline) complete.
+        bool complete = prefs.getInt("CompletedLevels") == 5;
+        if (complete) {
+            EXPECT_EQ(prefs.getInt("Language"), 3) << cut;
+            EXPECT_EQ(prefs.getFloat("Music"), 0.75f) << cut;
+        } else {
+            EXPECT_EQ(prefs.getInt("CompletedLevels"), 0) << cut;
+            EXPECT_EQ(prefs.getInt("First"), 0) << cut;
+            EXPECT_EQ(prefs.getInt("Language"), 0) << cut;
+            EXPECT_FALSE(prefs.hasKey("Music")) << cut;
+        }
+        fs::remove(path + ".corrupt");
     }
-    std::string file(const std::string& name = "prefs.json") const { return (dir / name).string(); }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string prefsFile(const std::string& values, const std::string& extra = "") {
-        return R"({"sneak-preferences": 1, )" + extra + R"("values": {)" + values + "}}";
-    }
-};
+}
 
-TEST_F(PrefsHardeningTest, OneBadEntryDropsThatKeyAloneAndTheFileIsKeptAsideFirst) {
+TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndTheGameStartsEmpty) {
+    write(file(), "{\"sneak-preferences\": 1, \"values\": {\"CompletedLevels\": {\"int\": \"x\"}}}");
+    LogCapture log;
+    PrefsStore prefs(file());
+    EXPECT_EQ(prefs.getInt("CompletedLevels"), 0);
+    EXPECT_TRUE(fs::exists(file() + ".corrupt"));
+    EXPECT_EQ(log.countContaining("are corrupt"), 1);
+}
+
+TEST_F(PrefsTest, OneBadEntryDropsThatKeyAloneAndTheFileIsKeptAsideFirst) {
     const std::string good = R"("CompletedLevels": {"int": 7}, "Music": {"float": 0.25}, )";
     struct Case {
         const char* what;
@@ -100,7 +99,42 @@ TEST_F(PrefsHardeningTest, OneBadEntryDropsThatKeyAloneAndTheFileIsKeptAsideFirs
     }
 }
 
-TEST_F(PrefsHardeningTest, KeptCopiesNeverOverwriteEachOther) {
+TEST_F(PrefsTest, AFileOfAnUnknownVersionOrOverTheBudgetIsKeptAsideAndAFreshOneSaved) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a version this game does not know", R"({"sneak-preferences": 2, "values": {"CompletedLevels": {"int": 3}}})",
+         "unknown format version 2"},
+        {"no version at all", R"({"values": {"CompletedLevels": {"int": 3}}})", "no \"sneak-preferences\" version"},
+        // A file grown past the budget is not read, but it is not left in the way either.
+        {"a file over the 1 MiB budget", prefsFile(R"("CompletedLevels": {"int": 3})") + std::string(1u << 20, ' '),
+         "kept aside as"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "prefs.json");
+        fs::remove_all(dir / "prefs.json.corrupt");
+        write(file(), c.text);
+        {
+            LogCapture log;
+            PrefsStore prefs(file());
+            EXPECT_TRUE(prefs.backedByFile());
+            EXPECT_EQ(log.countContaining(c.logged), 1);
+            prefs.setInt("Language", 2);
+            ASSERT_TRUE(prefs.flushAndWait());
+        }
+        EXPECT_EQ(read(file() + ".corrupt"), c.text) << "the file kept aside unchanged";
+        LogCapture log;
+        PrefsStore again(file());
+        EXPECT_EQ(again.getInt("Language"), 2);
+        EXPECT_FALSE(log.contains("corrupt")) << "the next start reads a clean file";
+    }
+}
+
+TEST_F(PrefsTest, KeptCopiesNeverOverwriteEachOther) {
     write(file(), "first broken");
     { PrefsStore prefs(file()); }
     write(file(), "second broken");
@@ -111,7 +145,7 @@ TEST_F(PrefsHardeningTest, KeptCopiesNeverOverwriteEachOther) {
     EXPECT_TRUE(log.contains("kept aside as '" + file() + ".corrupt.2'"));
 }
 
-TEST_F(PrefsHardeningTest, AFileThatCannotBeKeptAsideIsNeitherCalledKeptNorReplaced) {
+TEST_F(PrefsTest, AFileThatCannotBeKeptAsideIsNeitherCalledKeptNorReplaced) {
     write(file(), "broken");
     // The copy's name is taken by a folder a link or a copy cannot replace, a thousand times over.
     fs::create_directories(dir / "prefs.json.corrupt");
@@ -128,7 +162,7 @@ TEST_F(PrefsHardeningTest, AFileThatCannotBeKeptAsideIsNeitherCalledKeptNorRepla
     EXPECT_EQ(read(file()), "broken");
 }
 
-TEST_F(PrefsHardeningTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStoreRunsInMemory) {
+TEST_F(PrefsTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStoreRunsInMemory) {
     const std::string fifo = file("pipe.json");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     fs::create_directories(dir / "folder.json");
@@ -167,7 +201,7 @@ TEST_F(PrefsHardeningTest, AFolderPipeOrDeviceInTheFilesPlaceIsRefusedAndTheStor
     }
 }
 
-TEST_F(PrefsHardeningTest, TheWriteGoesToTheFileBehindASymlink) {
+TEST_F(PrefsTest, TheWriteGoesToTheFileBehindASymlink) {
     fs::create_directories(dir / "real");
     write(file("real/prefs.json"), prefsFile(R"("CompletedLevels": {"int": 2})"));
     fs::create_symlink("real/prefs.json", dir / "prefs.json");
@@ -178,13 +212,13 @@ TEST_F(PrefsHardeningTest, TheWriteGoesToTheFileBehindASymlink) {
         ASSERT_TRUE(prefs.flushAndWait());
     }
     EXPECT_TRUE(fs::is_symlink(dir / "prefs.json"));
-    PrefsStore::Map values;
+    PrefsFile::Map values;
     std::string error;
-    ASSERT_TRUE(PrefsStore::parse(read(file("real/prefs.json")), values, error)) << error;
+    ASSERT_TRUE(PrefsFile::parse(read(file("real/prefs.json")), values, error)) << error;
     EXPECT_EQ(values["CompletedLevels"].i, 6);
 }
 
-TEST_F(PrefsHardeningTest, AReadOnlyFileIsNotReplacedAndTheFailedSaveIsRetriedAtTheNextStart) {
+TEST_F(PrefsTest, AReadOnlyFileIsNotReplacedAndTheFailedSaveIsRetriedAtTheNextStart) {
     const std::string original = prefsFile(R"("CompletedLevels": {"int": 2})");
     write(file(), original);
     fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -211,13 +245,13 @@ TEST_F(PrefsHardeningTest, AReadOnlyFileIsNotReplacedAndTheFailedSaveIsRetriedAt
         EXPECT_TRUE(log.contains("a previous run could not save"));
     }
     EXPECT_FALSE(fs::exists(file() + ".unsaved")) << "the kept copy is gone once saved";
-    PrefsStore::Map values;
+    PrefsFile::Map values;
     std::string error;
-    ASSERT_TRUE(PrefsStore::parse(read(file()), values, error)) << error;
+    ASSERT_TRUE(PrefsFile::parse(read(file()), values, error)) << error;
     EXPECT_EQ(values["CompletedLevels"].i, 5);
 }
 
-TEST_F(PrefsHardeningTest, ASaveThatFailsAtQuitInAMissingFolderIsKeptForTheNextStart) {
+TEST_F(PrefsTest, ASaveThatFailsAtQuitInAMissingFolderIsKeptForTheNextStart) {
     const std::string path = (dir / "later" / "prefs.json").string();
     {
         LogCapture log;
@@ -239,45 +273,10 @@ TEST_F(PrefsHardeningTest, ASaveThatFailsAtQuitInAMissingFolderIsKeptForTheNextS
     EXPECT_EQ(reread.getInt("CompletedLevels"), 4);
 }
 
-TEST_F(PrefsHardeningTest, AFileOfAnUnknownVersionOrOverTheBudgetIsKeptAsideAndAFreshOneSaved) {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"a version this game does not know", R"({"sneak-preferences": 2, "values": {"CompletedLevels": {"int": 3}}})",
-         "unknown format version 2"},
-        {"no version at all", R"({"values": {"CompletedLevels": {"int": 3}}})", "no \"sneak-preferences\" version"},
-        // A file grown past the budget is not read, but it is not left in the way either.
-        {"a file over the 1 MiB budget", prefsFile(R"("CompletedLevels": {"int": 3})") + std::string(1u << 20, ' '),
-         "kept aside as"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(dir / "prefs.json");
-        fs::remove_all(dir / "prefs.json.corrupt");
-        write(file(), c.text);
-        {
-            LogCapture log;
-            PrefsStore prefs(file());
-            EXPECT_TRUE(prefs.backedByFile());
-            EXPECT_EQ(log.countContaining(c.logged), 1);
-            prefs.setInt("Language", 2);
-            ASSERT_TRUE(prefs.flushAndWait());
-        }
-        EXPECT_EQ(read(file() + ".corrupt"), c.text) << "the file kept aside unchanged";
-        LogCapture log;
-        PrefsStore again(file());
-        EXPECT_EQ(again.getInt("Language"), 2);
-        EXPECT_FALSE(log.contains("corrupt")) << "the next start reads a clean file";
-    }
-}
-
-TEST_F(PrefsHardeningTest, AnUnsavedCopyIsTakenOnlyFromAFileThisUserOwns) {
+TEST_F(PrefsTest, AnUnsavedCopyIsTakenOnlyFromAFileThisUserOwns) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file another user owns";
     const std::string planted = prefsFile(R"("CompletedLevels": {"int": 10})");
-    PrefsStore probe(file());
+    PrefsFile probe(file());
     for (const std::string& copy : probe.unsavedCopyPaths()) {
         SCOPED_TRACE(copy);
         write(copy, planted);
@@ -295,7 +294,7 @@ TEST_F(PrefsHardeningTest, AnUnsavedCopyIsTakenOnlyFromAFileThisUserOwns) {
     }
 }
 
-TEST_F(PrefsHardeningTest, AnUnsavedCopyStaysUntilASaveSucceedsAndGoesOnceOneDoes) {
+TEST_F(PrefsTest, AnUnsavedCopyStaysUntilASaveSucceedsAndGoesOnceOneDoes) {
     const std::string copy = file() + ".unsaved";
     write(file(), prefsFile(R"("CompletedLevels": {"int": 2})"));
     write(copy, prefsFile(R"("CompletedLevels": {"int": 5})"));
@@ -315,25 +314,5 @@ TEST_F(PrefsHardeningTest, AnUnsavedCopyStaysUntilASaveSucceedsAndGoesOnceOneDoe
     EXPECT_EQ(again.getInt("CompletedLevels"), 5);
     EXPECT_EQ(again.getInt("Language"), 3);
 }
-
-TEST_F(PrefsHardeningTest, WhatOthersPlantBesideTheFileIsNeverWrittenThroughOrWaitedOn) {
-    // Another user's file, and a link to it and a pipe where a writer might put its temporary file.
-    const std::string victim = file("victim.txt");
-    write(victim, "theirs");
-    fs::create_symlink(victim, dir / "prefs.json.tmp");
-    ASSERT_EQ(::mkfifo(file("prefs.json.tmp.000000").c_str(), 0644), 0);
-    {
-        PrefsStore prefs(file());
-        prefs.setInt("CompletedLevels", 4);
-        ASSERT_TRUE(prefs.flushAndWait());
-        prefs.setInt("CompletedLevels", 5);
-    } // and once more at quit
-    EXPECT_EQ(read(victim), "theirs");
-    EXPECT_TRUE(fs::is_symlink(dir / "prefs.json.tmp"));
-    EXPECT_TRUE(fs::is_fifo(file("prefs.json.tmp.000000")));
-    PrefsStore again(file());
-    EXPECT_EQ(again.getInt("CompletedLevels"), 5);
-}
-
 } // namespace
 } // namespace sneak

@@ -6,17 +6,21 @@
 # time, in which the level has restarted and the sanitizers' quarantine of freed memory has
 # filled): the least-squares growth of /proc VmRSS from then on under 1 MiB per hour of game time.
 #
-#   bench/soak.sh [BUILD_DIR]           BUILD_DIR defaults to build/asan (make asan builds it)
+#   tests/hardening/soak.sh [BUILD_DIR]   BUILD_DIR defaults to build/asan (make asan builds it)
+#
+# ctest runs it once per level (Soak.Level1PlaysAnHourWithoutReportsOrGrowth ...), in `make test` and
+# under the sanitizers in `make asan`.
 #
 # Settings (environment):
 #   SECONDS_PER_LEVEL=3600   game time per level
 #   SCENES="1 2"             levels (default: the levels of the scene list)
 #   MAX_GROWTH_KIB=1024      allowed growth per hour of game time
 #   SOAK=...                 the driver (default BUILD_DIR/tests/hardening/sneak_soak)
-# Writes each level's log and memory samples under build/soak/ and prints one line per level.
+#   OUT=...                  where each level's log and memory samples go (default BUILD_DIR/soak)
+# Prints one line per level.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/asan}
 SOAK=${SOAK:-$build/tests/hardening/sneak_soak}
 SECONDS_PER_LEVEL=${SECONDS_PER_LEVEL:-3600}
@@ -25,7 +29,7 @@ MAX_GROWTH_KIB=${MAX_GROWTH_KIB:-1024}
 if [[ -z ${SCENES:-} ]]; then
   SCENES=$(grep -o '"[0-9]\{1,2\}"' "$root/data/scenes/list.json" | tr -d '"' | tr '\n' ' ')
 fi
-out=$root/build/soak
+out=${OUT:-$build/soak}
 mkdir -p "$out"
 
 # A small quarantine, so that freed memory held back by AddressSanitizer does not pass for growth;

@@ -5,7 +5,9 @@
 # with a read-only and with a full preference folder: the failed write must be logged and the run
 # must go on to its end.
 #
-#   bench/crash_safety.sh [BUILD_DIR]        BUILD_DIR defaults to build/release
+#   tests/hardening/crash_safety.sh [BUILD_DIR]   BUILD_DIR defaults to build/release
+#
+# ctest runs it with 30 kills as CrashSafety.ProgressSurvivesKillsAndUnwritableFolders.
 #
 # Settings (environment):
 #   COUNT=200        kills
@@ -17,7 +19,7 @@
 # Prints one line per kill and a summary; exits 1 on the first broken file.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 SNEAK=${SNEAK:-$build/sneak}
 PREFS_TOOL=${PREFS_TOOL:-$build/tests/hardening/sneak_prefs_tool}

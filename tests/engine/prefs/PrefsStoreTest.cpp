@@ -1,49 +1,14 @@
+// The store: values in memory, when they are handed to the writer, and a save that fails.
+
+#include "tests/engine/prefs/PrefsFixture.h"
+
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
-using namespace sneak;
-namespace fs = std::filesystem;
-
+namespace sneak {
 namespace {
 
-struct PrefsTest : ::testing::Test {
-    fs::path dir;
-    PrefsTest() {
-        dir = fs::temp_directory_path() / ("sneak-prefs-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // A save that fails at quit keeps its snapshot in the temporary folder: the test's own.
-        ::setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~PrefsTest() override {
-        ::unsetenv("TMPDIR");
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
-    }
-    std::string file(const char* name = "prefs.json") const { return (dir / name).string(); }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void write(const std::string& path, const std::string& text) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
-};
-
-} // namespace
+namespace fs = std::filesystem;
 
 TEST_F(PrefsTest, AbsentKeysReadZeroAndTypesDoNotMix) {
     PrefsStore prefs;
@@ -107,46 +72,6 @@ TEST_F(PrefsTest, WritesAtMostOnceASecondWhileDirty) {
     EXPECT_EQ(prefs.writesCompleted(), writes + 1);
 }
 
-TEST_F(PrefsTest, ATruncatedFileNeverInventsValues) {
-    std::string full;
-    {
-        PrefsStore prefs(file("source.json"));
-        prefs.setInt("First", 1);
-        prefs.setInt("CompletedLevels", 5);
-        prefs.setFloat("Music", 0.75f);
-        prefs.setInt("Language", 3);
-    }
-    full = read(file("source.json"));
-    ASSERT_GT(full.size(), 20u);
-    for (size_t cut = 0; cut < full.size(); ++cut) {
-        std::string path = file("cut.json");
-        write(path, full.substr(0, cut));
-        LogCapture log;
-        PrefsStore prefs(path);
-        // A cut file is either rejected whole, or (cut only in the trailing newline) complete.
-        bool complete = prefs.getInt("CompletedLevels") == 5;
-        if (complete) {
-            EXPECT_EQ(prefs.getInt("Language"), 3) << cut;
-            EXPECT_EQ(prefs.getFloat("Music"), 0.75f) << cut;
-        } else {
-            EXPECT_EQ(prefs.getInt("CompletedLevels"), 0) << cut;
-            EXPECT_EQ(prefs.getInt("First"), 0) << cut;
-            EXPECT_EQ(prefs.getInt("Language"), 0) << cut;
-            EXPECT_FALSE(prefs.hasKey("Music")) << cut;
-        }
-        fs::remove(path + ".corrupt");
-    }
-}
-
-TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndTheGameStartsEmpty) {
-    write(file(), "{\"sneak-preferences\": 1, \"values\": {\"CompletedLevels\": {\"int\": \"x\"}}}");
-    LogCapture log;
-    PrefsStore prefs(file());
-    EXPECT_EQ(prefs.getInt("CompletedLevels"), 0);
-    EXPECT_TRUE(fs::exists(file() + ".corrupt"));
-    EXPECT_EQ(log.countContaining("are corrupt"), 1);
-}
-
 TEST_F(PrefsTest, AReadOnlyFolderIsLoggedAndTheStoreGoesOnInMemory) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
@@ -169,3 +94,5 @@ TEST_F(PrefsTest, AMissingFolderIsLoggedAndTheStoreGoesOnInMemory) {
     EXPECT_EQ(log.countContaining("could not be saved"), 1);
     EXPECT_EQ(prefs.getInt("CompletedLevels"), 2);
 }
+} // namespace
+} // namespace sneak

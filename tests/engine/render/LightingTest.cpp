@@ -1,88 +1,32 @@
-// Runs under a real X server (xvfb-run, see CMakeLists.txt): what the lit shaders make of light.
+// What the lit shaders make of light: shadow edges, lamps, highlights, fire and contact shadows.
 
-#include "engine/core/Camera.h"
-#include "engine/core/Engine.h"
-#include "engine/platform/SdlWindow.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
+#include "tests/engine/render/GlWindowTest.h"
+
 #include "engine/render/ParticleEmitter.h"
-#include "engine/render/Renderer.h"
-#include "engine/setup/StandardServices.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
-namespace sneak {
+namespace sneak::testing {
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
-
-class LightingTest : public ::testing::Test {
+class LightingTest : public GlWindowTest {
 protected:
     void SetUp() override {
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.width = kWidth;
-        ws.height = kHeight;
-        std::string error;
-        m_window = SdlWindow::open(ws, error);
-        ASSERT_TRUE(m_window) << error;
-        RendererSettings settings;
-        settings.renderScale = 1.0f;
-        m_renderer = std::make_unique<Renderer>(settings);
-        ASSERT_TRUE(m_renderer->init(error)) << error;
-        installStandardServices(m_engine, {});
-    }
-    void TearDown() override {
-        m_renderer.reset();
-        m_window.reset();
-    }
-    Scene& scene() { return m_engine.activeScene(); }
-    GameObject& camera(Vec3 position, Vec3 euler) {
-        GameObject& cam = scene().createObject("Main Camera");
-        cam.setTag("MainCamera");
-        cam.transform().setPosition(position);
-        cam.transform().setEulerAngles(euler);
-        cam.addComponent<Camera>();
-        return cam;
-    }
-    MeshRenderer& box(const char* name, Vec3 position, Vec3 size, Color color) {
-        GameObject& o = scene().createObject(name);
-        o.transform().setPosition(position);
-        MeshRenderer& r = o.addComponent<MeshRenderer>();
-        r.settings.size = size;
-        r.settings.color = color;
-        return r;
-    }
-    Light& light(LightKind kind, Vec3 position, Vec3 euler, float intensity) {
-        GameObject& o = scene().createObject("Light");
-        o.transform().setPosition(position);
-        o.transform().setEulerAngles(euler);
-        Light& l = o.addComponent<Light>();
-        l.settings.kind = kind;
-        l.settings.intensity = intensity;
-        return l;
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_renderer = &renderer();
     }
     /// A few frames (the shadow cache settles), then the picture, RGBA rows top first.
     std::vector<unsigned char> draw() {
-        std::vector<unsigned char> pixels;
-        for (int i = 0; i < 3; ++i) {
-            m_engine.step(1.0f / 60.0f);
-            m_renderer->render(m_engine, {kWidth, kHeight});
+        for (int i = 0; i < 2; ++i) {
+            engine().step(1.0f / 60.0f);
+            m_renderer->render(engine(), {kWidth, kHeight});
         }
-        EXPECT_TRUE(m_renderer->readScreen(kWidth, kHeight, pixels));
-        return pixels;
+        return stepAndRead(*m_renderer);
     }
-    static int red(const std::vector<unsigned char>& p, int x, int y) {
-        return p[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
-    }
+    static int red(const std::vector<unsigned char>& p, int x, int y) { return pixelAt(p, x, y)[0]; }
 
-    std::unique_ptr<SdlWindow> m_window;
-    std::unique_ptr<Renderer> m_renderer;
-    // The game's own data: the furniture test stands one of its models on the floor.
-    Engine m_engine{EngineConfig{SNEAK_DATA_DIR}};
+    Renderer* m_renderer = nullptr;
 };
 
 TEST_F(LightingTest, TheSunsShadowEdgeIsARampNotAStep) {
@@ -128,7 +72,7 @@ TEST_F(LightingTest, ALampNextToAWhiteWallLeavesItBelowWhiteAndADarkCabinetStill
 }
 
 TEST_F(LightingTest, AHuntedThingGlowsWithinItsRangeAndNotBeyond) {
-    GameObject& eye = camera({0, 0.5f, -2}, {0, 0, 0});
+    Camera& eye = camera({0, 0.5f, -2}, {0, 0, 0});
     light(LightKind::Directional, {}, {50, 20, 0}, 0.8f).settings.castShadows = false;
     box("Plain", {-0.4f, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f, 1});
     box("Hunted", {0.4f, 0.5f, 0}, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f, 1}).settings.highlightRange = 3.0f;
@@ -199,4 +143,4 @@ TEST_F(LightingTest, FurnitureDarkensTheFloorAtItsFootAndNothingFarFromIt) {
 }
 
 } // namespace
-} // namespace sneak
+} // namespace sneak::testing
