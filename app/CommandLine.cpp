@@ -129,9 +129,9 @@ const std::vector<CommandLineOption> kOptions = {
      [](CommandLine& cl, const std::string& v, std::string& e) {
          return text(&CommandLine::logLevel, "--log", cl, v, e);
      }},
-    {"--validate", "", "load every scene of the list and report every problem",
+    {"--validate", "", "load every scene of the list and read every data file, and report every problem",
      [](CommandLine& cl, const std::string&, std::string&) { return flag(&CommandLine::validate, cl); }},
-    {"--settings", "", "list every setting a scene file can hold, with its limit and unit",
+    {"--settings", "", "list every setting a scene or data file can hold, with its limit and unit",
      [](CommandLine& cl, const std::string&, std::string&) { return flag(&CommandLine::listSettings, cl); }},
     {"--screenshot", "FILE", "in a window: after --frames N frames (default 1), write the picture as PNG",
      [](CommandLine& cl, const std::string& v, std::string& e) {

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "engine/adnet/AdNetConfig.h"
+#include "engine/core/DataDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneList.h"
 #include "engine/net/HttpClient.h"
@@ -71,9 +72,9 @@ bool checkCommandLineFiles(const CommandLine& cl, std::string& error) {
     }
     if (!cl.adnetConfig.empty()) {
         AdNetConfig config;
-        std::string adnetError;
-        if (!AdNetConfig::loadFile(cl.adnetConfig, config, adnetError)) {
-            error = "--adnet '" + cl.adnetConfig + "': " + adnetError;
+        LoadResult result;
+        if (!AdNetConfig::loadFile(cl.adnetConfig, config, result)) {
+            error = "--adnet '" + cl.adnetConfig + "': " + result.lines();
             return false;
         }
     }
@@ -105,7 +106,27 @@ int validateAllScenes(Engine& engine) {
     }
     std::sort(unlisted.begin(), unlisted.end());
     for (const std::string& file : unlisted) std::printf("%-14s not in the scene list: skipped\n", file.c_str());
-    std::printf("%zu scenes, %d problems\n", names.size(), problems);
+    // Every data file of a registered kind, whether a scene names it or not.
+    size_t dataFiles = 0;
+    for (const auto& document : engine.registry().documents()) {
+        std::vector<std::string> files;
+        if (!document->isFolder) files.push_back(document->path);
+        for (std::filesystem::directory_iterator it(document->isFolder ? document->path : std::string(), ec), end;
+             document->isFolder && !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".json") files.push_back(it->path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+            LoadResult r = document->check(file);
+            for (const std::string& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+            problems += static_cast<int>(r.errors.size());
+            const std::filesystem::path shown = document->isFolder ? std::filesystem::path(document->path).filename() /
+                                                                         std::filesystem::path(file).filename()
+                                                                   : std::filesystem::path(file).filename();
+            std::printf("%-14s %s\n", shown.string().c_str(), r.ok() ? "ok" : "FAILED");
+            ++dataFiles;
+        }
+    }
+    std::printf("%zu data files, %zu scenes, %d problems\n", dataFiles, names.size(), problems);
     return problems == 0 ? 0 : 1;
 }
 
@@ -119,7 +140,10 @@ void printFields(const std::vector<FieldDesc>& fields, const std::string& prefix
         if (!f.limit.unit.empty()) line += " [" + f.limit.unit + "]";
         std::printf("%s\n", line.c_str());
         // A settings block's own settings follow it, named as errors name them.
-        if (f.nestedFields) printFields(*f.nestedFields, prefix + f.name + ".");
+        // A data file's list entries and named entries are shown as "layers[].wave" and
+        // "placements.<name>.fill".
+        const bool list = f.kind.rfind("list of blocks", 0) == 0, named = f.kind == "named blocks";
+        if (f.nestedFields) printFields(*f.nestedFields, prefix + f.name + (list ? "[]." : named ? ".<name>." : "."));
         for (const BlockCheck& c : f.nestedChecks)
             std::printf("  %s%s rule: %s\n", prefix.c_str(), f.name.c_str(), c.rule.c_str());
     }
@@ -139,6 +163,10 @@ void printSceneSettings(Engine& engine) {
         std::printf("%s\n", type->name.c_str());
         printFields(type->fields);
         printRules(type->rules);
+    }
+    for (const auto& document : engine.registry().documents()) {
+        std::printf("file %s: %s\n", document->location.c_str(), document->name.c_str());
+        printFields(document->root->fields);
     }
 }
 

@@ -18,10 +18,13 @@ bool checkCommandLineFiles(const CommandLine& cl, std::string& error);
 /// Why the preference file `path` could not be kept there (its folder is missing or not a folder;
 /// the path is a folder or not a regular file), or empty when it can.
 std::string prefsFileProblem(const std::string& path);
-/// Loads every scene of the list and prints every problem to stderr. Returns the exit code.
+/// Loads every scene of the list, then reads every data file of a registered kind (animator
+/// controllers, sound recipes, the ad configuration), and prints every problem to stderr.
+/// Returns the exit code.
 int validateAllScenes(Engine& engine);
 /// Prints every setting a scene file can hold: the sections of its "settings" block and every
-/// component type, each field with its kind, limit and unit (`sneak --settings`).
+/// component type, then every key of the data files beside the scenes, each field with its kind,
+/// limit and unit (`sneak --settings`).
 void printSceneSettings(Engine& engine);
 /// The scene a run starts in: --scene, else position 0 of the list.
 std::string startSceneName(Engine& engine, const CommandLine& cl);

@@ -32,9 +32,10 @@ void BM_PoseAndSkin(benchmark::State& state) {
         return;
     }
     std::ifstream in(std::string(SNEAK_DATA_DIR) + "/animations/Neighbour.json");
-    auto controller = AnimatorController::parse(nlohmann::json::parse(in), "Neighbour", error);
+    LoadResult result;
+    auto controller = AnimatorController::parse(nlohmann::json::parse(in), "Neighbour", "Neighbour.json", result);
     if (!controller) {
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(result.lines().c_str());
         return;
     }
     Engine engine;

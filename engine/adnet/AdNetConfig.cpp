@@ -1,84 +1,57 @@
 #include "engine/adnet/AdNetConfig.h"
 
-#include "engine/core/DataFile.h"
-
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
+#include "engine/core/DataDocument.h"
 
 namespace sneak {
 
 namespace {
 
-using nlohmann::json;
-
-struct Reader {
-    std::string& error;
-
-    bool fail(const std::string& where, const std::string& what) {
-        error = where + ": " + what;
-        return false;
-    }
-    bool object(const json& v, const std::string& where) { return v.is_object() || fail(where, "expected an object"); }
-    bool onlyKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys) {
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) return fail(where, "unknown key '" + it.key() + "'");
-        }
-        return true;
-    }
-    bool seconds(const json& v, const char* key, const std::string& where, float& out) {
-        if (!v.contains(key)) return true;
-        const json& s = v[key];
-        if (!s.is_number() || s.get<double>() < 0.0 || s.get<double>() > 3600.0)
-            return fail(where + "." + key, "expected seconds from 0 to 3600");
-        out = s.get<float>();
-        return true;
-    }
-    bool boolean(const json& v, const char* key, const std::string& where, bool& out) {
-        if (!v.contains(key)) return true;
-        if (!v[key].is_boolean()) return fail(where + "." + key, "expected true or false");
-        out = v[key].get<bool>();
-        return true;
-    }
-    bool placement(const json& v, const std::string& where, AdPlacementConfig& out) {
-        if (!object(v, where) || !onlyKeys(v, where, {"fill", "loadDelay", "show", "countdown", "capped"}))
-            return false;
-        if (!boolean(v, "fill", where, out.fill) || !seconds(v, "loadDelay", where, out.loadDelay) ||
-            !seconds(v, "countdown", where, out.countdown) || !boolean(v, "capped", where, out.capped))
-            return false;
-        if (v.contains("show")) {
-            const json& s = v["show"];
-            std::string text = s.is_string() ? s.get<std::string>() : "";
-            if (text == "completed")
-                out.show = AdShowOutcome::Completed;
-            else if (text == "skipped")
-                out.show = AdShowOutcome::Skipped;
-            else if (text == "failed")
-                out.show = AdShowOutcome::Failed;
-            else
-                return fail(where + ".show", "expected \"completed\", \"skipped\" or \"failed\"");
-        }
-        return true;
-    }
-    bool table(const json& v, const char* key, const std::string& where, const AdPlacementConfig& defaults,
-               std::map<std::string, AdPlacementConfig, std::less<>>& out) {
-        if (!v.contains(key)) return true;
-        const json& t = v[key];
-        std::string here = where + "." + key;
-        if (!object(t, here)) return false;
-        for (auto it = t.begin(); it != t.end(); ++it) {
-            AdPlacementConfig p = defaults;
-            if (!placement(it.value(), here + "." + it.key(), p)) return false;
-            out[it.key()] = p;
-        }
-        return true;
-    }
-};
+void describePlacement(DocumentBuilder<AdPlacementConfig>& b) {
+    const Limit seconds = Limit::atLeast(0).atMost(3600).in("s of unscaled time");
+    b.field("fill", &AdPlacementConfig::fill)
+        .field("loadDelay", &AdPlacementConfig::loadDelay, seconds)
+        .word("show", &AdPlacementConfig::show,
+              std::vector<std::pair<std::string, AdShowOutcome>>{{"completed", AdShowOutcome::Completed},
+                                                                 {"skipped", AdShowOutcome::Skipped},
+                                                                 {"failed", AdShowOutcome::Failed}})
+        .field("countdown", &AdPlacementConfig::countdown, seconds)
+        .field("capped", &AdPlacementConfig::capped);
+}
 
 } // namespace
+
+std::shared_ptr<const BlockDesc> AdNetConfig::description() {
+    using Zendra = AdNetConfig::Zendra;
+    using Kestro = AdNetConfig::Kestro;
+    const Limit seconds = Limit::atLeast(0).atMost(3600).in("s of unscaled time");
+    DocumentBuilder<AdNetConfig> b;
+    b.field("switchPage", &AdNetConfig::switchPageAddress)
+        .block("frequencyCap", &AdNetConfig::frequencyCap,
+               [&](DocumentBuilder<AdFrequencyCap>& f) {
+                   f.field("firstAfter", &AdFrequencyCap::firstAfter, Limit::atLeast(0).atMost(3600).in("s"))
+                       .field("every", &AdFrequencyCap::every, Limit::atLeast(0).atMost(3600).in("s"));
+               })
+        .block("zendra", &AdNetConfig::zendra,
+               [&](DocumentBuilder<Zendra>& z) {
+                   z.group("initialization",
+                           [&](DocumentBuilder<Zendra>& i) {
+                               i.field("succeeds", &Zendra::initializes)
+                                   .field("delay", &Zendra::initializationDelay, seconds);
+                           })
+                       .block("default", &Zendra::defaults, describePlacement)
+                       // Read after "default", which every entry starts from.
+                       .table("placements", &Zendra::placements, describePlacement,
+                              [](const Zendra& zendra) { return zendra.defaults; });
+               })
+        .block("kestro", &AdNetConfig::kestro, [&](DocumentBuilder<Kestro>& k) {
+            k.group("initialization",
+                    [&](DocumentBuilder<Kestro>& i) { i.field("delay", &Kestro::initializationDelay, seconds); })
+                .block("default", &Kestro::defaults, describePlacement)
+                .table("adUnits", &Kestro::adUnits, describePlacement,
+                       [](const Kestro& kestro) { return kestro.defaults; });
+        });
+    return b.done();
+}
 
 const AdPlacementConfig& AdNetConfig::zendraPlacement(std::string_view placementId) const {
     auto it = zendra.placements.find(placementId);
@@ -90,79 +63,42 @@ const AdPlacementConfig& AdNetConfig::kestroAdUnit(std::string_view adUnitId) co
     return it == kestro.adUnits.end() ? kestro.defaults : it->second;
 }
 
-bool AdNetConfig::parse(std::string_view text, AdNetConfig& out, std::string& error) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
-    Reader r{error};
+std::shared_ptr<const DocumentDesc> AdNetConfig::document(const std::string& path) {
+    auto document = std::make_shared<DocumentDesc>();
+    document->name = "ad network stand-ins";
+    document->location = "adnet.json (or the file --adnet names)";
+    document->path = path;
+    document->root = description();
+    document->check = [](const std::string& file) {
+        LoadResult result;
+        AdNetConfig config;
+        loadFile(file, config, result);
+        return result;
+    };
+    return document;
+}
+
+bool AdNetConfig::parse(std::string_view text, const std::string& source, AdNetConfig& out, LoadResult& result) {
+    nlohmann::json doc;
+    if (!parseJsonText(text, source, doc, result)) return false;
+    const size_t before = result.errors.size();
     AdNetConfig c;
-    if (!r.object(root, "top level") ||
-        !r.onlyKeys(root, "top level", {"zendra", "kestro", "frequencyCap", "switchPage"}))
-        return false;
-    if (root.contains("switchPage")) {
-        const json& a = root["switchPage"];
-        if (!a.is_string()) return r.fail("switchPage", "expected an address as text (\"\" for none)");
-        c.switchPageAddress = a.get<std::string>();
-    }
-    if (root.contains("frequencyCap")) {
-        const json& f = root["frequencyCap"];
-        const std::string w = "frequencyCap";
-        if (!r.object(f, w) || !r.onlyKeys(f, w, {"firstAfter", "every"}) ||
-            !r.seconds(f, "firstAfter", w, c.frequencyCap.firstAfter) ||
-            !r.seconds(f, "every", w, c.frequencyCap.every))
-            return false;
-    }
-    if (root.contains("zendra")) {
-        const json& z = root["zendra"];
-        if (!r.object(z, "zendra") || !r.onlyKeys(z, "zendra", {"initialization", "default", "placements"}))
-            return false;
-        if (z.contains("initialization")) {
-            const json& i = z["initialization"];
-            const std::string w = "zendra.initialization";
-            if (!r.object(i, w) || !r.onlyKeys(i, w, {"succeeds", "delay"}) ||
-                !r.boolean(i, "succeeds", w, c.zendra.initializes) ||
-                !r.seconds(i, "delay", w, c.zendra.initializationDelay))
-                return false;
-        }
-        if (z.contains("default") && !r.placement(z["default"], "zendra.default", c.zendra.defaults)) return false;
-        if (!r.table(z, "placements", "zendra", c.zendra.defaults, c.zendra.placements)) return false;
-    }
-    if (root.contains("kestro")) {
-        const json& k = root["kestro"];
-        if (!r.object(k, "kestro") || !r.onlyKeys(k, "kestro", {"initialization", "default", "adUnits"})) return false;
-        if (k.contains("initialization")) {
-            const json& i = k["initialization"];
-            const std::string w = "kestro.initialization";
-            if (!r.object(i, w) || !r.onlyKeys(i, w, {"delay"}) ||
-                !r.seconds(i, "delay", w, c.kestro.initializationDelay))
-                return false;
-        }
-        if (k.contains("default") && !r.placement(k["default"], "kestro.default", c.kestro.defaults)) return false;
-        if (!r.table(k, "adUnits", "kestro", c.kestro.defaults, c.kestro.adUnits)) return false;
-    }
+    DocumentContext ctx(source, result);
+    ctx.run([&](LoadContext& context) { document_detail::readBlock(&c, *description(), doc, context); });
+    if (result.errors.size() != before) return false;
     out = std::move(c);
     return true;
 }
 
-bool AdNetConfig::loadFile(const std::string& path, AdNetConfig& out, std::string& error) {
+bool AdNetConfig::loadFile(const std::string& path, AdNetConfig& out, LoadResult& result) {
     // A few hundred bytes; a file far larger is not this configuration.
     constexpr size_t kMaxConfigBytes = 256u << 10;
     std::string text, why;
     if (readDataFile(path, kMaxConfigBytes, text, why) != DataFileStatus::Ok) {
-        error = why;
+        result.errors.push_back(why);
         return false;
     }
-    if (jsonNestingDepth(text) > kMaxJsonNesting) {
-        error = path + ": nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
-        return false;
-    }
-    if (!parse(text, out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return parse(text, path, out, result);
 }
 
 } // namespace sneak

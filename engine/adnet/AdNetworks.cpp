@@ -3,8 +3,10 @@
 #include "engine/adnet/StandInAdsOverlay.h"
 #include "engine/adnet/StandInKestro.h"
 #include "engine/adnet/StandInZendra.h"
+#include "engine/core/DataDocument.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
@@ -34,10 +36,12 @@ AdNetworks::AdNetworks(Engine& engine, AdNetConfig config, StandInAds::Settings 
 
 std::unique_ptr<AdNetworks> AdNetworks::makeStandIns(Engine& engine, const std::string& configPath, bool headless) {
     std::string path = configPath.empty() ? engine.config().dataDirectory + "/adnet.json" : configPath;
+    engine.registry().addDocument(AdNetConfig::document(path));
     AdNetConfig config;
-    std::string error;
-    if (!AdNetConfig::loadFile(path, config, error)) {
-        logError("ad networks: {}; the stand-ins use their defaults", error);
+    LoadResult result;
+    if (!AdNetConfig::loadFile(path, config, result)) {
+        for (const std::string& problem : result.errors) logError("ad networks: {}", problem);
+        logError("ad networks: the stand-ins use their defaults");
         config = AdNetConfig{};
     }
     StandInAds::Settings settings;

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Assets.h"
-#include "engine/core/DataFile.h"
+#include "engine/core/DataDocument.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <cctype>
@@ -24,33 +24,38 @@ bool isPlainName(const std::string& name) {
 
 void registerAnimTypes(TypeRegistry& registry, Assets& assets, const std::string& animationDirectory) {
     Animator::registerType(registry);
+    auto document = std::make_shared<DocumentDesc>();
+    document->name = "animator controller";
+    document->location = "animations/<name>.json";
+    document->path = animationDirectory;
+    document->isFolder = true;
+    document->root = AnimatorController::description();
+    document->check = [animationDirectory](const std::string& path) {
+        LoadResult result;
+        nlohmann::json doc;
+        if (readJsonFile(path, kMaxDataFileBytes, doc, result, animationDirectory) == DataFileStatus::Ok)
+            AnimatorController::parse(doc, std::filesystem::path(path).stem().string(), path, result);
+        return result;
+    };
+    registry.addDocument(std::move(document));
     assets.registerLoader<AnimatorController>(
         [animationDirectory](const std::string& name, std::string& error) -> std::shared_ptr<AnimatorController> {
             if (!isPlainName(name)) {
                 error = "'" + name + "' is not a valid controller name (letters, digits, '_', '-' and '.' only)";
                 return nullptr;
             }
-            const std::filesystem::path path = std::filesystem::path(animationDirectory) / (name + ".json");
-            std::string text, why;
-            switch (readDataFile(path.string(), kMaxDataFileBytes, text, why, animationDirectory)) {
+            const std::string path = (std::filesystem::path(animationDirectory) / (name + ".json")).string();
+            LoadResult result;
+            nlohmann::json doc;
+            switch (readJsonFile(path, kMaxDataFileBytes, doc, result, animationDirectory)) {
             case DataFileStatus::Ok: break;
             case DataFileStatus::Missing:
-                error = "no animator controller '" + name + "' (looked for " + path.string() + ")";
+                error = "no animator controller '" + name + "' (looked for " + path + ")";
                 return nullptr;
-            case DataFileStatus::Unreadable: error = "animator controller '" + name + "': " + why; return nullptr;
+            case DataFileStatus::Unreadable: error = result.lines(); return nullptr;
             }
-            if (jsonNestingDepth(text) > kMaxJsonNesting) {
-                error = path.string() + ": nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
-                return nullptr;
-            }
-            nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-            if (doc.is_discarded()) {
-                error = path.string() + ": not valid JSON";
-                return nullptr;
-            }
-            why.clear();
-            auto controller = AnimatorController::parse(doc, name, why);
-            if (!controller) error = path.string() + ": " + why;
+            auto controller = AnimatorController::parse(doc, name, path, result);
+            if (!controller) error = result.lines();
             return controller;
         });
 }

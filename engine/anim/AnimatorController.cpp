@@ -1,8 +1,11 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/core/DataDocument.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace sneak {
 namespace {
@@ -75,54 +78,164 @@ bool parseCondition(const AnimatorController& c, const std::string& text, Animat
     return true;
 }
 
-template <class F> bool readOptional(const nlohmann::json& j, const char* key, F&& read) {
-    auto it = j.find(key);
-    return it == j.end() || read(*it);
+/// A parameter as the file writes it.
+struct ParameterData {
+    std::string name;
+    /// Unset when the file's "type" is missing or wrong (reported there).
+    std::optional<ParameterType> type;
+    float defaultValue = 0.0f;
+};
+
+struct ModelBlendData {
+    std::string parameter;
+    bool matchSpeed = false;
+    std::vector<ModelClipRef> clips;
+};
+
+/// A state as the file writes it: clips and parameters by name.
+struct StateData {
+    std::string name;
+    /// Names are "" when absent or wrong (reported where they are read).
+    std::string clip;
+    float speed = 1.0f;
+    std::string speedParameter;
+    std::string modelClip;
+    bool hasModelClip = false;
+    ModelBlendData modelBlend;
+    bool hasModelBlend = false;
+    bool loop = true;
+};
+
+struct TransitionData {
+    std::string from;
+    std::string to;
+    /// The conditions' texts; `whenIsList` when the file gave a list.
+    std::vector<std::string> when;
+    bool whenIsList = false;
+    float blend = 0.1f;
+    float exitTime = -1.0f;
+    bool mirrorTime = false;
+};
+
+struct ControllerData {
+    std::vector<ParameterData> parameters;
+    std::vector<TransformClipData> clips;
+    std::vector<StateData> states;
+    std::string entry;
+    std::vector<TransitionData> transitions;
+};
+
+void readDefault(ParameterData& p, const nlohmann::json& d, LoadContext& ctx) {
+    if (!p.type) return; // the type's own problem is reported at "type"
+    if (*p.type == ParameterType::Bool && d.is_boolean())
+        p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
+    else if (*p.type == ParameterType::Int && d.is_number_integer())
+        p.defaultValue = d.get<float>();
+    else if (*p.type == ParameterType::Float && d.is_number())
+        p.defaultValue = d.get<float>();
+    else
+        ctx.fail(std::string("must be ") + (*p.type == ParameterType::Int ? "an " : "a ") + typeName(*p.type) +
+                 ", as the parameter's type says");
 }
 
-/// The string under `key`, "" when absent; false when present with another JSON type.
-bool readString(const nlohmann::json& j, const char* key, std::string& out) {
-    out.clear();
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
-
-bool parseModelBlend(const AnimatorController& c, const nlohmann::json& v, AnimatorState& s, const std::string& where,
-                     std::string& error) {
-    const std::string at = where + "'modelBlend': ";
-    if (!v.is_object()) return error = at + "must be an object", false;
-    std::string param;
-    if (!readString(v, "parameter", param) || (s.blendParameter = c.findParameter(param)) < 0 ||
-        c.parameters[static_cast<size_t>(s.blendParameter)].type != ParameterType::Float)
-        return error = at + "'parameter' must name a float parameter", false;
-    if (auto m = v.find("matchSpeed"); m != v.end()) {
-        if (!m->is_boolean()) return error = at + "'matchSpeed' must be true or false", false;
-        s.matchSpeed = m->get<bool>();
+void readWhen(TransitionData& t, const nlohmann::json& v, LoadContext& ctx) {
+    t.when.clear();
+    t.whenIsList = v.is_array();
+    if (v.is_string()) return t.when.push_back(v.get<std::string>());
+    if (!v.is_array())
+        return ctx.fail("expected a condition or a list of them, got " + std::string(codec_detail::typeName(v)));
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].is_string())
+            t.when.push_back(v[i].get<std::string>());
+        else
+            failAt(ctx, entryPath("", i),
+                   "expected a condition string, got " + std::string(codec_detail::typeName(v[i])));
     }
-    auto clips = v.find("clips");
-    if (clips == v.end() || !clips->is_array() || clips->size() < 2)
-        return error = at + "'clips' must list at least two clips", false;
-    for (size_t i = 0; i < clips->size(); ++i) {
-        const nlohmann::json& e = (*clips)[i];
-        const std::string entry = at + "clip " + std::to_string(i + 1) + ": ";
-        ModelClipRef ref;
-        if (!e.is_object() || !readString(e, "clip", ref.clip) || ref.clip.empty())
-            return error = entry + "needs a 'clip' name", false;
-        auto a = e.find("at");
-        if (a == e.end() || !a->is_number() || !std::isfinite(a->get<float>()))
-            return error = entry + "needs an 'at' number", false;
-        ref.at = a->get<float>();
-        if (!s.modelClips.empty() && !(ref.at > s.modelClips.back().at))
-            return error = entry + "'at' must be greater than the clip before", false;
-        if (s.matchSpeed && !(ref.at > 0.0f)) return error = entry + "'at' must be above 0 with 'matchSpeed'", false;
-        s.modelClips.push_back(std::move(ref));
-    }
-    return true;
 }
 
+void describeController(DocumentBuilder<ControllerData>& b) {
+    b.list("parameters", &ControllerData::parameters,
+           [](DocumentBuilder<ParameterData>& p) {
+               p.field("name", &ParameterData::name)
+                   .required()
+                   .nonEmpty()
+                   .word("type", &ParameterData::type,
+                         std::vector<std::pair<std::string, ParameterType>>{{"bool", ParameterType::Bool},
+                                                                            {"float", ParameterType::Float},
+                                                                            {"int", ParameterType::Int}})
+                   .required()
+                   .custom("default", "bool, number or integer, as the type says", readDefault);
+           })
+        .list("clips", &ControllerData::clips, TransformClipData::describe)
+        .list(
+            "states", &ControllerData::states,
+            [](DocumentBuilder<StateData>& s) {
+                s.field("name", &StateData::name)
+                    .required()
+                    .nonEmpty()
+                    .field("clip", &StateData::clip)
+                    .nonEmpty()
+                    .field("speed", &StateData::speed, Limit::unitOnly("times; negative plays backwards"))
+                    .field("speedParameter", &StateData::speedParameter)
+                    .nonEmpty()
+                    .field("modelClip", &StateData::modelClip)
+                    .nonEmpty()
+                    .present(&StateData::hasModelClip)
+                    .block("modelBlend", &StateData::modelBlend,
+                           [](DocumentBuilder<ModelBlendData>& m) {
+                               m.field("parameter", &ModelBlendData::parameter)
+                                   .required()
+                                   .nonEmpty()
+                                   .field("matchSpeed", &ModelBlendData::matchSpeed)
+                                   .list(
+                                       "clips", &ModelBlendData::clips,
+                                       [](DocumentBuilder<ModelClipRef>& c) {
+                                           c.field("clip", &ModelClipRef::clip)
+                                               .required()
+                                               .nonEmpty()
+                                               .field("at", &ModelClipRef::at, Limit::unitOnly("parameter value"))
+                                               .required();
+                                       },
+                                       2)
+                                   .required();
+                           })
+                    .present(&StateData::hasModelBlend)
+                    .field("loop", &StateData::loop);
+            },
+            1)
+        .required()
+        .field("entry", &ControllerData::entry)
+        .nonEmpty()
+        .list("transitions", &ControllerData::transitions, [](DocumentBuilder<TransitionData>& t) {
+            t.field("from", &TransitionData::from)
+                .required()
+                .nonEmpty()
+                .field("to", &TransitionData::to)
+                .required()
+                .nonEmpty()
+                .custom("when", "condition or list of conditions", readWhen)
+                .field("blend", &TransitionData::blend, Limit::atLeast(0).in("s"))
+                .field("exitTime", &TransitionData::exitTime, Limit::unitOnly("normalised time; negative for none"))
+                .field("mirrorTime", &TransitionData::mirrorTime);
+        });
+}
+
+/// Checks a state's blend of model clips and copies it into the state; problems name their key.
+void buildModelBlend(const AnimatorController& c, const ModelBlendData& m, AnimatorState& s, LoadContext& ctx) {
+    s.blendParameter = c.findParameter(m.parameter);
+    if (!m.parameter.empty() &&
+        (s.blendParameter < 0 || c.parameters[static_cast<size_t>(s.blendParameter)].type != ParameterType::Float))
+        failAt(ctx, "parameter", "must name a float parameter");
+    s.matchSpeed = m.matchSpeed;
+    for (size_t i = 0; i < m.clips.size(); ++i) {
+        const ModelClipRef& ref = m.clips[i];
+        const std::string at = entryPath("clips", i);
+        if (i > 0 && !(ref.at > m.clips[i - 1].at))
+            failAt(ctx, joinPath(at, "at"), "must be greater than the clip before");
+        if (s.matchSpeed && !(ref.at > 0.0f)) failAt(ctx, joinPath(at, "at"), "must be above 0 with 'matchSpeed'");
+        s.modelClips.push_back(ref);
+    }
+}
 } // namespace
 
 BlendPick pickBlend(const std::vector<ModelClipRef>& clips, float value) {
@@ -145,167 +258,90 @@ int AnimatorController::findState(std::string_view n) const {
     return it == m_stateIndex.end() ? -1 : it->second;
 }
 
-// Every value is type-checked before it is read, so a wrong JSON type is a sentence naming the
-// field, never an exception.
-std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::json& doc, const std::string& name,
-                                                              std::string& error) {
-    if (!doc.is_object()) return error = "a controller must be a JSON object", nullptr;
+// Everything of the file is read before the names are resolved, so a state may name a clip or a
+// parameter written after it, and every problem is reported, each at its key.
+std::shared_ptr<AnimatorController> AnimatorController::read(const nlohmann::json& doc, const std::string& name,
+                                                             LoadContext& outer) {
+    CountingContext ctx(outer);
+    ControllerData data;
+    document_detail::readBlock(&data, *description(), doc, ctx);
+
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
-
-    if (auto params = doc.find("parameters"); params != doc.end()) {
-        if (!params->is_array()) return error = "'parameters' must be a list", nullptr;
-        for (size_t i = 0; i < params->size(); ++i) {
-            const nlohmann::json& pj = (*params)[i];
-            const std::string at = "parameter " + std::to_string(i + 1) + ": ";
-            AnimatorParameter p;
-            if (!pj.is_object() || !pj.contains("name") || !pj["name"].is_string() ||
-                pj["name"].get<std::string>().empty())
-                return error = at + "needs a 'name'", nullptr;
-            p.name = pj["name"].get<std::string>();
-            std::string type;
-            if (!readString(pj, "type", type))
-                return error = at + "'type' of '" + p.name + "' must be a string", nullptr;
-            if (type == "bool")
-                p.type = ParameterType::Bool;
-            else if (type == "float")
-                p.type = ParameterType::Float;
-            else if (type == "int")
-                p.type = ParameterType::Int;
-            else
-                return error = at + "'" + p.name + "' needs a 'type' of bool, float or int", nullptr;
-            if (auto d = pj.find("default"); d != pj.end()) {
-                if (p.type == ParameterType::Bool && d->is_boolean())
-                    p.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
-                else if (p.type == ParameterType::Int && d->is_number_integer())
-                    p.defaultValue = d->get<float>();
-                else if (p.type == ParameterType::Float && d->is_number())
-                    p.defaultValue = d->get<float>();
-                else
-                    return error = at + "'default' of '" + p.name + "' must be a " + typeName(p.type), nullptr;
-            }
-            if (!c->m_parameterIndex.emplace(p.name, static_cast<int>(i)).second)
-                return error = at + "'" + p.name + "' is listed twice", nullptr;
-            c->parameters.push_back(std::move(p));
-        }
+    for (size_t i = 0; i < data.parameters.size(); ++i) {
+        const ParameterData& p = data.parameters[i];
+        if (!c->m_parameterIndex.emplace(p.name, static_cast<int>(i)).second)
+            failAt(ctx, joinPath(entryPath("parameters", i), "name"), "'" + p.name + "' is listed twice");
+        c->parameters.push_back({p.name, p.type.value_or(ParameterType::Float), p.defaultValue});
     }
-
-    if (auto clips = doc.find("clips"); clips != doc.end()) {
-        if (!clips->is_array()) return error = "'clips' must be a list", nullptr;
-        for (const nlohmann::json& cj : *clips) {
-            TransformClip clip;
-            if (!TransformClip::parse(cj, clip, error)) return nullptr;
-            for (const TransformClip& other : c->clips)
-                if (other.name == clip.name) return error = "clip '" + clip.name + "' is listed twice", nullptr;
-            c->clips.push_back(std::move(clip));
-        }
+    for (size_t i = 0; i < data.clips.size(); ++i) {
+        TransformClip clip = data.clips[i].build();
+        for (const TransformClip& other : c->clips)
+            if (other.name == clip.name)
+                failAt(ctx, joinPath(entryPath("clips", i), "name"), "clip '" + clip.name + "' is listed twice");
+        c->clips.push_back(std::move(clip));
     }
-
-    auto states = doc.find("states");
-    if (states == doc.end() || !states->is_array() || states->empty())
-        return error = "'states' must be a list of at least one state", nullptr;
-    for (size_t i = 0; i < states->size(); ++i) {
-        const nlohmann::json& sj = (*states)[i];
-        const std::string at = "state " + std::to_string(i + 1) + ": ";
-        if (!sj.is_object() || !sj.contains("name") || !sj["name"].is_string() || sj["name"].get<std::string>().empty())
-            return error = at + "needs a 'name'", nullptr;
+    for (size_t i = 0; i < data.states.size(); ++i) {
+        const StateData& d = data.states[i];
+        const std::string at = entryPath("states", i);
         AnimatorState s;
-        s.name = sj["name"].get<std::string>();
-        const std::string where = "state '" + s.name + "': ";
-        bool ok = readOptional(sj, "clip", [&](const nlohmann::json& v) {
-            if (!v.is_string()) return error = where + "'clip' must be a clip name", false;
-            for (size_t k = 0; k < c->clips.size(); ++k)
-                if (c->clips[k].name == v.get<std::string>()) return s.clip = static_cast<int>(k), true;
-            return error = where + "no clip named '" + v.get<std::string>() + "'", false;
-        });
-        ok = ok && readOptional(sj, "speed", [&](const nlohmann::json& v) {
-                 if (!v.is_number()) return error = where + "'speed' must be a number", false;
-                 return s.speed = v.get<float>(), true;
-             });
-        ok = ok && readOptional(sj, "speedParameter", [&](const nlohmann::json& v) {
-                 s.speedParameter = v.is_string() ? c->findParameter(v.get<std::string>()) : -1;
-                 if (s.speedParameter < 0 ||
-                     c->parameters[static_cast<size_t>(s.speedParameter)].type != ParameterType::Float)
-                     return error = where + "'speedParameter' must name a float parameter", false;
-                 return true;
-             });
-        ok = ok && readOptional(sj, "modelClip", [&](const nlohmann::json& v) {
-                 if (!v.is_string() || v.get<std::string>().empty())
-                     return error = where + "'modelClip' must name a clip of the model", false;
-                 return s.modelClips.push_back({v.get<std::string>(), 0.0f}), true;
-             });
-        ok = ok && readOptional(sj, "modelBlend", [&](const nlohmann::json& v) {
-                 if (!s.modelClips.empty()) return error = where + "has both 'modelClip' and 'modelBlend'", false;
-                 return parseModelBlend(*c, v, s, where, error);
-             });
-        ok = ok && readOptional(sj, "loop", [&](const nlohmann::json& v) {
-                 if (!v.is_boolean()) return error = where + "'loop' must be true or false", false;
-                 return s.loop = v.get<bool>(), true;
-             });
-        if (!ok) return nullptr;
+        s.name = d.name;
+        if (!d.clip.empty()) {
+            for (size_t k = 0; k < c->clips.size() && s.clip < 0; ++k)
+                if (c->clips[k].name == d.clip) s.clip = static_cast<int>(k);
+            if (s.clip < 0) failAt(ctx, joinPath(at, "clip"), "no clip named '" + d.clip + "'");
+        }
+        s.speed = d.speed;
+        if (!d.speedParameter.empty()) {
+            s.speedParameter = c->findParameter(d.speedParameter);
+            if (s.speedParameter < 0 ||
+                c->parameters[static_cast<size_t>(s.speedParameter)].type != ParameterType::Float)
+                failAt(ctx, joinPath(at, "speedParameter"), "must name a float parameter");
+        }
+        if (d.hasModelClip) {
+            s.modelClips.push_back({d.modelClip, 0.0f});
+        }
+        if (d.hasModelBlend) {
+            if (d.hasModelClip) failAt(ctx, at, "has both 'modelClip' and 'modelBlend'");
+            const std::string base = ctx.fieldPath();
+            ctx.setFieldPath(joinPath(base, joinPath(at, "modelBlend")));
+            buildModelBlend(*c, d.modelBlend, s, ctx);
+            ctx.setFieldPath(base);
+        }
+        s.loop = d.loop;
         if (!c->m_stateIndex.emplace(s.name, static_cast<int>(i)).second)
-            return error = at + "'" + s.name + "' is listed twice", nullptr;
+            failAt(ctx, joinPath(at, "name"), "'" + s.name + "' is listed twice");
         c->states.push_back(std::move(s));
     }
-
-    if (auto entry = doc.find("entry"); entry != doc.end()) {
-        c->entryState = entry->is_string() ? c->findState(entry->get<std::string>()) : -1;
-        if (c->entryState < 0) return error = "'entry' must name a state", nullptr;
+    if (!data.entry.empty()) {
+        c->entryState = c->findState(data.entry);
+        if (c->entryState < 0) failAt(ctx, "entry", "must name a state");
     }
-
-    if (auto transitions = doc.find("transitions"); transitions != doc.end()) {
-        if (!transitions->is_array()) return error = "'transitions' must be a list", nullptr;
-        for (size_t i = 0; i < transitions->size(); ++i) {
-            const nlohmann::json& tj = (*transitions)[i];
-            std::string at = "transition " + std::to_string(i + 1) + ": ";
-            if (!tj.is_object()) return error = at + "must be an object", nullptr;
-            AnimatorTransition t;
-            std::string from, to;
-            if (!readString(tj, "from", from)) return error = at + "'from' must name a state or be \"*\"", nullptr;
-            if (!readString(tj, "to", to)) return error = at + "'to' must name a state", nullptr;
-            t.from = from == "*" ? -1 : c->findState(from);
-            t.to = c->findState(to);
-            if (from != "*" && t.from < 0) return error = at + "'from' must name a state or be \"*\"", nullptr;
-            if (t.to < 0) return error = at + "'to' must name a state", nullptr;
-            at = "transition " + std::to_string(i + 1) + " (" + from + " -> " + to + "): ";
-            auto when = tj.find("when");
-            if (when != tj.end()) {
-                std::vector<std::string> texts;
-                if (when->is_string())
-                    texts.push_back(when->get<std::string>());
-                else if (when->is_array())
-                    for (const nlohmann::json& w : *when) {
-                        if (!w.is_string()) return error = at + "'when' must hold condition strings", nullptr;
-                        texts.push_back(w.get<std::string>());
-                    }
-                else
-                    return error = at + "'when' must be a condition or a list of them", nullptr;
-                for (const std::string& text : texts) {
-                    AnimatorCondition cond;
-                    std::string why;
-                    if (!parseCondition(*c, text, cond, why)) return error = at + why, nullptr;
-                    t.conditions.push_back(cond);
-                }
-            }
-            bool ok = readOptional(tj, "blend", [&](const nlohmann::json& v) {
-                if (!v.is_number() || v.get<float>() < 0.0f)
-                    return error = at + "'blend' must be 0 or more seconds", false;
-                return t.blend = v.get<float>(), true;
-            });
-            ok = ok && readOptional(tj, "exitTime", [&](const nlohmann::json& v) {
-                     if (!v.is_number()) return error = at + "'exitTime' must be a number", false;
-                     return t.exitTime = v.get<float>(), true;
-                 });
-            ok = ok && readOptional(tj, "mirrorTime", [&](const nlohmann::json& v) {
-                     if (!v.is_boolean()) return error = at + "'mirrorTime' must be true or false", false;
-                     return t.mirrorTime = v.get<bool>(), true;
-                 });
-            if (!ok) return nullptr;
-            if (t.conditions.empty() && t.exitTime < 0.0f)
-                return error = at + "needs a 'when' or an 'exitTime', or it would fire at once", nullptr;
-            c->transitions.push_back(std::move(t));
+    for (size_t i = 0; i < data.transitions.size(); ++i) {
+        const TransitionData& d = data.transitions[i];
+        const std::string at = entryPath("transitions", i);
+        AnimatorTransition t;
+        t.from = d.from == "*" ? -1 : c->findState(d.from);
+        t.to = c->findState(d.to);
+        if (!d.from.empty() && d.from != "*" && t.from < 0)
+            failAt(ctx, joinPath(at, "from"), "must name a state or be \"*\"");
+        if (!d.to.empty() && t.to < 0) failAt(ctx, joinPath(at, "to"), "must name a state");
+        for (size_t k = 0; k < d.when.size(); ++k) {
+            AnimatorCondition cond;
+            std::string why;
+            if (parseCondition(*c, d.when[k], cond, why))
+                t.conditions.push_back(cond);
+            else
+                failAt(ctx, d.whenIsList ? joinPath(at, entryPath("when", k)) : joinPath(at, "when"), why);
         }
+        t.blend = d.blend;
+        t.exitTime = d.exitTime;
+        t.mirrorTime = d.mirrorTime;
+        if (d.when.empty() && t.exitTime < 0.0f)
+            failAt(ctx, at, "needs a 'when' or an 'exitTime', or it would fire at once");
+        c->transitions.push_back(std::move(t));
     }
+    if (ctx.problems() > 0) return nullptr;
 
     c->m_transitionsFrom.resize(c->states.size());
     for (size_t s = 0; s < c->states.size(); ++s) {
@@ -318,6 +354,20 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::js
     return c;
 }
 
+std::shared_ptr<AnimatorController> AnimatorController::parse(const nlohmann::json& doc, const std::string& name,
+                                                              const std::string& source, LoadResult& result) {
+    std::shared_ptr<AnimatorController> c;
+    DocumentContext ctx(source, result);
+    ctx.run([&](LoadContext& context) { c = read(doc, name, context); });
+    return result.ok() ? c : nullptr;
+}
+
+std::shared_ptr<const BlockDesc> AnimatorController::description() {
+    DocumentBuilder<ControllerData> b;
+    describeController(b);
+    return b.done();
+}
+
 void FieldCodec<AnimatorControllerRef>::read(AnimatorControllerRef& out, const nlohmann::json& v, LoadContext& ctx) {
     if (v.is_null()) return void(out = {});
     if (v.is_string()) {
@@ -327,10 +377,9 @@ void FieldCodec<AnimatorControllerRef>::read(AnimatorControllerRef& out, const n
         return;
     }
     if (v.is_object()) {
-        std::string error;
+        // Problems inside name their key below this field ("controller.states[2].clip").
         out.name = "(inline)";
-        out.controller = AnimatorController::parse(v, out.name, error);
-        if (!out.controller) ctx.fail(error);
+        out.controller = AnimatorController::read(v, out.name, ctx);
         return;
     }
     ctx.fail(std::string("expected a controller name or an inline controller object, got ") +

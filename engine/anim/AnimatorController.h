@@ -25,6 +25,7 @@
 
 #include "engine/anim/TransformClip.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/LoadResult.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,8 @@
 #include <vector>
 
 namespace sneak {
+
+struct BlockDesc;
 
 enum class ParameterType { Bool, Float, Int };
 
@@ -73,7 +76,7 @@ struct AnimatorState {
     std::string name;
     /// Index into clips, or -1: the animated objects hold their bind-time pose.
     int clip = -1;
-    /// Playback rate. [Limit: any; negative plays backwards]
+    /// Playback rate; negative plays backwards.
     float speed = 1.0f;
     /// Float parameter multiplied into the rate, or -1.
     int speedParameter = -1;
@@ -90,7 +93,7 @@ struct AnimatorTransition {
     int from = -1;
     int to = 0;
     std::vector<AnimatorCondition> conditions;
-    /// Cross-fade time. [Limit: >= 0] [Units: s]
+    /// Cross-fade time (s).
     float blend = 0.1f;
     /// Normalised time the source state must have reached, or a negative number for none.
     float exitTime = -1.0f;
@@ -113,9 +116,15 @@ public:
     std::vector<AnimatorTransition> transitions;
     int entryState = 0;
 
-    /// Reads a controller; null with `error` set to a sentence naming the place on a mistake.
+    /// Reads a controller through its description; every problem goes to `ctx`, named by its key
+    /// below the context's field. Null when there was any.
+    static std::shared_ptr<AnimatorController> read(const nlohmann::json& doc, const std::string& name,
+                                                    LoadContext& ctx);
+    /// Reads a controller file's document; `source` names it in the sentences of `result`.
     static std::shared_ptr<AnimatorController> parse(const nlohmann::json& doc, const std::string& name,
-                                                     std::string& error);
+                                                     const std::string& source, LoadResult& result);
+    /// The keys of a controller file with their limits and units (the reader's and `--settings`').
+    static std::shared_ptr<const BlockDesc> description();
 
     /// Index of the parameter or state of that name, or -1.
     int findParameter(std::string_view name) const;

@@ -6,12 +6,11 @@
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Assets.h"
+#include "engine/core/DataDocument.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -25,6 +24,10 @@ bool isPlainName(const std::string& name) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
     return name.find("..") == std::string::npos;
 }
+
+/// Largest sound file read; the longest music is under half a MiB, a minute of 48 kHz stereo
+/// WAV about 11 MiB.
+constexpr size_t kMaxAudioFileBytes = 32u << 20;
 
 /// Sound synthesised for the clips of the current scene load.
 struct SynthesisSpent {
@@ -41,18 +44,15 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
     const std::filesystem::path recipePath = std::filesystem::path(directory) / (name + ".json");
     const std::filesystem::path oggPath = std::filesystem::path(directory) / (name + ".ogg");
     const std::filesystem::path wavPath = std::filesystem::path(directory) / (name + ".wav");
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(recipePath, ec)) {
-        std::ifstream in(recipePath);
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded()) {
-            error = recipePath.string() + ": not valid JSON";
-            return nullptr;
-        }
-        std::string why;
-        auto recipe = SoundRecipe::parse(doc, why);
+    LoadResult result;
+    nlohmann::json doc;
+    switch (readJsonFile(recipePath.string(), kMaxDataFileBytes, doc, result, directory)) {
+    case DataFileStatus::Missing: break;
+    case DataFileStatus::Unreadable: error = result.lines(); return nullptr;
+    case DataFileStatus::Ok: {
+        auto recipe = SoundRecipe::parse(doc, recipePath.string(), result);
         if (!recipe) {
-            error = recipePath.string() + ": " + why;
+            error = result.lines();
             return nullptr;
         }
         if (spent.load != load) spent = {load, 0.0};
@@ -68,11 +68,15 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
         spent.seconds = total;
         return recipe->render(name);
     }
+    }
     for (const auto& [path, decode] : {std::pair{oggPath, &decodeOgg}, std::pair{wavPath, &decodeWav}}) {
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
         std::string why;
+        switch (readDataBytes(path.string(), kMaxAudioFileBytes, bytes, why, directory)) {
+        case DataFileStatus::Missing: continue;
+        case DataFileStatus::Unreadable: error = why; return nullptr;
+        case DataFileStatus::Ok: break;
+        }
         auto clip = decode(name, bytes, why);
         if (!clip) error = path.string() + ": " + why;
         return clip;
@@ -87,6 +91,20 @@ std::shared_ptr<AudioClip> loadClip(const std::string& directory, const std::str
 void registerAudioTypes(TypeRegistry& registry, Assets& assets, const std::string& audioDirectory) {
     AudioSource::registerType(registry);
     AudioListener::registerType(registry);
+    auto document = std::make_shared<DocumentDesc>();
+    document->name = "sound recipe";
+    document->location = "audio/<name>.json";
+    document->path = audioDirectory;
+    document->isFolder = true;
+    document->root = SoundRecipe::description();
+    document->check = [audioDirectory](const std::string& path) {
+        LoadResult result;
+        nlohmann::json doc;
+        if (readJsonFile(path, kMaxDataFileBytes, doc, result, audioDirectory) == DataFileStatus::Ok)
+            SoundRecipe::parse(doc, path, result);
+        return result;
+    };
+    registry.addDocument(std::move(document));
     auto spent = std::make_shared<SynthesisSpent>();
     assets.registerLoader<AudioClip>([audioDirectory, spent, &assets](const std::string& name, std::string& error) {
         return loadClip(audioDirectory, name, *spent, assets.loadNumber(), error);

@@ -1,5 +1,7 @@
 #include "engine/audio/SoundRecipe.h"
 
+#include "engine/core/DataDocument.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,97 +12,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kMaxLength = 60.0f;
-
-/// Reads an optional number key within [lo, hi]; false with `error` set on a mistake.
-bool readNumber(const nlohmann::json& obj, const char* key, float& out, float lo, float hi, const std::string& where,
-                std::string& error) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number()) {
-        error = where + "'" + key + "' must be a number";
-        return false;
-    }
-    double v = it->get<double>();
-    if (!(v >= lo && v <= hi)) {
-        std::ostringstream s;
-        s << where << "'" << key << "' is " << v << ", outside " << lo << ".." << hi;
-        error = s.str();
-        return false;
-    }
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool readInt(const nlohmann::json& obj, const char* key, int& out, int lo, int hi, const std::string& where,
-             std::string& error) {
-    float f = static_cast<float>(out);
-    if (!readNumber(obj, key, f, static_cast<float>(lo), static_cast<float>(hi), where, error)) return false;
-    if (f != std::floor(f)) {
-        error = where + "'" + key + "' must be a whole number";
-        return false;
-    }
-    out = static_cast<int>(f);
-    return true;
-}
-
-bool parseWave(const std::string& text, Wave& out) {
-    static const std::pair<const char*, Wave> kWaves[] = {
-        {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
-        {"saw", Wave::Saw},   {"noise", Wave::Noise},
-    };
-    for (auto& [name, wave] : kWaves)
-        if (text == name) return out = wave, true;
-    return false;
-}
-
-bool parseLayer(const nlohmann::json& j, SoundLayer& layer, const std::string& where, std::string& error) {
-    if (!j.is_object()) {
-        error = where + "must be an object";
-        return false;
-    }
-    static const char* kKnown[] = {"wave",   "gain",  "frequency", "glideTo",   "start",    "length",
-                                   "attack", "decay", "release",   "lowpass",   "highpass", "notes",
-                                   "tempo",  "beat",  "legato",    "transpose", "repeat"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kKnown)) {
-            error = where + "unknown key '" + it.key() + "'";
-            return false;
-        }
-    auto wave = j.find("wave");
-    if (wave == j.end() || !wave->is_string() || !parseWave(wave->get<std::string>(), layer.wave)) {
-        error = where + "'wave' must be one of sine, square, triangle, saw, noise";
-        return false;
-    }
-    if (auto notes = j.find("notes"); notes != j.end()) {
-        if (!notes->is_string()) {
-            error = where + "'notes' must be a string of note tokens";
-            return false;
-        }
-        layer.notes = notes->get<std::string>();
-    }
-    const bool ok = readNumber(j, "gain", layer.gain, 0, 4, where, error) &&
-                    readNumber(j, "frequency", layer.frequency, 20, 12000, where, error) &&
-                    readNumber(j, "glideTo", layer.glideTo, 0, 12000, where, error) &&
-                    readNumber(j, "start", layer.start, 0, kMaxLength, where, error) &&
-                    readNumber(j, "length", layer.length, 0, kMaxLength, where, error) &&
-                    readNumber(j, "attack", layer.attack, 0, 10, where, error) &&
-                    readNumber(j, "decay", layer.decay, 0, 60, where, error) &&
-                    readNumber(j, "release", layer.release, 0, 10, where, error) &&
-                    readNumber(j, "lowpass", layer.lowpass, 0, 20000, where, error) &&
-                    readNumber(j, "highpass", layer.highpass, 0, 20000, where, error) &&
-                    readNumber(j, "tempo", layer.tempo, 20, 400, where, error) &&
-                    readNumber(j, "beat", layer.beat, 0.01f, 64, where, error) &&
-                    readNumber(j, "legato", layer.legato, 0.05f, 1, where, error) &&
-                    readInt(j, "transpose", layer.transpose, -48, 48, where, error) &&
-                    readInt(j, "repeat", layer.repeat, 1, 64, where, error);
-    if (!ok) return false;
-    if (layer.notes.empty() && !(layer.length > 0)) {
-        error = where + "needs a 'length' above 0 (or 'notes')";
-        return false;
-    }
-    return true;
-}
 
 /// Splits "C4+E4:2" into its pitches and beats; false for a malformed token.
 bool parseToken(const std::string& token, float defaultBeats, std::vector<float>& pitches, float& beats) {
@@ -167,68 +78,86 @@ bool noteFrequency(const std::string& note, float& hz) {
     return true;
 }
 
-std::optional<SoundRecipe> SoundRecipe::parse(const nlohmann::json& doc, std::string& error) {
-    if (!doc.is_object()) {
-        error = "a recipe must be a JSON object";
-        return std::nullopt;
-    }
+std::shared_ptr<const BlockDesc> SoundRecipe::description() {
+    const Limit seconds = Limit::atLeast(0).atMost(kMaxLength).in("s");
+    const Limit hertz = Limit::atLeast(0).atMost(20000).in("Hz; 0 is off");
+    DocumentBuilder<SoundRecipe> b;
+    b.field("sampleRate", &SoundRecipe::sampleRate, Limit::atLeast(8000).atMost(48000).in("Hz"))
+        .field("length", &SoundRecipe::length, seconds)
+        .field("gain", &SoundRecipe::gain, Limit::atLeast(0).atMost(4))
+        .field("seed", &SoundRecipe::seed, Limit::atLeast(0).atMost(1 << 30))
+        .field("loop", &SoundRecipe::loop)
+        .list(
+            "layers", &SoundRecipe::layers,
+            [&](DocumentBuilder<SoundLayer>& l) {
+                l.word("wave", &SoundLayer::wave,
+                       std::vector<std::pair<std::string, Wave>>{{"sine", Wave::Sine},
+                                                                 {"square", Wave::Square},
+                                                                 {"triangle", Wave::Triangle},
+                                                                 {"saw", Wave::Saw},
+                                                                 {"noise", Wave::Noise}})
+                    .required()
+                    .field("gain", &SoundLayer::gain, Limit::atLeast(0).atMost(4))
+                    .field("frequency", &SoundLayer::frequency, Limit::atLeast(20).atMost(12000).in("Hz"))
+                    .field("glideTo", &SoundLayer::glideTo, Limit::atLeast(0).atMost(12000).in("Hz; 0 keeps the pitch"))
+                    .field("start", &SoundLayer::start, seconds)
+                    .field("length", &SoundLayer::length, seconds)
+                    .field("attack", &SoundLayer::attack, Limit::atLeast(0).atMost(10).in("s"))
+                    .field("decay", &SoundLayer::decay, Limit::atLeast(0).atMost(60).in("s; 0 holds the level"))
+                    .field("release", &SoundLayer::release, Limit::atLeast(0).atMost(10).in("s"))
+                    .field("lowpass", &SoundLayer::lowpass, hertz)
+                    .field("highpass", &SoundLayer::highpass, hertz)
+                    .field("notes", &SoundLayer::notes)
+                    .field("tempo", &SoundLayer::tempo, Limit::atLeast(20).atMost(400).in("beats per minute"))
+                    .field("beat", &SoundLayer::beat, Limit::atLeast(0.01).atMost(64).in("beats"))
+                    .field("legato", &SoundLayer::legato, Limit::atLeast(0.05).atMost(1))
+                    .field("transpose", &SoundLayer::transpose, Limit::atLeast(-48).atMost(48).in("semitones"))
+                    .field("repeat", &SoundLayer::repeat, Limit::atLeast(1).atMost(64))
+                    .validate([](SoundLayer& layer, LoadContext& ctx) {
+                        // Below 0 is reported by the limit.
+                        if (layer.notes.empty() && layer.length == 0.0f)
+                            failAt(ctx, "length", "must be above 0 for a layer without 'notes'");
+                        // Check the pattern now so a typo fails the load, not the render.
+                        std::istringstream tokens(layer.notes);
+                        std::string token;
+                        std::vector<float> pitches;
+                        float beats;
+                        while (tokens >> token)
+                            if (token != "|" && !parseToken(token, layer.beat, pitches, beats))
+                                failAt(ctx, "notes", "bad note '" + token + "' (write e.g. C4, F#3:2, C4+E4+G4 or -)");
+                    });
+            },
+            1)
+        .required();
+    return b.done();
+}
+
+std::optional<SoundRecipe> SoundRecipe::read(const nlohmann::json& doc, LoadContext& outer) {
+    CountingContext ctx(outer);
     SoundRecipe r;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        static const char* kKnown[] = {"sampleRate", "length", "gain", "seed", "loop", "layers", "comment"};
-        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kKnown)) {
-            error = "unknown key '" + it.key() + "'";
-            return std::nullopt;
-        }
-    }
-    if (!readInt(doc, "sampleRate", r.sampleRate, 8000, 48000, "", error) ||
-        !readNumber(doc, "length", r.length, 0, kMaxLength, "", error) ||
-        !readNumber(doc, "gain", r.gain, 0, 4, "", error) || !readInt(doc, "seed", r.seed, 0, 1 << 30, "", error))
-        return std::nullopt;
-    if (auto loop = doc.find("loop"); loop != doc.end()) {
-        if (!loop->is_boolean()) {
-            error = "'loop' must be true or false";
-            return std::nullopt;
-        }
-        r.loop = loop->get<bool>();
-    }
-    auto layers = doc.find("layers");
-    if (layers == doc.end() || !layers->is_array() || layers->empty()) {
-        error = "'layers' must be a list of at least one layer";
-        return std::nullopt;
-    }
-    r.layers.resize(layers->size());
-    for (size_t i = 0; i < layers->size(); ++i) {
-        const std::string where = "layer " + std::to_string(i + 1) + ": ";
-        if (!parseLayer((*layers)[i], r.layers[i], where, error)) return std::nullopt;
-        if (!r.layers[i].notes.empty()) {
-            // Check the pattern now so a typo fails the load, not the render.
-            std::istringstream tokens(r.layers[i].notes);
-            std::string token;
-            std::vector<float> pitches;
-            float beats;
-            while (tokens >> token)
-                if (token != "|" && !parseToken(token, r.layers[i].beat, pitches, beats)) {
-                    error = where + "bad note '" + token + "' (write e.g. C4, F#3:2, C4+E4+G4 or -)";
-                    return std::nullopt;
-                }
-        }
-    }
+    document_detail::readBlock(&r, *description(), doc, ctx);
+    // The whole clip is measured only once every layer reads.
+    if (ctx.problems() > 0) return std::nullopt;
     if (r.clipLength() > kMaxLength) {
-        error = "the clip would be longer than 60 s";
-        return std::nullopt;
-    }
-    if (r.clipLength() <= 0) {
-        error = "the clip would be empty";
-        return std::nullopt;
-    }
-    if (const double work = r.synthesisSeconds(); work > kMaxSynthesisSeconds) {
+        ctx.fail("the clip would be longer than 60 s");
+    } else if (r.clipLength() <= 0) {
+        ctx.fail("the clip would be empty");
+    } else if (const double work = r.synthesisSeconds(); work > kMaxSynthesisSeconds) {
         std::ostringstream s;
         s << "the layers synthesise " << work << " s of sound, over the " << kMaxSynthesisSeconds
           << " s synthesis budget of one recipe";
-        error = s.str();
-        return std::nullopt;
+        ctx.fail(s.str());
     }
+    if (ctx.problems() > 0) return std::nullopt;
+    return r;
+}
+
+std::optional<SoundRecipe> SoundRecipe::parse(const nlohmann::json& doc, const std::string& source,
+                                              LoadResult& result) {
+    std::optional<SoundRecipe> r;
+    DocumentContext ctx(source, result);
+    ctx.run([&](LoadContext& context) { r = read(doc, context); });
+    if (!result.ok()) r.reset();
     return r;
 }
 

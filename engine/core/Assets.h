@@ -20,7 +20,7 @@ public:
         };
     }
     /// The asset, loaded once and cached; null with `error` set when it cannot be loaded or no
-    /// loader is registered for the type.
+    /// loader is registered for the type (one line per problem: a data file may have several).
     std::shared_ptr<void> load(std::type_index type, const std::string& name, std::string& error);
     template <class T> std::shared_ptr<T> load(const std::string& name, std::string& error) {
         return std::static_pointer_cast<T>(load(typeid(T), name, error));

@@ -157,8 +157,10 @@ struct FieldDesc {
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
     /// Range and unit of a number setting (unbounded, no unit for the rest).
     Limit limit;
-    /// A nested settings block: its fields, and its checks across them.
+    /// A nested settings block: its fields, the block inside its owner, and its checks across
+    /// the fields.
     std::shared_ptr<const std::vector<FieldDesc>> nestedFields;
+    std::function<void*(void* owner)> nestedBlock;
     std::vector<BlockCheck> nestedChecks;
 };
 
@@ -367,6 +369,7 @@ FieldDesc makeNestedField(std::string name, S Owner::*member, std::function<void
         codec_detail::readStruct(&(static_cast<Owner*>(owner)->*member), *fields, v, ctx);
     };
     d.nestedFields = fields;
+    d.nestedBlock = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
     d.nestedChecks = std::move(builder.checks());
     return d;
 }

@@ -1,6 +1,6 @@
 #include "engine/core/SceneLoader.h"
 
-#include "engine/core/DataFile.h"
+#include "engine/core/DataDocument.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -85,7 +85,12 @@ public:
     std::shared_ptr<void> loadAsset(std::type_index type, const std::string& name) override {
         std::string err;
         auto asset = m_engine.assets().load(type, name, err);
-        if (!asset) fail("cannot load asset '" + name + "': " + err);
+        // A data file's loader reports each of its problems on a line of its own.
+        for (size_t from = 0; !asset && from <= err.size();) {
+            const size_t end = std::min(err.find('\n', from), err.size());
+            fail("cannot load asset '" + name + "': " + err.substr(from, end - from));
+            from = end + 1;
+        }
         return asset;
     }
     const OpDesc* findOp(const std::string& typeName, const std::string& op) override {
@@ -520,25 +525,9 @@ private:
 };
 
 LoadResult SceneLoader::load(Scene& scene, const std::string& text, const std::string& sourceName) {
-    if (jsonNestingDepth(text) > kMaxJsonNesting) {
-        LoadResult r;
-        r.errors.push_back(sourceName + ": nested more than " + std::to_string(kMaxJsonNesting) + " levels deep");
-        return r;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        LoadResult r;
-        // Find the failing offset for the message.
-        try {
-            json again = json::parse(text);
-            (void)again;
-        } catch (const json::parse_error& e) {
-            r.errors.push_back(sourceName + ": malformed JSON at byte " + std::to_string(e.byte));
-            return r;
-        } catch (...) {}
-        r.errors.push_back(sourceName + ": malformed JSON");
-        return r;
-    }
+    json doc;
+    LoadResult r;
+    if (!parseJsonText(text, sourceName, doc, r)) return r;
     return load(scene, doc, sourceName);
 }
 

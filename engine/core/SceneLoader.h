@@ -17,6 +17,8 @@
 // ({"ref": "#player", "component": "FirstPersonController"}); inside a template, ids are the
 // template's own first, then the scene's.
 
+#include "engine/core/LoadResult.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <deque>
@@ -35,17 +37,6 @@ class Transform;
 /// so that templates instancing each other many times are refused before they take the memory.
 /// The largest level builds a few hundred.
 inline constexpr size_t kMaxObjectsPerLoad = 100000;
-/// Problems one load reports before it stops reading.
-inline constexpr size_t kMaxLoadErrors = 200;
-
-/// The outcome of a load: every problem found, each one sentence naming the place.
-struct LoadResult {
-    std::vector<std::string> errors;
-    bool ok() const { return errors.empty(); }
-    /// The first problem, or "".
-    std::string message() const { return errors.empty() ? std::string() : errors.front(); }
-};
-
 class SceneLoader {
 public:
     explicit SceneLoader(Engine& engine) : m_engine(engine) {}

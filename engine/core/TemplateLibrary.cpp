@@ -1,6 +1,6 @@
 #include "engine/core/TemplateLibrary.h"
 
-#include "engine/core/DataFile.h"
+#include "engine/core/DataDocument.h"
 #include "engine/core/Log.h"
 
 #include <cctype>
@@ -61,14 +61,14 @@ const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string&
         return nullptr;
     case DataFileStatus::Unreadable: error = "template '" + name + "': " + why; return nullptr;
     }
-    if (jsonNestingDepth(text) > kMaxJsonNesting) {
-        error = "template '" + name + "': " + path + ": nested more than " + std::to_string(kMaxJsonNesting) +
-                " levels deep";
+    nlohmann::json tree;
+    LoadResult parsed;
+    if (!parseJsonText(text, path, tree, parsed)) {
+        error = "template '" + name + "': " + parsed.message();
         return nullptr;
     }
-    nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
-    if (tree.is_discarded() || !tree.is_object()) {
-        error = "template '" + name + "': " + path + ": malformed JSON";
+    if (!tree.is_object()) {
+        error = "template '" + name + "': " + path + ": a template is one object {...}";
         return nullptr;
     }
     m_cache.emplace_back(name, std::move(tree));

@@ -21,6 +21,7 @@
 namespace sneak {
 
 class Validation;
+struct DocumentDesc;
 
 /// One public operation: no arguments, no result.
 struct OpDesc {
@@ -89,6 +90,10 @@ public:
             f.read = [member, read = std::move(f.read)](void* owner, const nlohmann::json& v, LoadContext& ctx) {
                 read(&(static_cast<T*>(owner)->*member), v, ctx);
             };
+            if (f.nestedBlock)
+                f.nestedBlock = [member, inner = std::move(f.nestedBlock)](void* owner) {
+                    return inner(&(static_cast<T*>(owner)->*member));
+                };
             m_desc.fields.push_back(std::move(f));
         }
         for (BlockCheck& c : block.checks()) {
@@ -183,6 +188,11 @@ public:
         return TypeBuilder<T>(ref);
     }
 
+    /// A kind of data file beside the scenes (engine/core/DataDocument.h), for `sneak --settings`
+    /// and `sneak --validate`.
+    void addDocument(std::shared_ptr<const DocumentDesc> document) { m_documents.push_back(std::move(document)); }
+    const std::vector<std::shared_ptr<const DocumentDesc>>& documents() const { return m_documents; }
+
     const TypeDesc* find(std::string_view name) const;
     const TypeDesc* find(std::type_index type) const;
     template <class T> const TypeDesc* find() const { return find(std::type_index(typeid(T))); }
@@ -195,6 +205,7 @@ private:
     TypeDesc& insert(std::unique_ptr<TypeDesc> desc);
     std::vector<std::unique_ptr<TypeDesc>> m_types;
     std::vector<std::unique_ptr<SectionDesc>> m_sections;
+    std::vector<std::shared_ptr<const DocumentDesc>> m_documents;
     std::unordered_map<std::string, TypeDesc*> m_byName;
     std::unordered_map<std::type_index, TypeDesc*> m_byType;
 };

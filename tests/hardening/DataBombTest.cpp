@@ -106,19 +106,20 @@ TEST(LoadBudgetTest, ASoundRecipeOverTheSynthesisBudgetIsRefusedBeforeRendering)
     // 20,000 layers of 60 s: every field within its limit, 333 hours of synthesis together.
     nlohmann::json layers = nlohmann::json::array();
     for (int i = 0; i < 20000; ++i) layers.push_back({{"wave", "sine"}, {"length", 60}});
-    std::string error;
-    auto recipe = SoundRecipe::parse({{"layers", layers}}, error);
+    LoadResult result;
+    auto recipe = SoundRecipe::parse({{"layers", layers}}, "Bomb.json", result);
     EXPECT_FALSE(recipe.has_value());
-    EXPECT_NE(error.find("synthesis budget"), std::string::npos) << error;
+    EXPECT_NE(result.lines().find("synthesis budget"), std::string::npos) << result.lines();
 
     // Ten layers of 60 s are fine; so is every recipe the game ships.
     layers.erase(layers.begin() + 10, layers.end());
-    ASSERT_TRUE(SoundRecipe::parse({{"layers", layers}}, error).has_value()) << error;
+    result = {};
+    ASSERT_TRUE(SoundRecipe::parse({{"layers", layers}}, "Ten.json", result).has_value()) << result.lines();
     for (auto& entry : fs::directory_iterator(fs::path(SNEAK_DATA_DIR) / "audio")) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
-        auto shipped = SoundRecipe::parse(nlohmann::json::parse(in), error);
-        ASSERT_TRUE(shipped.has_value()) << entry.path() << ": " << error;
+        auto shipped = SoundRecipe::parse(nlohmann::json::parse(in), entry.path().string(), result);
+        ASSERT_TRUE(shipped.has_value()) << result.lines();
         EXPECT_LT(shipped->synthesisSeconds(), SoundRecipe::kMaxSynthesisSeconds) << entry.path();
     }
 }
@@ -152,7 +153,8 @@ TEST(LoadBudgetTest, RecipesOfOneLoadTogetherStayWithinTheLoadsSynthesisBudget) 
     for (auto& entry : fs::directory_iterator(fs::path(SNEAK_DATA_DIR) / "audio")) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
-        shipped += SoundRecipe::parse(nlohmann::json::parse(in), error)->synthesisSeconds();
+        LoadResult result;
+        shipped += SoundRecipe::parse(nlohmann::json::parse(in), entry.path().string(), result)->synthesisSeconds();
     }
     EXPECT_LT(shipped, SoundRecipe::kMaxSynthesisSecondsPerLoad);
 }
@@ -179,9 +181,9 @@ TEST(LoadBudgetTest, ASceneWhoseClipsOverrunTheLoadBudgetFailsNamingTheRecipeAnd
 
 TEST(LoadBudgetTest, ANotPlayingLoopStillCountsOnlyWhatIsRendered) {
     // A one-second clip with a 60 s sound: the renderer stops at the clip's end.
-    std::string error;
-    auto r = SoundRecipe::parse({{"length", 1}, {"layers", {{{"wave", "sine"}, {"length", 60}}}}}, error);
-    ASSERT_TRUE(r.has_value()) << error;
+    LoadResult result;
+    auto r = SoundRecipe::parse({{"length", 1}, {"layers", {{{"wave", "sine"}, {"length", 60}}}}}, "Long.json", result);
+    ASSERT_TRUE(r.has_value()) << result.lines();
     EXPECT_DOUBLE_EQ(r->synthesisSeconds(), 1.0);
 }
 
@@ -251,8 +253,9 @@ TEST(DataFileTest, EveryReaderRefusesAPipeAFolderAGiantAndALinkOutNamingTheFile)
         AdNetConfig config;
         const std::string adnet = (tmp.dir / "animations" / (std::string(c.name) + ".json")).string();
         if (std::string(c.name) != "Linked") { // the ad configuration may be named anywhere
-            EXPECT_FALSE(AdNetConfig::loadFile(adnet, config, error));
-            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            LoadResult result;
+            EXPECT_FALSE(AdNetConfig::loadFile(adnet, config, result));
+            EXPECT_NE(result.lines().find(c.says), std::string::npos) << result.lines();
         }
     }
 }

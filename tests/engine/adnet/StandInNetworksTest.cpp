@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -433,12 +434,13 @@ TEST(StandInAdsOverlayTest, EveryLanguageHasItsOwnCardWords) {
 
 TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
     AdNetConfig c;
-    std::string error;
-    ASSERT_TRUE(AdNetConfig::loadFile(std::string(SNEAK_DATA_DIR) + "/adnet.json", c, error)) << error;
-    ASSERT_TRUE(AdNetConfig::parse(R"({"zendra": {"default": {"fill": false, "countdown": 7},
-                                         "placements": {"P": {"show": "skipped"}}}})",
-                                   c, error))
-        << error;
+    LoadResult result;
+    ASSERT_TRUE(AdNetConfig::loadFile(std::string(SNEAK_DATA_DIR) + "/adnet.json", c, result)) << result.lines();
+    // "placements" is read after "default" whatever the order of the file's keys.
+    ASSERT_TRUE(AdNetConfig::parse(R"({"zendra": {"placements": {"P": {"show": "skipped"}},
+                                                 "default": {"fill": false, "countdown": 7}}})",
+                                   "t.json", c, result))
+        << result.lines();
     const AdPlacementConfig& p = c.zendraPlacement("P");
     EXPECT_FALSE(p.fill);
     EXPECT_EQ(p.countdown, 7.0f);
@@ -449,7 +451,7 @@ TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
     // The shipped game: interstitials capped (none in the first minute, one per three minutes),
     // no switch page address, so a default run asks nobody.
     AdNetConfig shipped;
-    ASSERT_TRUE(AdNetConfig::loadFile(std::string(SNEAK_DATA_DIR) + "/adnet.json", shipped, error)) << error;
+    ASSERT_TRUE(AdNetConfig::loadFile(std::string(SNEAK_DATA_DIR) + "/adnet.json", shipped, result)) << result.lines();
     EXPECT_EQ(shipped.frequencyCap.firstAfter, 60.0f);
     EXPECT_EQ(shipped.frequencyCap.every, 180.0f);
     EXPECT_TRUE(shipped.zendraPlacement("Android_Interstitial").capped);
@@ -458,26 +460,53 @@ TEST(AdNetConfigTest, TheShippedFileReadsAndEntriesStartFromTheDefault) {
     EXPECT_TRUE(shipped.switchPageAddress.empty());
 }
 
-TEST(AdNetConfigTest, MistakesNameTheKey) {
-    const std::pair<const char*, const char*> cases[] = {
-        {R"({"zendra": {"default": {"fil": true}}})", "zendra.default: unknown key 'fil'"},
-        {R"({"zendra": {"placements": {"P": {"show": "watched"}}}})", "zendra.placements.P.show: expected"},
-        {R"({"kestro": {"adUnits": {"u": {"loadDelay": -1}}}})", "kestro.adUnits.u.loadDelay: expected seconds"},
-        {R"({"kestro": {"initialization": {"delay": "soon"}}})", "kestro.initialization.delay: expected seconds"},
-        {R"({"zendra": {"initialization": {"succeeds": 1}}})",
-         "zendra.initialization.succeeds: expected true or false"},
-        {R"({"ads": {}})", "top level: unknown key 'ads'"},
-        {R"({"switchPage": 7})", "switchPage: expected an address"},
-        {R"({"frequencyCap": {"every": -3}})", "frequencyCap.every: expected seconds"},
-        {R"({"zendra": {"default": {"capped": "yes"}}})", "zendra.default.capped: expected true or false"},
-        {R"({"zendra": )", "not valid JSON"},
+TEST(AdNetConfigTest, EveryMistakeIsReportedAtItsKey) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;
     };
-    for (auto [text, message] : cases) {
-        AdNetConfig c;
-        std::string error;
-        EXPECT_FALSE(AdNetConfig::parse(text, c, error)) << text;
-        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    const Case cases[] = {
+        // unknown keys, at the top and in a block
+        {R"({"ads": {}, "zendra": {"default": {"fil": true}}})",
+         {"t.json: field 'zendra.default.fil': unknown setting (the settings here are: fill, loadDelay, show, "
+          "countdown, capped)",
+          "t.json: field 'ads': unknown setting (the settings here are: switchPage, frequencyCap, zendra, kestro)"}},
+        // a word outside the list, seconds outside their limit or of the wrong type: all of them
+        {R"({"zendra": {"placements": {"P": {"show": "watched"}, "Q": {"loadDelay": 4000}}},
+             "kestro": {"initialization": {"delay": "soon"}, "adUnits": {"u": {"loadDelay": -1}}}})",
+         {"t.json: field 'zendra.placements.P.show': unknown value 'watched' (expected one of completed, skipped, "
+          "failed)",
+          "t.json: field 'zendra.placements.Q.loadDelay': must be 0 or more and at most 3600 (got 4000)",
+          "t.json: field 'kestro.initialization.delay': expected a number, got a string",
+          "t.json: field 'kestro.adUnits.u.loadDelay': must be 0 or more and at most 3600 (got -1)"}},
+        {R"({"zendra": {"initialization": {"succeeds": 1}, "default": {"capped": "yes"}}})",
+         {"t.json: field 'zendra.initialization.succeeds': expected true or false, got a number",
+          "t.json: field 'zendra.default.capped': expected true or false, got a string"}},
+        {R"({"switchPage": 7, "frequencyCap": {"every": -3}})",
+         {"t.json: field 'switchPage': expected a string, got a number",
+          "t.json: field 'frequencyCap.every': must be 0 or more and at most 3600 (got -3)"}},
+        {R"({"zendra": []})", {"t.json: field 'zendra': expected a block {...}, got a list"}},
+        // broken JSON, with the byte it breaks at
+        {R"({"zendra": )", {"t.json: malformed JSON at byte 12"}},
+    };
+    for (const Case& c : cases) {
+        AdNetConfig config;
+        config.switchPageAddress = "kept";
+        LoadResult result;
+        EXPECT_FALSE(AdNetConfig::parse(c.text, "t.json", config, result)) << c.text;
+        EXPECT_EQ(result.errors, c.expected) << c.text;
+        EXPECT_EQ(config.switchPageAddress, "kept") << "a configuration with a problem changes nothing";
     }
+}
+
+TEST(AdNetConfigTest, AFileOverItsBudgetIsRefusedUnread) {
+    testing::TempFolder folder;
+    const std::string giant = folder.sized("adnet.json", (256u << 10) + 1);
+    AdNetConfig config;
+    LoadResult result;
+    EXPECT_FALSE(AdNetConfig::loadFile(giant, config, result));
+    EXPECT_EQ(result.errors,
+              std::vector<std::string>{giant + ": is 262145 bytes, larger than the 256 KiB file budget"});
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/core/TypeRegistry.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +169,7 @@ TEST(AnimatorLoadTest, MistakesInTheControllerFailTheSceneLoadNamingTheField) {
         {R"("NoSuchController")", "no animator controller 'NoSuchController'"},
         {R"("../scenes/list")", "is not a valid controller name"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "when": "X"}]})",
-         "'to' must name a state"},
+         "Bad: object 'A' (id 'a'), component 'Animator', field 'controller.transitions[1].to': must name a state"},
         {R"(42)", "expected a controller name or an inline controller object"},
     };
     for (const Case& c : cases) {
@@ -178,6 +181,27 @@ TEST(AnimatorLoadTest, MistakesInTheControllerFailTheSceneLoadNamingTheField) {
         EXPECT_NE(r.message().find(c.expected), std::string::npos) << r.message();
         EXPECT_NE(r.message().find("controller"), std::string::npos) << r.message();
     }
+}
+
+TEST(AnimatorLoadTest, EachMistakeOfAControllerFileIsOneProblemOfTheScene) {
+    testing::TempFolder folder;
+    const std::string bad = folder.write(
+        "Bad.json",
+        R"({"states": [{"name": "A", "clip": "Swing"}], "transitions": [{"from": "A", "to": "B", "when": "Go"}]})");
+    testing::SceneFixture fx;
+    // The fixture's engine reads controllers from the test's folder (its registry has the types already).
+    TypeRegistry scratch;
+    registerAnimTypes(scratch, fx.engine().assets(), folder.dir.string());
+    LoadResult r = fx.engine().loadSceneFromJson(
+        R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Animator", "controller": "Bad"}]}]})",
+        "Door");
+    const std::string at =
+        "Door: object 'A' (id 'a'), component 'Animator', field 'controller': cannot load asset 'Bad': ";
+    EXPECT_EQ(r.errors, (std::vector<std::string>{
+                            at + bad + ": field 'states[1].clip': no clip named 'Swing'",
+                            at + bad + ": field 'transitions[1].to': must name a state",
+                            at + bad + ": field 'transitions[1].when': unknown parameter 'Go' in 'Go'",
+                        }));
 }
 
 TEST(AnimatorLoadTest, MissingChildrenOfATrackAreReportedOnceAndSkipped) {

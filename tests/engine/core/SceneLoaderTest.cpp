@@ -115,7 +115,7 @@ TEST_F(SceneLoaderTest, BadDataFailsWithOneSentenceNamingThePlace) {
         const char* expected;
     } cases[] = {
         // malformed JSON
-        {R"({"objects": [)", "Fixture: malformed JSON at byte"},
+        {R"({"objects": [)", "Fixture: malformed JSON at byte 14"},
         // unknown component type
         {R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Nope"}]}]})",
          "Fixture: object 'A' (id 'a'), component 'Nope': unknown component type"},

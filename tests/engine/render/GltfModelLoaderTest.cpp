@@ -251,7 +251,7 @@ TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecod
 TEST(GltfModelLoaderTest, TheFencesHedgeIsCheapWoundOutwardAndFringedByCutOutLeaves) {
     testing::SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [
-        {"id": "h", "name": "Hedge", "components": [{"type": "MeshRenderer", "settings": {"model": "hedge"}}]}
+        {"id": "h", "name": "Hedge", "components": [{"type": "MeshRenderer", "model": "hedge"}]}
     ]})"));
     f.step();
     const ModelData* model = f.find("Hedge")->getComponent<MeshRenderer>()->model();
