@@ -12,6 +12,8 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include "bench/Lcg.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,14 +24,7 @@ namespace {
 
 using namespace sneak;
 
-struct Lcg {
-    uint32_t state = 12345;
-    float next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
-};
+using bench::Lcg;
 
 struct Level {
     Engine engine;

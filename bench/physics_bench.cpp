@@ -10,6 +10,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
+#include "bench/Lcg.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,15 +22,7 @@ namespace {
 
 using namespace sneak;
 
-/// Deterministic numbers for the layout and the rays.
-struct Lcg {
-    uint32_t state = 12345;
-    float next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
-};
+using bench::Lcg;
 
 struct Level {
     Engine engine;

@@ -5,8 +5,13 @@
 
 namespace sneak {
 
+class TypeRegistry;
+
 /// The colliders of this object and of its children are not obstacles to the navigation mesh:
 /// doors that agents walk through (they open for them), curtains, loose props.
-class NavIgnore : public Component {};
+class NavIgnore : public Component {
+public:
+    static void registerType(TypeRegistry& registry);
+};
 
 } // namespace sneak

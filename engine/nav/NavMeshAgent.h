@@ -24,6 +24,9 @@ struct AgentPath;
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class NavMeshAgent : public Component {
 public:
+    /// Its scene settings, with their limits and units.
+    static void registerType(TypeRegistry& registry);
+
     NavMeshAgent();
     ~NavMeshAgent() override;
 
@@ -67,7 +70,6 @@ protected:
 
 private:
     friend class NavMeshSystem;
-    friend void registerNavTypes(TypeRegistry& registry);
     bool placeOnMesh(Vec3 position);
     void plan();
     void followTarget();

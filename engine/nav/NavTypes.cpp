@@ -22,6 +22,11 @@ void registerNavTypes(TypeRegistry& registry) {
         .field("maxEdgeLength", &NavBakeSettings::maxEdgeLength, Limit::atLeast(0).atMost(1000).in("m"))
         .field("maxSimplificationError", &NavBakeSettings::maxSimplificationError,
                Limit::above(0).atMost(100).in("cells"));
+    NavMeshAgent::registerType(registry);
+    NavIgnore::registerType(registry);
+}
+
+void NavMeshAgent::registerType(TypeRegistry& registry) {
     registry.add<NavMeshAgent>("NavMeshAgent")
         .field("speed", &NavMeshAgent::m_speed, Limit::atLeast(0).in("m/s"))
         .field("acceleration", &NavMeshAgent::m_acceleration, Limit::above(0).in("m/s²"))
@@ -30,7 +35,8 @@ void registerNavTypes(TypeRegistry& registry) {
         .field("radius", &NavMeshAgent::m_radius, Limit::above(0).in("m"))
         .field("height", &NavMeshAgent::m_height, Limit::above(0).in("m"))
         .field("autoBraking", &NavMeshAgent::m_autoBraking);
-    registry.add<NavIgnore>("NavIgnore");
 }
+
+void NavIgnore::registerType(TypeRegistry& registry) { registry.add<NavIgnore>("NavIgnore"); }
 
 } // namespace sneak

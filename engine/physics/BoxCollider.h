@@ -9,6 +9,9 @@ namespace sneak {
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class BoxCollider : public Collider {
 public:
+    /// Its scene settings and their checks.
+    static void registerType(TypeRegistry& registry);
+
     BoxCollider() : Collider(Kind::Box) {}
 
     /// Edge lengths on the local axes.
@@ -18,7 +21,6 @@ public:
     ShapeSize shapeSize() const override;
 
 private:
-    friend void registerPhysicsTypes(TypeRegistry& registry);
     Vec3 m_size{1.0f};
 };
 

@@ -10,6 +10,9 @@ namespace sneak {
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class CapsuleCollider : public Collider {
 public:
+    /// Its scene settings and their checks.
+    static void registerType(TypeRegistry& registry);
+
     CapsuleCollider() : Collider(Kind::Capsule) {}
 
     float radius() const { return m_radius; }
@@ -23,7 +26,6 @@ public:
     ShapeSize shapeSize() const override;
 
 private:
-    friend void registerPhysicsTypes(TypeRegistry& registry);
     float m_radius = 0.5f;
     float m_height = 2.0f;
     int m_direction = 1;

@@ -38,6 +38,9 @@ inline bool hasAny(CollisionFlags flags, CollisionFlags bits) { return (flags & 
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class CharacterController : public Collider {
 public:
+    /// Its scene settings and their checks.
+    static void registerType(TypeRegistry& registry);
+
     CharacterController() : Collider(Kind::Capsule) {}
 
     /// Moves by `displacement` (world units, not a velocity) and returns what was touched.
@@ -69,7 +72,6 @@ public:
     bool keepsUpright() const override { return true; }
 
 private:
-    friend void registerPhysicsTypes(TypeRegistry& registry);
     class Mover;
 
     float m_radius = 0.5f;

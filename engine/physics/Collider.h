@@ -12,6 +12,7 @@ namespace sneak {
 class PhysicsWorld;
 class Rigidbody;
 class TypeRegistry;
+class Validation;
 struct ColliderState;
 
 /// A collision shape on a scene object. Its pose follows the object's transform (checked every
@@ -76,11 +77,16 @@ protected:
     void onDisable() override;
     /// Called by setters of the shape's size: the world rebuilds the shape.
     void shapeChanged();
+    /// Registers the settings every collider shares: "center", and "isTrigger" with `withTrigger`.
+    template <class Builder> static void describeShared(Builder& b, bool withTrigger = true) {
+        b.template field<Vec3>("center", &Collider::m_center);
+        if (withTrigger) b.template field<bool>("isTrigger", &Collider::m_isTrigger);
+    }
+    /// The check of "center" every collider's registration makes.
+    static void checkCenter(const Collider& c, Validation& v);
 
 private:
     friend class PhysicsWorld;
-    friend void registerPhysicsTypes(TypeRegistry& registry);
-    template <class T> friend void addColliderFields(T& builder);
 
     PhysicsWorld* m_world = nullptr;
     std::unique_ptr<ColliderState> m_state;

@@ -33,6 +33,9 @@ enum class ForceMode {
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Rigidbody : public Component {
 public:
+    /// Its scene settings and their checks.
+    static void registerType(TypeRegistry& registry);
+
     Rigidbody();
     ~Rigidbody() override;
 
@@ -79,7 +82,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend void registerPhysicsTypes(TypeRegistry& registry);
     /// Applies the settings to the simulated body.
     void applySettings();
 

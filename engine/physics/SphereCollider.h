@@ -9,6 +9,9 @@ namespace sneak {
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class SphereCollider : public Collider {
 public:
+    /// Its scene settings and their checks.
+    static void registerType(TypeRegistry& registry);
+
     SphereCollider() : Collider(Kind::Sphere) {}
 
     float radius() const { return m_radius; }
@@ -17,7 +20,6 @@ public:
     ShapeSize shapeSize() const override;
 
 private:
-    friend void registerPhysicsTypes(TypeRegistry& registry);
     float m_radius = 0.5f;
 };
 

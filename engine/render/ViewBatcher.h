@@ -29,9 +29,9 @@ public:
     static constexpr int kShapeGroupCount = 2 * kSurfacePatternCount * kMeshKindCount;
     /// A model primitive goes into a view's depth pass when it has this many triangles or more
     /// and the square of its bounding sphere's radius on screen reaches this many pixels per
-    /// triangle. A few dozen are enough to overlap: the hedge's 44 cross each other, and drawn
-    /// in front of a garden its panels shaded many pixels twice (about 5 % of the level 7 start
-    /// view's frame).
+    /// triangle. A few dozen are enough to overlap: the fences' first hedge (44 triangles at its
+    /// far level) crossed itself, and drawn in front of a garden its panels shaded many pixels
+    /// twice (about 5 % of the level 7 start view's frame).
     static constexpr int kDepthFirstMinTriangles = 32;
     static constexpr float kDepthFirstPixelsPerTriangle = 16.0f;
 

@@ -92,12 +92,11 @@ private:
         return text;
     }
 
-    /// Offsets of the ':' of object members, outside strings.
-    static std::vector<size_t> colons(const std::string& text) {
-        std::vector<size_t> out;
+    /// Calls `visit(i)` for each offset `i` outside strings; it returns the last offset it read.
+    template <class Visit> static void outsideStrings(const std::string& text, Visit&& visit) {
         bool inString = false;
         for (size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
+            const char c = text[i];
             if (inString) {
                 if (c == '\\')
                     ++i;
@@ -105,10 +104,19 @@ private:
                     inString = false;
             } else if (c == '"') {
                 inString = true;
-            } else if (c == ':') {
-                out.push_back(i);
+            } else {
+                i = visit(i);
             }
         }
+    }
+
+    /// Offsets of the ':' of object members, outside strings.
+    static std::vector<size_t> colons(const std::string& text) {
+        std::vector<size_t> out;
+        outsideStrings(text, [&](size_t i) {
+            if (text[i] == ':') out.push_back(i);
+            return i;
+        });
         return out;
     }
 
@@ -179,25 +187,14 @@ private:
     /// pass most checks and reach the behaviours' frames.
     std::string tweakNumber(const std::string& text) {
         std::vector<std::pair<size_t, size_t>> numbers;
-        bool inString = false;
-        for (size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (inString) {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    inString = false;
-                continue;
-            }
-            if (c == '"') {
-                inString = true;
-            } else if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
-                size_t end = i;
-                while (end < text.size() && std::strchr("+-.eE0123456789", text[end])) ++end;
-                numbers.emplace_back(i, end);
-                i = end - 1;
-            }
-        }
+        outsideStrings(text, [&](size_t i) {
+            const char c = text[i];
+            if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) return i;
+            size_t end = i;
+            while (end < text.size() && std::strchr("+-.eE0123456789", text[end])) ++end;
+            numbers.emplace_back(i, end);
+            return end - 1;
+        });
         if (numbers.empty()) return flipBits(text);
         auto [start, end] = numbers[pick(numbers.size())];
         double v = std::strtod(text.substr(start, end - start).c_str(), nullptr);

@@ -330,9 +330,10 @@ def build_levels(rng):
     add_fringes(middle_fringe, 1, rng)
     far_body = Mesh()
     add_body(far_body, 1, rng)
-    # What each level gives up against the near one: the jitter, then the fringe's reach.
+    # What each level gives up against the near one: the jitter, then the whole fringe (its leaves
+    # reach this far out of the body: beyond about ten metres a panel shows it under a few pixels).
     return [([near_body, near_fringe], 0.0), ([middle_body, middle_fringe], JITTER),
-            ([far_body], FRINGE_LENGTH * 0.6)]
+            ([far_body], FRINGE_LENGTH)]
 
 
 # --- the file --------------------------------------------------------------------------------

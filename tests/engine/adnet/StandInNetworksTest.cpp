@@ -59,6 +59,18 @@ AdNetConfig quickConfig() {
     return c;
 }
 
+/// quickConfig under a frequency cap (`cap`: the quiet start, then the gap between capped ads),
+/// which the Zendra placement "Inter" and the Kestro unit "k-inter" count towards.
+AdNetConfig cappedConfig(AdFrequencyCap cap) {
+    AdNetConfig c = quickConfig();
+    c.frequencyCap = cap;
+    AdPlacementConfig capped = c.zendra.defaults;
+    capped.capped = true;
+    c.zendra.placements["Inter"] = capped;
+    c.kestro.adUnits["k-inter"] = capped;
+    return c;
+}
+
 TEST(StandInZendraTest, AnswersComeLaterNeverInsideTheCallAndLoadsWaitForTheStart) {
     StandIns s(quickConfig());
     Listener l;
@@ -263,13 +275,7 @@ TEST(StandInKestroTest, ABannerViewShowsItsStripOnceLoadedUntilDestroyedOrDroppe
 // A network configured with a frequency cap: nothing in the first minute, then one capped ad per
 // three minutes; past the cap loads answer "no fill" through the ordinary listener path.
 TEST(StandInFrequencyCapTest, CappedLoadsGetNoFillUntilTheCapAllowsTheNextAd) {
-    AdNetConfig c = quickConfig();
-    c.frequencyCap = {60.0f, 180.0f};
-    AdPlacementConfig capped = c.zendra.defaults;
-    capped.capped = true;
-    c.zendra.placements["Inter"] = capped;
-    c.kestro.adUnits["k-inter"] = capped;
-    StandIns s(c);
+    StandIns s(cappedConfig({60.0f, 180.0f}));
     Listener l;
     s.zendra().initialize("1234", false, &l);
     std::vector<std::string> kestro;
@@ -327,13 +333,7 @@ TEST(StandInFrequencyCapTest, CappedLoadsGetNoFillUntilTheCapAllowsTheNextAd) {
 // The mirror of the Kestro case above: a Zendra ad loaded before another network's capped ad
 // showed has expired under the cap, and a show of it fails as not ready instead of opening a card.
 TEST(StandInFrequencyCapTest, AZendraAdLoadedBeforeAnotherCappedAdShowedIsNotShownUnderTheCap) {
-    AdNetConfig c = quickConfig();
-    c.frequencyCap = {0.0f, 180.0f};
-    AdPlacementConfig capped = c.zendra.defaults;
-    capped.capped = true;
-    c.zendra.placements["Inter"] = capped;
-    c.kestro.adUnits["k-inter"] = capped;
-    StandIns s(c);
+    StandIns s(cappedConfig({0.0f, 180.0f}));
     Listener l;
     s.zendra().initialize("1234", false, &l);
     std::unique_ptr<KestroInterstitialAd> kestroAd;

@@ -1,10 +1,6 @@
 #include "engine/input/Input.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/register.h"
-#include "game/utilities/PlayerMovement.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/game/utilities/WalkerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +17,10 @@ struct PlayerMovementTest : ::testing::Test {
 
     /// A floor, and the walker standing on it (or `height` above it).
     void build(float height) {
-        fx.frameTime = 0.02f; // one physics step per frame
-        Scene& s = fx.scene();
-        GameObject& floor = s.createObject("Floor");
-        floor.transform().setPosition({0, -0.5f, 0});
-        floor.addComponent<BoxCollider>().setSize({40, 1, 40});
-        walker = &s.createObject("Walker");
-        walker->transform().setPosition({0, 1.0f + height, 0});
-        auto& capsule = walker->addComponent<CapsuleCollider>();
-        capsule.setRadius(0.5f);
-        capsule.setHeight(2.0f);
-        body = &walker->addComponent<Rigidbody>();
-        GameObject& view = s.createObject("View", walker);
-        view.transform().setLocalPosition({0, 0.6f, 0});
-        move = &walker->addComponent<rig::PlayerMovement>();
-        move->ViewTransform.reset(&view);
-        fx.step();
+        const sneak::testing::WalkerRig rig = sneak::testing::buildWalker(fx, height, 40.0f);
+        walker = rig.walker;
+        body = rig.body;
+        move = rig.move;
     }
     Input& input() { return *fx.engine().service<Input>(); }
 };

@@ -1,12 +1,8 @@
 // The rig's walker along a turned view with its velocity-change limits, and the free look's split
 // of yaw and pitch between body and view, and its pitch overshoot read as a full angle.
 #include "engine/input/Input.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/register.h"
-#include "game/utilities/PlayerMovement.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/game/utilities/WalkerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +20,9 @@ struct RigWalkTest : ::testing::Test {
 
     /// A walker `height` above a floor, its view turned 90° to the right (looking along +x).
     void build(float height) {
-        fx.frameTime = 0.02f; // one physics step per frame
-        Scene& s = fx.scene();
-        GameObject& floor = s.createObject("Floor");
-        floor.transform().setPosition({0, -0.5f, 0});
-        floor.addComponent<BoxCollider>().setSize({200, 1, 200});
-        GameObject& walker = s.createObject("Walker");
-        walker.transform().setPosition({0, 1.0f + height, 0});
-        auto& capsule = walker.addComponent<CapsuleCollider>();
-        capsule.setRadius(0.5f);
-        capsule.setHeight(2.0f);
-        body = &walker.addComponent<Rigidbody>();
-        GameObject& view = s.createObject("View", &walker);
-        view.transform().setLocalPosition({0, 0.6f, 0});
-        view.transform().setLocalRotation(fromEuler(0.0f, 90.0f, 0.0f));
-        move = &walker.addComponent<rig::PlayerMovement>();
-        move->ViewTransform.reset(&view);
-        fx.step();
+        const sneak::testing::WalkerRig rig = sneak::testing::buildWalker(fx, height, 200.0f, 90.0f);
+        body = rig.body;
+        move = rig.move;
         // Forward held until the smoothed axis is full, with no speed to walk at yet.
         move->MoveSpeed = 0.0f;
         fx.engine().service<Input>()->keyDown("w");

@@ -1,78 +1,56 @@
-// Runs under a real X server (xvfb-run, see CMakeLists.txt): the renderer's mesh cache and view
-// batcher on their own. The cache's meshes live on the GPU, so a hidden window gives them a context.
+// The renderer's mesh cache and view batcher on their own. The cache's meshes live on the GPU, so
+// the fixture's hidden window gives them a context.
 
-#include "engine/core/Engine.h"
-#include "engine/platform/SdlWindow.h"
+#include "tests/engine/render/GlWindowTest.h"
+
 #include "engine/render/GpuMeshCache.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/RendererSettings.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/ViewBatcher.h"
 #include "engine/render/ViewScale.h"
-#include "engine/setup/StandardServices.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-namespace sneak {
+namespace sneak::testing {
 namespace {
 
-class RenderPassTest : public ::testing::Test {
+class RenderPassTest : public GlWindowTest {
 protected:
     void SetUp() override {
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.width = 320;
-        ws.height = 240;
-        std::string error;
-        m_window = SdlWindow::open(ws, error);
-        ASSERT_TRUE(m_window) << error;
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         m_meshes = std::make_unique<GpuMeshCache>("");
         m_meshes->createShapeMeshes();
-        installStandardServices(m_engine, {});
     }
     void TearDown() override {
         m_meshes.reset();
-        m_window.reset();
+        GlWindowTest::TearDown();
     }
     MeshRenderer& model(const char* name, Vec3 position) {
-        GameObject& o = m_engine.activeScene().createObject("Model");
-        o.transform().setPosition(position);
-        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        MeshRenderer& r = box("Model", position);
         r.settings.model = name;
         return r;
     }
     MeshRenderer& shape(Vec3 position, MeshKind mesh = MeshKind::Box, SurfacePattern pattern = SurfacePattern::None,
                         float size = 1.0f) {
-        GameObject& o = m_engine.activeScene().createObject("Shape");
-        o.transform().setPosition(position);
-        MeshRenderer& r = o.addComponent<MeshRenderer>();
+        MeshRenderer& r = box("Shape", position, Vec3(size));
         r.settings.mesh = mesh;
         r.settings.pattern = pattern;
-        r.settings.size = Vec3(size);
         return r;
     }
-    void pointLight(Vec3 position, float range) {
-        GameObject& o = m_engine.activeScene().createObject("Lamp");
-        o.transform().setPosition(position);
-        Light& l = o.addComponent<Light>();
-        l.settings.kind = LightKind::Point;
-        l.settings.range = range;
-        l.settings.intensity = 1.0f;
-    }
+    void pointLight(Vec3 position, float range) { light(LightKind::Point, position, {}, 1.0f).settings.range = range; }
     /// Lists the view from (0, 1, −10) along +z, 320 × 240 pixels.
     const InstanceList& build(ViewBatcher& batcher) {
-        m_engine.step(1.0f / 60.0f);
+        engine().step(1.0f / 60.0f);
         const Vec3 eye(0.0f, 1.0f, -10.0f);
         const Mat4 projection = glm::perspective(glm::radians(60.0f), 320.0f / 240.0f, 0.1f, 200.0f);
         const Mat4 viewProj = projection * glm::lookAt(eye, eye + Vec3(0, 0, 1), Vec3(0, 1, 0));
-        RenderWorld& world = *m_engine.service<RenderWorld>();
+        RenderWorld& world = *engine().service<RenderWorld>();
         batcher.build(world, viewProj, eye, 320.0f / 240.0f, ViewScale::of(projection, 240.0f), 0.0);
         return batcher.visible();
     }
@@ -84,9 +62,7 @@ protected:
         return z;
     }
 
-    std::unique_ptr<SdlWindow> m_window;
     std::unique_ptr<GpuMeshCache> m_meshes;
-    Engine m_engine{EngineConfig{SNEAK_DATA_DIR}};
     RenderStats m_stats;
 };
 
@@ -96,10 +72,10 @@ class ViewBatcherTest : public RenderPassTest {};
 TEST_F(GpuMeshCacheTest, AModelGoesToTheGpuOnceHoweverManyRenderersDrawIt) {
     MeshRenderer& first = model("box", {0, 0, 0});
     MeshRenderer& second = model("box", {2, 0, 0});
-    m_engine.step(1.0f / 60.0f);
+    engine().step(1.0f / 60.0f);
     ASSERT_NE(first.model(), nullptr);
     EXPECT_EQ(m_meshes->uploaded(first), nullptr);
-    RenderWorld& world = *m_engine.service<RenderWorld>();
+    RenderWorld& world = *engine().service<RenderWorld>();
     m_meshes->uploadNewModels(world);
     const GpuModel* uploaded = m_meshes->uploaded(first);
     ASSERT_NE(uploaded, nullptr);
@@ -112,7 +88,7 @@ TEST_F(GpuMeshCacheTest, AModelGoesToTheGpuOnceHoweverManyRenderersDrawIt) {
     EXPECT_EQ(uploaded->first, kMeshKindCount);
     // A renderer that joins later with the same model adds no slots.
     MeshRenderer& third = model("box", {4, 0, 0});
-    m_engine.step(1.0f / 60.0f);
+    engine().step(1.0f / 60.0f);
     m_meshes->uploadNewModels(world);
     EXPECT_EQ(m_meshes->meshCount(), kMeshKindCount + static_cast<int>(primitives));
     EXPECT_EQ(m_meshes->uploaded(third), uploaded);
@@ -159,4 +135,4 @@ TEST_F(ViewBatcherTest, KeepsTheNearestPointLightsTheShaderTakes) {
 }
 
 } // namespace
-} // namespace sneak
+} // namespace sneak::testing
