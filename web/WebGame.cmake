@@ -1,5 +1,6 @@
 # The browser build of `sneak` (included from app/CMakeLists.txt under Emscripten): the same game
-# libraries, app/WebMain.cpp in place of main.cpp, the game's data packed into sneak.data.
+# libraries, app/WebMain.cpp in place of main.cpp. The game's data is not linked in: web/make-page.sh
+# packs it in two files the page loads (web/pack_data.py), the menu's and the levels'.
 sneak_library(sneak_app_lib SOURCES CommandLine.cpp FrameProfile.cpp GameSetup.cpp DEPS sneak_setup sneak_game sneak_platform)
 add_executable(sneak WebMain.cpp)
 target_link_libraries(sneak PRIVATE sneak_app_lib sneak_autopilot)
@@ -7,10 +8,10 @@ sneak_warnings(sneak)
 set_target_properties(sneak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/page SUFFIX ".js")
 
 # The whole CJK font is not packed: the page fetches it only for Chinese or Japanese (web/make-page.sh).
-# In its place goes a cut of it with the few CJK characters every player sees (tools/cjk_subset.py).
-set(_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# In its place the menu's package carries a cut of it with the few CJK characters every player sees
+# (tools/cjk_subset.py), made here into page/cjk-names.ttf.
 set(_cjk /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
-set(_cjkNames ${PROJECT_BINARY_DIR}/cjk-names.ttf)
+set(_cjkNames ${PROJECT_BINARY_DIR}/page/cjk-names.ttf)
 find_program(SNEAK_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 file(GLOB _shownTexts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/scenes/*.json ${PROJECT_SOURCE_DIR}/data/templates/*.json)
 add_custom_command(OUTPUT ${_cjkNames}
@@ -18,12 +19,7 @@ add_custom_command(OUTPUT ${_cjkNames}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/cjk_subset.py ${_shownTexts} VERBATIM)
 add_custom_target(sneak_cjk_names DEPENDS ${_cjkNames})
 add_dependencies(sneak sneak_cjk_names)
-set(_preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/data" "SHELL:--preload-file ${_cjkNames}@${_cjk}")
-foreach(font ${_fonts})
-  list(APPEND _preload "SHELL:--preload-file ${font}@${font}")
-endforeach()
 target_link_options(sneak PRIVATE
-  ${_preload}
   "SHELL:-sALLOW_MEMORY_GROWTH=1"
   "SHELL:-sINITIAL_MEMORY=134217728"
   "SHELL:-sENVIRONMENT=web"
@@ -31,6 +27,3 @@ target_link_options(sneak PRIVATE
   "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','allocateUTF8']"
   "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_sneak_web_flush','_sneak_web_state','_sneak_web_element','_sneak_web_back','_sneak_web_depth']"
   -lidbfs.js)
-# Relink when the packed data changes.
-file(GLOB_RECURSE _data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
-set_property(TARGET sneak APPEND PROPERTY LINK_DEPENDS ${_data} ${_cjkNames})

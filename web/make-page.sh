@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Lays out build/web from the linked game (sneak.js, .wasm, .data) and the page's files: the
-# icons drawn here, the manifest, the CJK font as a file of its own, the service worker with this
-# build's file list and version, and gzip and brotli copies of the big files for the server.
+# Lays out build/web from the linked game (sneak.js, .wasm) and the page's files: the game's data
+# in its two packages (web/pack_data.py), the icons drawn here, the manifest, the CJK font as a
+# file of its own, the service worker with this build's file list and version, and gzip and
+# brotli copies of the big files for the server.
 set -euo pipefail
 linked="$1" out="$2" here="$(cd "$(dirname "$0")" && pwd)"
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp/icons"
-cp "$linked"/sneak.js "$linked"/sneak.wasm "$linked"/sneak.data "$out.tmp/"
-cp "$here"/index.html "$here"/sneak-glue.js "$here"/manifest.webmanifest "$out.tmp/"
+cp "$linked"/sneak.js "$linked"/sneak.wasm "$out.tmp/"
+# The menu's package carries the Latin font and, where the full CJK font goes once it is fetched,
+# the cut of it with the language buttons' few characters.
+python3 "$here/pack_data.py" --data "$here/../data" --out "$out.tmp" \
+  --file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+  --file "$linked/cjk-names.ttf@/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+python3 "$here/splash_html.py" "$here/../data/scenes/Splash.json" "$here/index.html" "$out.tmp/index.html"
+cp "$here"/sneak-glue.js "$here"/manifest.webmanifest "$out.tmp/"
 # Fetched by the page only when Chinese or Japanese is chosen.
 mkdir -p "$out.tmp/fonts"
 cp /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf "$out.tmp/fonts/"
@@ -38,13 +45,13 @@ done
 convert "$out.tmp/icons/icon-512.png" -resize 358x358 -background '#101418' -gravity center -extent 512x512 \
   "$out.tmp/icons/icon-maskable-512.png"
 
-version="sneak-$(cat "$out.tmp"/sneak.js "$out.tmp"/sneak.wasm "$out.tmp"/sneak.data "$out.tmp"/*.html "$out.tmp"/*.js* | sha256sum | cut -c1-16)"
+version="sneak-$(cat "$out.tmp"/sneak.js "$out.tmp"/sneak.wasm "$out.tmp"/*.data "$out.tmp"/*.html "$out.tmp"/*.js* | sha256sum | cut -c1-16)"
 # The CJK font is cached when it is first fetched, not at install (most players never need it).
 files="$(cd "$out.tmp" && find . -type f ! -name sw.js ! -path "./licences/*" ! -path "./fonts/*" | sed 's|^\./||' | sort | sed 's/.*/"&"/' | paste -sd, -)"
 files="[\"./\",$files]"
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$files|" "$here/sw.js.in" >"$out.tmp/sw.js"
 # Precompressed copies that web/serve.py sends to browsers that take them.
-for f in sneak.wasm sneak.data sneak.js fonts/DroidSansFallbackFull.ttf; do
+for f in sneak.wasm sneak-menu.data sneak-levels.data sneak.js fonts/DroidSansFallbackFull.ttf; do
   gzip -9 -k -n "$out.tmp/$f"
   brotli -q 11 -k "$out.tmp/$f"
 done

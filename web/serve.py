@@ -3,9 +3,12 @@
 
 A file with a precompressed copy next to it (NAME.br, NAME.gz, made by web/make-page.sh) is sent
 as that copy with its Content-Encoding when the browser's Accept-Encoding takes it: brotli first,
-then gzip; the plain file otherwise. Every answer says Vary: Accept-Encoding.
+then gzip; the plain file otherwise. Every answer says Vary: Accept-Encoding. A copy not changed
+since the request's If-Modified-Since is answered 304, as the plain files are, so the service
+worker's install (which fetches the files the page has just fetched) costs no second download.
 """
 import argparse
+import email.utils
 import functools
 import http.server
 import os
@@ -54,11 +57,24 @@ class GameHandler(http.server.SimpleHTTPRequestHandler):
     def send_copy(self, original, copy, encoding):
         f = open(copy, "rb")
         try:
-            size = os.fstat(f.fileno()).st_size
+            stat = os.fstat(f.fileno())
+            since = self.headers.get("If-Modified-Since")
+            if since and "If-None-Match" not in self.headers:
+                try:
+                    unchanged = int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+                except (TypeError, ValueError, IndexError, OverflowError):
+                    unchanged = False
+                if unchanged:
+                    f.close()
+                    self.send_response(304)
+                    self.send_header("Content-Encoding", encoding)
+                    self.end_headers()
+                    return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(original))
             self.send_header("Content-Encoding", encoding)
-            self.send_header("Content-Length", str(size))
+            self.send_header("Content-Length", str(stat.st_size))
+            self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
             self.end_headers()
             return f
         except Exception:

@@ -1,7 +1,8 @@
-// The page around the game: the command line from the page's parameters, the preference folder
-// on IndexedDB, the first tap's full screen and sound, the safe area, one history entry per
-// screen (the back gesture goes back in the game), the CJK font fetched when it is wanted, and
-// the offline cache.
+// The page around the game: the command line from the page's parameters, the game's data in its
+// two packages (the menu's first, the levels' once the game has started), the preference folder on
+// IndexedDB, the first tap's full screen and sound, the safe area, one history entry per screen
+// (the back gesture goes back in the game), the CJK font fetched when it is wanted, and the
+// offline cache.
 "use strict";
 
 (function () {
@@ -20,6 +21,117 @@
   }
 
   const status = document.getElementById("status");
+  const card = document.getElementById("loading");
+  const cardText = document.getElementById("loading-text");
+  const cardBar = document.getElementById("loading-bar");
+  const query = new URLSearchParams(window.location.search);
+
+  // The splash's picture, drawn by the page from its first paint (web/splash_html.py) until the
+  // game's first frame, the same picture, takes its place; hidden at once when the game starts
+  // elsewhere. Its scale is the game canvas's (engine/ui/Canvas.cpp): the reference size kept
+  // between so many points per unit. The game counts the time it has shown as the splash's own.
+  const splash = document.getElementById("splash");
+  function scaleSplash() {
+    const [rw, rh, match, least, most] = splash.dataset.scale.split(" ").map(Number);
+    const w = window.innerWidth, h = window.innerHeight;
+    const fit = Math.pow(2, Math.log2(w / rw) * (1 - match) + Math.log2(h / rh) * match);
+    splash.style.setProperty("--s", String(Math.min(Math.max(fit, least), Math.max(most, least))));
+  }
+  let splashShownAt = 0;
+  if (splash && !query.get("scene")) {
+    scaleSplash();
+    window.addEventListener("resize", scaleSplash);
+    splashShownAt = performance.now();
+  } else if (splash) {
+    splash.remove();
+  }
+
+  // The game's data (web/pack_data.py): a header's length (uint32, little-endian), the header as
+  // JSON ({"files": [[path, offset, size], ...]}) and the files' bytes. `onProgress` hears the
+  // bytes in so far and the whole (0 where the server does not say it, as with a compressed answer).
+  function fetchPackage(name, onProgress) {
+    return fetch(name).then((r) => {
+      if (!r.ok) throw new Error(name + ": HTTP " + r.status);
+      const whole = r.headers.get("Content-Encoding") ? 0 : Number(r.headers.get("Content-Length")) || 0;
+      if (!onProgress || !r.body) return r.arrayBuffer();
+      const reader = r.body.getReader();
+      const parts = [];
+      let got = 0;
+      const pump = () => reader.read().then(({done, value}) => {
+        if (done) {
+          const all = new Uint8Array(got);
+          let at = 0;
+          for (const p of parts) { all.set(p, at); at += p.length; }
+          return all.buffer;
+        }
+        parts.push(value);
+        got += value.length;
+        onProgress(got, whole);
+        return pump();
+      });
+      return pump();
+    }).then((buffer) => {
+      const view = new DataView(buffer);
+      const headerLength = view.getUint32(0, true);
+      const header = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerLength)));
+      return {header: header, body: new Uint8Array(buffer, 4 + headerLength)};
+    });
+  }
+  // Puts a package's files into the game's file system; the files share the package's memory.
+  function mountPackage(pack) {
+    for (const [file, offset, size] of pack.header.files) {
+      FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
+      FS.writeFile(file, pack.body.subarray(offset, offset + size), {canOwn: true});
+    }
+  }
+  // Fetched at once, beside the wasm: the splash and the menu need it.
+  const menuPackage = fetchPackage("sneak-menu.data");
+  let menuScenes = [];
+  // The levels' package: fetched once the game's first frame is on the screen, so it never holds
+  // the splash or the menu back (first, when the page starts in a level), then mounted; a failed
+  // fetch is tried again when a level asks for it.
+  const levels = {mounted: false, fetching: false, failed: false, retryAt: 0, got: 0, whole: 0};
+  // The raw size of the levels' package (in the menu's header), for the card's progress when the
+  // answer is compressed and so says no size of its own.
+  let levelsBytesHint = 0;
+  function fetchLevels() {
+    if (levels.mounted || levels.fetching) return levels.promise;
+    levels.fetching = true;
+    levels.promise = fetchPackage("sneak-levels.data", (got, whole) => { levels.got = got; levels.whole = whole; })
+      .then((pack) => {
+        mountPackage(pack);
+        levels.mounted = true;
+        window.sneakLevelsReadyAt = performance.now();
+        levels.fetching = false;
+        hideCard();
+        registerOfflineCopy();
+      }, (e) => {
+        levels.fetching = false;
+        levels.failed = true;
+        levels.got = 0;
+        levels.retryAt = performance.now() + 2000;
+        console.warn("the levels' data could not be fetched:", e);
+      });
+    return levels.promise;
+  }
+  // The loading card over the game while a level waits for its data (a bar and its share); the
+  // game goes on drawing.
+  let cardShown = false;
+  function showCard() {
+    cardShown = true;
+    card.style.display = "flex";
+    if (!levels.fetching && performance.now() >= levels.retryAt) fetchLevels();
+    const whole = levels.whole || levelsBytesHint;
+    const share = whole > 0 ? Math.min(1, levels.got / whole) : 0;
+    // No words, so every language reads it: the share that has come, or the sign of trying again.
+    cardText.textContent = levels.fetching ? Math.round(share * 100) + " %" : "\u21bb";
+    cardBar.style.width = (share * 100).toFixed(1) + "%";
+  }
+  function hideCard() {
+    if (!cardShown) return;
+    cardShown = false;
+    card.style.display = "none";
+  }
   const canvas = document.getElementById("canvas");
   const prefsFolder = "/prefs";
   // A long press is the game's, not the browser's menu.
@@ -124,6 +236,24 @@
     printErr: (text) => console.warn(text),
     setStatus: (text) => { status.textContent = text; status.style.display = text ? "block" : "none"; },
     preRun: [() => {
+      // The game starts once the menu's package is in, and the levels' too when it starts in a level.
+      addRunDependency("menu-data");
+      menuPackage.then((pack) => {
+        mountPackage(pack);
+        menuScenes = pack.header.menuScenes || [];
+        levelsBytesHint = pack.header.levelsBytes || 0;
+        const start = query.get("scene");
+        if (start && !menuScenes.includes(start)) {
+          addRunDependency("levels-data");
+          fetchLevels().then(() => removeRunDependency("levels-data"));
+        }
+        removeRunDependency("menu-data");
+      }, (e) => {
+        console.error("the game's data could not be fetched:", e);
+        if (splash) splash.remove();
+        status.textContent = "The game could not be loaded: check the connection and reload.";
+        status.style.display = "block";
+      });
       FS.mkdir(prefsFolder);
       FS.mount(IDBFS, {}, prefsFolder);
       addRunDependency("prefs");
@@ -133,10 +263,24 @@
       });
     }],
     sneakSyncPrefs: syncPrefs,
+    sneakSplashShownAt: splashShownAt,
+    // The first frame of each scene the game shows, by the page's clock (the benchmark's figures).
+    sneakSceneShown: (name) => {
+      window.sneakSceneShownAt = window.sneakSceneShownAt || {};
+      if (!(name in window.sneakSceneShownAt)) window.sneakSceneShownAt[name] = performance.now();
+    },
+    // Asked by the game each frame a scene load waits (engine/platform/WebRunner.cpp).
+    sneakSceneReady: (name) => {
+      if (levels.mounted || menuScenes.includes(name)) return true;
+      showCard();
+      return false;
+    },
     sneakInsets: [0, 0, 0, 0],
     onRuntimeInitialized: readInsets,
     sneakFirstFrame: () => {
       status.style.display = "none";
+      if (splash) { splash.remove(); window.removeEventListener("resize", scaleSplash); }
+      fetchLevels();
       window.sneakFirstFrameAt = performance.now();
       console.log("first frame at " + window.sneakFirstFrameAt.toFixed(0) + " ms");
     },
@@ -154,6 +298,13 @@
   };
   window.sneakPrefsSynced = () => !syncing && !again;
 
-  if ("serviceWorker" in navigator && window.location.protocol !== "file:")
+  // The offline copy: the service worker caches every file of the page when it installs. It is
+  // registered once the levels' data is in, so its fetches never compete with the start (the
+  // browser's own cache answers them; web/serve.py answers a repeated request with 304).
+  let registered = false;
+  function registerOfflineCopy() {
+    if (registered || !("serviceWorker" in navigator) || window.location.protocol === "file:") return;
+    registered = true;
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("no offline copy:", e));
+  }
 })();

@@ -171,7 +171,7 @@ void Engine::runFrame(float dt) {
     m_time.timeSinceLevelLoad += scaled;
 
     for (auto& s : m_services) s->beginFrame(dt);
-    if (m_pendingLoad) performPendingLoad();
+    if (m_pendingLoad && (!m_loadGate || m_loadGate(*m_pendingLoad))) performPendingLoad();
     runCreationStep();
     runStarts();
     runFixedSteps(scaled);

@@ -15,6 +15,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,9 @@ public:
     /// Path of the file of a scene named `name`.
     std::string scenePath(const std::string& name) const;
     bool loadPending() const { return m_pendingLoad.has_value(); }
+    /// Asked before a pending load is done; while it answers false the load waits and the active
+    /// scene goes on (the page holds a level back until its data is in). None: loads never wait.
+    void setLoadGate(std::function<bool(const std::string&)> gate) { m_loadGate = std::move(gate); }
 
     /// Moves a root object (and its descendants) to the persistent root so it survives loads.
     void keepAcrossLoads(GameObject& root);
@@ -188,6 +192,7 @@ private:
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Scene> m_active;
     std::optional<std::string> m_pendingLoad;
+    std::function<bool(const std::string&)> m_loadGate;
 
     std::vector<Ref<Component>> m_newComponents;
     std::vector<Behaviour*> m_behaviours;

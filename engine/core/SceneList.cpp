@@ -1,5 +1,6 @@
 #include "engine/core/SceneList.h"
 
+#include "engine/core/DataDocument.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
@@ -7,9 +8,49 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sneak {
+
+namespace {
+
+struct ListedScenes {
+    std::vector<std::string> scenes;
+};
+
+// Each entry is checked at its own place ("scenes[3]"), so that one bad name does not hide the next.
+void readSceneNames(ListedScenes& list, const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_array()) return ctx.fail("must be a list of scene names");
+    const std::string base = ctx.fieldPath();
+    for (size_t i = 0; i < v.size(); ++i) {
+        ctx.setFieldPath(entryPath(base, i));
+        if (!v[i].is_string()) {
+            ctx.fail(std::string("must be a scene's name, not ") + codec_detail::typeName(v[i]));
+            continue;
+        }
+        const std::string& name = v[i].get_ref<const std::string&>();
+        // A scene name becomes data/scenes/<name>.json: one plain file name, like a template's.
+        if (name.empty())
+            ctx.fail("must be a scene's name, not empty");
+        else if (!isPlainDataName(name))
+            ctx.fail("'" + escapeForLog(name) +
+                     "' is not a valid scene name (letters, digits, '_', '-' and spaces only)");
+        else if (std::find(list.scenes.begin(), list.scenes.end(), name) != list.scenes.end())
+            ctx.fail("scene '" + name + "' is listed twice");
+        else
+            list.scenes.push_back(name);
+    }
+    ctx.setFieldPath(base);
+}
+
+std::shared_ptr<const BlockDesc> listDescription() {
+    DocumentBuilder<ListedScenes> b;
+    b.custom("scenes", "list of scene names", readSceneNames).required();
+    return b.done();
+}
+
+} // namespace
 
 bool SceneList::loadFile(const std::string& path, std::string& error) {
     std::string text, why;
@@ -18,43 +59,24 @@ bool SceneList::loadFile(const std::string& path, std::string& error) {
         error = why + " (the scene list)";
         return false;
     }
-    if (!loadJson(text, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return read(text, path, error);
 }
 
-bool SceneList::loadJson(std::string_view text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "malformed JSON in the scene list";
+bool SceneList::loadJson(std::string_view text, std::string& error) { return read(text, "the scene list", error); }
+
+bool SceneList::read(std::string_view text, const std::string& source, std::string& error) {
+    LoadResult result;
+    nlohmann::json doc;
+    ListedScenes list;
+    if (parseJsonText(text, source, doc, result)) {
+        DocumentContext ctx(source, result);
+        ctx.run([&](LoadContext& context) { document_detail::readBlock(&list, *listDescription(), doc, context); });
+    }
+    if (!result.ok()) {
+        error = result.lines();
         return false;
     }
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        error = "the scene list needs {\"scenes\": [names...]}";
-        return false;
-    }
-    std::vector<std::string> names;
-    for (auto& n : doc["scenes"]) {
-        if (!n.is_string() || n.get<std::string>().empty()) {
-            error = "every entry of \"scenes\" must be a non-empty name";
-            return false;
-        }
-        // A scene name becomes data/scenes/<name>.json: one plain file name, like a template's.
-        if (!isPlainDataName(n.get<std::string>())) {
-            error = "'" + escapeForLog(n.get<std::string>()) +
-                    "' is not a valid scene name (letters, digits, '_', '-' and spaces only)";
-            return false;
-        }
-        for (auto& existing : names)
-            if (existing == n.get<std::string>()) {
-                error = "scene '" + existing + "' is listed twice";
-                return false;
-            }
-        names.push_back(n.get<std::string>());
-    }
-    m_names = std::move(names);
+    m_names = std::move(list.scenes);
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
     SceneList() = default;
     explicit SceneList(std::vector<std::string> names) : m_names(std::move(names)) {}
 
-    /// Reads {"scenes": ["Splash", "1", ...]}. On failure returns false and sets `error`.
+    /// Reads {"scenes": ["Splash", "1", ...]}. On failure returns false, keeps the names it had and
+    /// sets `error` to every problem, one a line.
     bool loadFile(const std::string& path, std::string& error);
     bool loadJson(std::string_view text, std::string& error);
 
@@ -27,6 +28,9 @@ public:
     std::optional<std::string> nameAt(int index) const;
 
 private:
+    /// Reads the list's text; every problem becomes a line of `error` naming `source` and its place.
+    bool read(std::string_view text, const std::string& source, std::string& error);
+
     std::vector<std::string> m_names;
 };
 

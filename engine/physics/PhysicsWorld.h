@@ -24,7 +24,6 @@ namespace sneak {
 
 class CharacterController;
 class Collider;
-class DebugDraw;
 class GameObject;
 class QueryIndex;
 class Rigidbody;
@@ -89,7 +88,6 @@ public:
     void setGravity(Vec3 gravity);
     /// The scene-wide "queries hit triggers" setting (default false).
     bool queriesHitTriggers() const { return m_settings.queriesHitTriggers; }
-    void setQueriesHitTriggers(bool hit) { m_settings.queriesHitTriggers = hit; }
     const PhysicsSettings& settings() const { return m_settings; }
 
     /// Makes colliders follow transforms moved since the last fixed step (every fixed step does it).
@@ -102,8 +100,6 @@ public:
     /// True for a live collider that nothing moves: not part of a body, not a controller or on
     /// one, not on a mover. The navigation bake takes these as the level's geometry.
     bool isStatic(const Collider& collider) const;
-    /// Adds the outline of every live collider to `draw` (development views).
-    void drawColliders(DebugDraw& draw, Color color) const;
     /// Live colliders in the world.
     size_t colliderCount() const { return m_colliders.size(); }
 

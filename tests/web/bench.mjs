@@ -14,9 +14,9 @@ const dir = path.resolve(here, "../../build/web");
 const phone = { width: 915, height: 412, deviceScaleFactor: Number(process.env.WEB_BENCH_SCALE || 2.625), isMobile: true, hasTouch: true, isLandscape: true };
 const seconds = Number(process.env.WEB_BENCH_SECONDS || 10);
 
-// What a player of a Latin or Cyrillic language downloads: the files the service worker caches
-// (not the CJK font, not the precompressed copies, not the licences), each as web/serve.py sends
-// it to a browser that takes brotli.
+// The files of the page, raw and as web/serve.py sends them to a browser that takes brotli (the
+// licences, which only the credits link, and the CJK font, fetched only for Chinese or Japanese,
+// apart).
 let raw = 0, served = 0, cjkRaw = 0, cjkServed = 0;
 for (const f of fs.readdirSync(dir, { recursive: true })) {
   const p = path.join(dir, f);
@@ -28,7 +28,8 @@ for (const f of fs.readdirSync(dir, { recursive: true })) {
   served += sent;
 }
 const mib = (n) => (n / 1048576).toFixed(2);
-console.log(`web download for a Latin-language player: ${mib(raw)} MiB raw, ${mib(served)} MiB as served (brotli, gzip -9 for small files)`);
+const mb = (n) => (n / 1e6).toFixed(2);
+console.log(`web files of the page (all levels): ${mib(raw)} MiB raw, ${mib(served)} MiB as served (brotli, gzip -9 for small files)`);
 console.log(`web CJK font, fetched only for Chinese or Japanese: ${mib(cjkRaw)} MiB raw, ${mib(cjkServed)} MiB as served`);
 
 // The page comes from web/serve.py, as `make serve-web` serves it: precompressed where it can.
@@ -52,17 +53,47 @@ async function open(query) {
 }
 const state = (page) => page.evaluate(() => window.sneakState && window.sneakState());
 
-{
-  const page = await open("");
-  const t0 = Date.now();
-  while (!((await state(page)) || {}).scene?.startsWith("LevelSelect") && Date.now() - t0 < 120000)
-    await new Promise((r) => setTimeout(r, 20));
-  const menuAt = await page.evaluate(() => performance.now());
-  const first = await page.evaluate(() => window.sneakFirstFrameAt);
-  console.log(`web first frame (splash): ${first.toFixed(0)} ms from page load`);
-  console.log(`web first menu frame: ${menuAt.toFixed(0)} ms from page load (the splash shows its time first)`);
-  await page.close();
+// A first visit (a browser profile of its own, no offline copy yet), three times: the page's
+// first paint (the splash's picture, web/splash_html.py), the game's first frame, its first frame
+// of the menu, and what the page fetched for the menu (all but the levels' package) and until the
+// levels' data is in (what level 1 needs), each as the network counted it (headers and
+// compressed bodies).
+const runs = Number(process.env.WEB_BENCH_RUNS || 3);
+const figures = [];
+for (let run = 0; run < runs; run++) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  // The levels' package comes in the background from the game's first frame on; the menu reads
+  // nothing of it, so the bytes to the menu are all the others.
+  let fetched = 0, levelsBytes = 0;
+  const urls = new Map();
+  cdp.on("Network.requestWillBeSent", (e) => urls.set(e.requestId, e.request.url));
+  cdp.on("Network.loadingFinished", (e) => {
+    fetched += e.encodedDataLength;
+    if ((urls.get(e.requestId) || "").includes("sneak-levels.data")) levelsBytes += e.encodedDataLength;
+  });
+  await page.goto(base);
+  await page.waitForFunction(() => window.sneakSceneShownAt && window.sneakSceneShownAt.LevelSelect, { timeout: 120000, polling: 10 });
+  const toMenu = fetched - levelsBytes;
+  await page.waitForFunction(() => window.sneakLevelsReadyAt, { timeout: 120000, polling: 50 });
+  const toLevels = fetched;
+  const t = await page.evaluate(() => ({
+    paint: (performance.getEntriesByName("first-contentful-paint")[0] || {}).startTime,
+    game: window.sneakFirstFrameAt, menu: window.sneakSceneShownAt.LevelSelect, levels: window.sneakLevelsReadyAt,
+  }));
+  figures.push({ ...t, toMenu, toLevels });
+  console.log(`web run ${run + 1}: splash painted ${t.paint.toFixed(0)} ms, game's first frame ${t.game.toFixed(0)} ms, first menu frame ${t.menu.toFixed(0)} ms, levels' data in ${t.levels.toFixed(0)} ms; fetched ${mb(toMenu)} MB for the menu, ${mb(toLevels)} MB with the levels' data`);
+  await context.close();
 }
+const median = (key) => figures.map((f) => f[key]).sort((a, b) => a - b)[Math.floor(figures.length / 2)];
+console.log(`web first splash frame (the page's paint of it): ${median("paint").toFixed(0)} ms from page load (median of ${runs})`);
+console.log(`web the game's own first frame: ${median("game").toFixed(0)} ms`);
+console.log(`web first menu frame: ${median("menu").toFixed(0)} ms from page load (the splash shows 2.5 s first)`);
+console.log(`web download for a Latin-language player for the menu (all but the levels' package): ${mb(median("toMenu"))} MB as fetched`);
+console.log(`web download for a Latin-language player to play level 1 (the menu's and the levels' data): ${mb(median("toLevels"))} MB as fetched`);
 
 for (const level of ["1", "10"]) {
   const page = await open(`&scene=${level}`);

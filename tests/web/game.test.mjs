@@ -271,3 +271,91 @@ test("after the first visit the game starts with no network", async () => {
   assert.equal(offline.scene, "LevelSelect");
   await page.close();
 });
+
+test("a level asked for before the levels' data is in waits behind a loading card, then plays; later it plays offline", async () => {
+  // A profile of its own: no offline copy from the tests before.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+  page.lines = [];
+  page.on("console", (m) => page.lines.push(m.text()));
+  // The levels' package is held back until the level has been asked for.
+  let held = null, release = false;
+  await page.setRequestInterception(true);
+  const hold = (r) => {
+    if (r.url().includes("sneak-levels.data") && !release) held = r;
+    else r.continue();
+  };
+  page.on("request", hold);
+  await page.goto(`${gameUrl}?scene=LevelSelect&switch-page=${encodeURIComponent(switchUrl)}`);
+  await waitFor(page, "the menu", (s) => s.scene === "LevelSelect");
+  const askedAt = Date.now();
+  while (!held && Date.now() - askedAt < 20000) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(held, "the page asks for the levels' data once the game has started");
+  await tap(page, "PlayButton");
+  await tap(page, "Level1Button");
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("loading")).display !== "none", { timeout: 20000 });
+  // The page goes on drawing while the level waits, and the menu stays.
+  const frames = await page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => { n++; if (performance.now() - t0 < 1000) requestAnimationFrame(tick); else resolve(n); };
+    requestAnimationFrame(tick);
+  }));
+  assert.ok(frames >= 5, `${frames} frames in the second the level waited`);
+  assert.match(await page.$eval("#loading-text", (e) => e.textContent), /^\d+ %$/);
+  assert.equal((await state(page)).scene, "LevelSelect");
+  await shot(page, "loading-card");
+  release = true;
+  held.continue();
+  await waitFor(page, "level 1 once its data is in", (s) => s.scene === "1" && s.player);
+  assert.equal(await page.$eval("#loading", (e) => getComputedStyle(e).display), "none");
+
+  // The offline copy holds the levels' data too: with no network level 1 starts.
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration("./");
+    return r && r.active && r.active.state === "activated";
+  }, { timeout: 120000, polling: 500 });
+  page.off("request", hold);
+  await page.setRequestInterception(false);
+  await page.setOfflineMode(true);
+  await page.goto(`${gameUrl}?scene=1&switch-page=${encodeURIComponent(switchUrl)}`);
+  const offline = await waitFor(page, "level 1 with no network", (s) => s.scene === "1" && s.player);
+  assert.ok(offline.player);
+  await context.close();
+});
+
+test("the page's splash, drawn before the game starts, is the picture of the game's first frame", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
+  // The game's wasm is held back: what shows meanwhile is the page's own splash.
+  let held = null, release = false;
+  await page.setRequestInterception(true);
+  const hold = (r) => {
+    if (r.url().endsWith("sneak.wasm") && !release) held = r;
+    else r.continue();
+  };
+  page.on("request", hold);
+  await page.goto(`${gameUrl}?switch-page=${encodeURIComponent(switchUrl)}`);
+  while (!held) await new Promise((r) => setTimeout(r, 50));
+  const pageSplash = path.join(shots, "splash-page.png"), gameSplash = path.join(shots, "splash-game.png");
+  await page.screenshot({ path: pageSplash });
+  release = true;
+  held.continue();
+  await page.waitForFunction(() => window.sneakFirstFrameAt && !document.getElementById("splash"), { timeout: 60000 });
+  assert.equal((await state(page)).scene, "Splash");
+  await page.screenshot({ path: gameSplash });
+  page.off("request", hold);
+  // Pixels that differ by more than a fifth of the range: the type's edges (the page's font
+  // engine against the game's) and the ad banner the game adds, nothing of the picture itself.
+  let differing;
+  try {
+    differing = Number(execFileSync("compare", ["-metric", "AE", "-fuzz", "20%", pageSplash, gameSplash, "null:"], { stdio: ["ignore", "ignore", "pipe"] }).toString());
+  } catch (e) {
+    differing = Number(String(e.stderr).trim().split(" ")[0]); // compare exits 1 when the pictures differ at all
+  }
+  const total = phone.width * phone.height * phone.deviceScaleFactor ** 2;
+  assert.ok(differing / total < 0.02, `${(100 * differing / total).toFixed(2)} % of the pixels differ`);
+  await context.close();
+});

@@ -234,12 +234,12 @@ test("the CJK font is fetched only once Chinese is chosen", async () => {
   await context.close();
 });
 
-function get(url, encoding) {
+function get(url, encoding, extra = {}) {
   return new Promise((resolve, reject) => {
-    http.get(url, { headers: encoding ? { "Accept-Encoding": encoding } : {} }, (res) => {
+    http.get(url, { headers: { ...(encoding ? { "Accept-Encoding": encoding } : {}), ...extra } }, (res) => {
       const parts = [];
       res.on("data", (d) => parts.push(d));
-      res.on("end", () => resolve({ headers: res.headers, body: Buffer.concat(parts) }));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
     }).on("error", reject);
   });
 }
@@ -260,4 +260,14 @@ test("web/serve.py sends the precompressed copies with their Content-Encoding, a
     assert.ok(c.decode(r.body).equals(wasm), `the body for "${c.accept}" is the wasm`);
     if (c.encoding) assert.ok(r.body.length < wasm.length / 2, `${c.encoding} makes the wasm smaller`);
   }
+  // A copy asked for again since it was sent is answered 304 with no body (the service worker's
+  // install after the page's own fetches); one changed since is sent whole.
+  const first = await get(`${base}sneak-levels.data`, "br");
+  assert.ok(first.headers["last-modified"], "a precompressed copy says when it was made");
+  const again = await get(`${base}sneak-levels.data`, "br", { "If-Modified-Since": first.headers["last-modified"] });
+  assert.equal(again.status, 304);
+  assert.equal(again.body.length, 0);
+  const stale = await get(`${base}sneak-levels.data`, "br", { "If-Modified-Since": "Thu, 01 Jan 2015 00:00:00 GMT" });
+  assert.equal(stale.status, 200);
+  assert.equal(stale.body.length, first.body.length);
 });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sneak;
 
 TEST(SceneListTest, ReadsNamesByPosition) {
@@ -15,17 +17,27 @@ TEST(SceneListTest, ReadsNamesByPosition) {
     EXPECT_FALSE(list.nameAt(-1).has_value());
 }
 
-TEST(SceneListTest, RejectsMalformedLists) {
-    const char* bad[] = {
-        "{",                         // malformed JSON
-        R"({"scenes": "Splash"})",   // not a list
-        R"({"scenes": ["A", "A"]})", // a name twice
-        R"({"scenes": ["A", 3]})",   // not a name
+TEST(SceneListTest, RejectsMalformedListsNamingEveryProblemAtItsPlace) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> problems;
     };
-    for (const char* text : bad) {
-        SceneList list;
+    const Case cases[] = {
+        {"{", {"malformed JSON at byte"}},
+        {R"({"scenes": "Splash"})", {"field 'scenes'"}},
+        {R"({})", {"'scenes'"}},
+        {R"({"scenes": ["A", 3]})", {"field 'scenes[2]': must be a scene's name, not a number"}},
+        {R"({"scenes": ["A", "", "A", "a/b"]})",
+         {"field 'scenes[2]': must be a scene's name", "field 'scenes[3]': scene 'A' is listed twice",
+          "field 'scenes[4]': 'a/b' is not a valid scene name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SceneList list({"Splash"});
         std::string error;
-        EXPECT_FALSE(list.loadJson(text, error)) << text;
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(list.loadJson(c.text, error));
+        for (const std::string& problem : c.problems) EXPECT_NE(error.find(problem), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n') + 1, static_cast<long>(c.problems.size())) << error;
+        EXPECT_EQ(list.names(), std::vector<std::string>{"Splash"}) << "a failed read keeps the list it had";
     }
 }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 using namespace sneak;
 
 namespace {
@@ -209,4 +214,39 @@ TEST_F(SceneLoaderTest, PersistentObjectsSurviveSceneChanges) {
     EXPECT_TRUE(ref);
     EXPECT_EQ(engine.findObject("Manager"), m);
     EXPECT_EQ(engine.findObject("Other"), nullptr);
+}
+
+// The page holds a level back until its data is in: the gate sees the scene's name, the load
+// waits while it says no and the active scene goes on, and it happens once the gate says yes.
+TEST(LoadGate, APendingLoadWaitsUntilTheGateLetsItThrough) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sneak-load-gate-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Next.json") << R"({"objects": [{"id": "n", "name": "InNext"}]})";
+    EngineConfig config;
+    config.dataDirectory = dir.string();
+    Engine engine(config);
+    engine.sceneList() = SceneList({"Next"});
+    ASSERT_TRUE(engine.loadSceneFromJson(R"({"objects": [{"id": "h", "name": "Here"}]})", "Here").ok());
+
+    bool open = false;
+    std::vector<std::string> asked;
+    engine.setLoadGate([&](const std::string& name) {
+        asked.push_back(name);
+        return open;
+    });
+    engine.loadScene("Next");
+    const auto framesBefore = engine.time().frameCount;
+    for (int i = 0; i < 3; ++i) engine.step(1.0f / 60.0f);
+    EXPECT_NE(engine.activeScene().find("Here"), nullptr);
+    EXPECT_TRUE(engine.loadPending());
+    EXPECT_EQ(engine.time().frameCount, framesBefore + 3);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], "Next");
+
+    open = true;
+    engine.step(1.0f / 60.0f);
+    EXPECT_NE(engine.activeScene().find("InNext"), nullptr);
+    EXPECT_FALSE(engine.loadPending());
+    std::filesystem::remove_all(dir);
 }
