@@ -45,7 +45,7 @@ bool Renderer::init(std::string& error) {
     const std::string driver = name ? name : "";
     const bool software = driver.find("llvmpipe") != std::string::npos ||
                           driver.find("softpipe") != std::string::npos || driver.find("swrast") != std::string::npos;
-    if (!(m_settings.renderScale > 0.0f)) m_settings.renderScale = software ? 0.7f : 1.0f;
+    if (!(m_settings.renderScale > 0.0f)) m_settings.renderScale = software ? 0.65f : 1.0f;
     m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.0f);
     if (!(m_settings.textureScale > 0.0f)) m_settings.textureScale = software ? 0.5f : 1.0f;
     m_settings.textureScale = std::clamp(m_settings.textureScale, 0.25f, 1.0f);

@@ -17,7 +17,7 @@ struct RendererSettings {
     int renderTextureSize = 512;
     /// Share of the screen's width and height the screen cameras draw at; the screen's picture
     /// is then scaled up to the screen, and the UI drawn over it stays sharp. 0 picks by the GL
-    /// driver: 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
+    /// driver: 0.65 on a software renderer, where shading every pixel is most of a frame, else 1.
     /// A share of the screen's side: 0, or 0.25 to 1.
     float renderScale = 0.0f;
     /// Share of renderTextureSize the texture cameras' textures have. 0 picks by the GL driver:

@@ -8,8 +8,8 @@ namespace sneak {
 namespace {
 
 TEST(ViewScaleTest, WhatShowsUnderAPixelIsTooSmallToSee) {
-    // The player's view at 0.7 of 720 px: 504 px high, 65° from top to bottom.
-    const ViewScale view = ViewScale::of(glm::perspective(glm::radians(65.0f), 16.0f / 9.0f, 0.05f, 200.0f), 504.0f);
+    // The player's view at 0.65 of 720 px: 468 px high, 65° from top to bottom.
+    const ViewScale view = ViewScale::of(glm::perspective(glm::radians(65.0f), 16.0f / 9.0f, 0.05f, 200.0f), 468.0f);
     EXPECT_TRUE(view.perspective);
     struct Case {
         const char* what;
@@ -23,8 +23,8 @@ TEST(ViewScaleTest, WhatShowsUnderAPixelIsTooSmallToSee) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(view.radiusInPixels(c.radius, c.distance) < ViewScale::kMinRadiusPixels, c.tooSmall) << c.what;
-    // About 396 px per metre at a metre: tan(32.5°) = 0.637, 252 / 0.637.
-    EXPECT_NEAR(view.radiusInPixels(1.0f, 11.0f), 39.6f, 0.2f);
+    // About 367 px per metre at a metre: tan(32.5°) = 0.637, 234 / 0.637.
+    EXPECT_NEAR(view.radiusInPixels(1.0f, 11.0f), 36.7f, 0.2f);
 }
 
 TEST(ViewScaleTest, AnOrthographicViewScalesTheSameAtEveryDistance) {
