@@ -134,7 +134,9 @@ namespace {
 void printFields(const std::vector<FieldDesc>& fields, const std::string& prefix = "") {
     for (const FieldDesc& f : fields) {
         std::string line = "  " + prefix + f.name + " (" + f.kind + ")";
-        if (f.limit.bounded()) line += ": " + f.limit.range();
+        // A vector's limit holds for each of its values.
+        if (f.limit.bounded())
+            line += std::string(": ") + (f.kind.rfind("vector", 0) == 0 ? "each " : "") + f.limit.range();
         if (!f.limit.unit.empty()) line += " [" + f.limit.unit + "]";
         std::printf("%s\n", line.c_str());
         // A settings block's own settings follow it, named as errors name them.
@@ -142,7 +144,12 @@ void printFields(const std::vector<FieldDesc>& fields, const std::string& prefix
         // "placements.<name>.fill".
         const bool list = f.kind.rfind("list of blocks", 0) == 0, named = f.kind == "named blocks";
         if (f.nestedFields) printFields(*f.nestedFields, prefix + f.name + (list ? "[]." : named ? ".<name>." : "."));
+        for (const BlockCheck& c : f.nestedChecks)
+            std::printf("  %s%s rule: %s\n", prefix.c_str(), f.name.c_str(), c.rule.c_str());
     }
+}
+void printRules(const std::vector<std::string>& rules) {
+    for (const std::string& rule : rules) std::printf("  rule: %s\n", rule.c_str());
 }
 } // namespace
 
@@ -150,10 +157,12 @@ void printSceneSettings(Engine& engine) {
     for (const auto& section : engine.registry().sections()) {
         std::printf("settings.%s\n", section->name.c_str());
         printFields(section->fields);
+        printRules(section->rules);
     }
     for (const auto& type : engine.registry().types()) {
         std::printf("%s\n", type->name.c_str());
         printFields(type->fields);
+        printRules(type->rules);
     }
     for (const auto& document : engine.registry().documents()) {
         std::printf("file %s: %s\n", document->location.c_str(), document->name.c_str());

@@ -3,6 +3,9 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +13,18 @@
 namespace sneak {
 
 void CurveControlledBob::describe(StructBuilder<CurveControlledBob>& b) {
-    b.field("horizontalRange", &CurveControlledBob::horizontalRange)
-        .field("verticalRange", &CurveControlledBob::verticalRange)
+    b.field("horizontalRange", &CurveControlledBob::horizontalRange, Limit::atLeast(0).atMost(0.5).in("m"))
+        .field("verticalRange", &CurveControlledBob::verticalRange, Limit::atLeast(0).atMost(0.5).in("m"))
         .field("curve", &CurveControlledBob::curve)
-        .field("verticalToHorizontalRatio", &CurveControlledBob::verticalToHorizontalRatio);
+        .field("verticalToHorizontalRatio", &CurveControlledBob::verticalToHorizontalRatio, Limit::above(0))
+        .validate("curve keys at times 0 to 1 with values -1 to 1", [](const CurveControlledBob& bob, Validation& v) {
+            for (size_t i = 0; i < bob.curve.size(); ++i) {
+                const Vec2 key = bob.curve[i];
+                if (!(key.x >= 0.0f && key.x <= 1.0f && key.y >= -1.0f && key.y <= 1.0f))
+                    v.error("curve[" + std::to_string(i) + "]",
+                            fmt::format("must be a key [time 0 to 1, value -1 to 1] (got [{}, {}])", key.x, key.y));
+            }
+        });
 }
 
 void CurveControlledBob::setup(Camera& camera, float baseInterval) {

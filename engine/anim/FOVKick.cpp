@@ -8,9 +8,9 @@
 namespace sneak {
 
 void FOVKick::describe(StructBuilder<FOVKick>& b) {
-    b.field("fovIncrease", &FOVKick::fovIncrease)
-        .field("timeToIncrease", &FOVKick::timeToIncrease)
-        .field("timeToDecrease", &FOVKick::timeToDecrease);
+    b.field("fovIncrease", &FOVKick::fovIncrease, Limit::atLeast(0).atMost(30).in("degrees"))
+        .field("timeToIncrease", &FOVKick::timeToIncrease, Limit::above(0).in("s"))
+        .field("timeToDecrease", &FOVKick::timeToDecrease, Limit::above(0).in("s"));
 }
 
 void FOVKick::setup(Camera& camera) {

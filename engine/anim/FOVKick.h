@@ -15,12 +15,13 @@ struct Time;
 /// with the camera (its field of view then is the base); start kickUp or kickDown as sequences:
 /// `startSequence(m_FovKick.kickUp(time()))`. A new kick takes over from wherever the last one
 /// stopped. Counts scaled time.
+/// Limits and units of its settings are given once, in its describe() (`sneak --settings` lists them).
 struct FOVKick {
-    /// Extra field of view at the full kick. [Limit: 0..30] [Units: degrees]
+    /// Extra field of view at the full kick.
     float fovIncrease = 3.0f;
-    /// Time from base to full kick. [Limit: > 0] [Units: s]
+    /// Time from base to full kick.
     float timeToIncrease = 0.5f;
-    /// Time from full kick back to base. [Limit: > 0] [Units: s]
+    /// Time from full kick back to base.
     float timeToDecrease = 0.5f;
 
     void setup(Camera& camera);

@@ -8,7 +8,8 @@
 namespace sneak {
 
 void LerpControlledBob::describe(StructBuilder<LerpControlledBob>& b) {
-    b.field("bobDuration", &LerpControlledBob::bobDuration).field("bobAmount", &LerpControlledBob::bobAmount);
+    b.field("bobDuration", &LerpControlledBob::bobDuration, Limit::above(0).in("s"))
+        .field("bobAmount", &LerpControlledBob::bobAmount, Limit::atLeast(0).atMost(0.5).in("m"));
 }
 
 Sequence LerpControlledBob::doBobCycle(const Time& time) {

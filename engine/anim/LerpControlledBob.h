@@ -15,10 +15,11 @@ struct Time;
 /// camera. The sequence counts scaled time, so the dip stands still at time scale 0. Starting a
 /// new dip ends the one in progress; the bob must outlive its sequence (keep it in the behaviour
 /// that starts it).
+/// Limits and units of its settings are given once, in its describe() (`sneak --settings` lists them).
 struct LerpControlledBob {
-    /// Time to dip down, and again to come back up. [Limit: > 0] [Units: s]
+    /// Time to dip down, and again to come back up.
     float bobDuration = 0.15f;
-    /// Depth of the dip. [Limit: 0..0.5] [Units: m]
+    /// Depth of the dip.
     float bobAmount = 0.06f;
 
     /// How far the camera is lowered now. [Units: m]

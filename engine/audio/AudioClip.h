@@ -19,7 +19,7 @@ public:
     AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels);
 
     const std::string& name() const { return m_name; }
-    /// Samples per second of one channel. [Limit: 8000..192000] [Units: Hz]
+    /// Samples per second of one channel. In Hz, 8000 to 192000.
     int sampleRate() const { return m_sampleRate; }
     /// 1 (mono) or 2 (stereo). Only mono clips are placed in space.
     int channels() const { return m_channels; }

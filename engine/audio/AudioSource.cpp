@@ -23,7 +23,7 @@ void AudioSource::registerType(TypeRegistry& registry) {
         .field("crossFade", &AudioSource::m_crossFade, Limit::atLeast(0).atMost(10).in("s"))
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
-        .validate([](AudioSource& s, Validation& v) {
+        .validate("maxDistance at least minDistance; playOnAwake needs a clip", [](AudioSource& s, Validation& v) {
             if (!(s.m_maxDistance >= s.m_minDistance)) v.error("maxDistance", "must not be below minDistance");
             if (s.m_playOnAwake && !s.m_clip) v.error("playOnAwake", "is set but the source has no clip");
         });

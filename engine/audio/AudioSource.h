@@ -65,7 +65,7 @@ public:
     /// Muffles everything the source plays, as a wall between it and the ear does: `gain` lowers
     /// the whole sound, `highGain` its high frequencies on top (OpenAL's EFX low-pass; where the
     /// sound library has no filters only `gain` applies). 1 and 1 is the open sound. Applies at
-    /// once, to one-shots in flight too. [Limit: 0..1]
+    /// once, to one-shots in flight too. 0 to 1.
     void setLowPass(float gain, float highGain);
     float lowPassGain() const { return m_lowPassGain; }
     float lowPassHighGain() const { return m_lowPassHighGain; }

@@ -19,7 +19,7 @@ struct AudioSystemSettings {
     /// Never open a sound card: render the loopback device by game time (headless runs, tests).
     bool forceLoopback = true;
     /// Voices shared by the one-shots of every source; the oldest is cut when all are busy.
-    /// [Limit: 1..128]
+    /// 1 to 128.
     int oneShotVoices = 32;
 };
 

@@ -48,20 +48,20 @@ private:
 
 /// How a voice plays its clip.
 struct VoiceParams {
-    /// [Limit: 0..1]
+    /// 0 to 1.
     float gain = 1.0f;
-    /// Playback rate; 1 is the clip's own pitch. [Limit: 0.1..4]
+    /// Playback rate; 1 is the clip's own pitch. 0.1 to 4.
     float pitch = 1.0f;
     bool loop = false;
     /// Placed at `position` in the world; otherwise heard at the listener, unattenuated.
     bool spatial = false;
     Vec3 position{0.0f};
-    /// Distance up to which a spatial voice is heard at full gain. [Limit: > 0] [Units: m]
+    /// Distance up to which a spatial voice is heard at full gain. In m, above 0.
     float minDistance = 1.0f;
-    /// Distance beyond which it gets no quieter. [Limit: >= minDistance] [Units: m]
+    /// Distance beyond which it gets no quieter. In m, at least minDistance.
     float maxDistance = 50.0f;
     /// Low-pass on the voice (a wall between it and the ear): gain of the whole sound and,
-    /// on top of it, of its high frequencies; 1 and 1 leave it unfiltered. [Limit: 0..1]
+    /// on top of it, of its high frequencies; 1 and 1 leave it unfiltered. 0 to 1.
     float lowPassGain = 1.0f;
     float lowPassHighGain = 1.0f;
 };
@@ -106,7 +106,7 @@ public:
 
     /// The ear: position and rotation (+z forward, +y up).
     void setListener(Vec3 position, Quat rotation);
-    /// Gain on everything heard. [Limit: 0..1]
+    /// Gain on everything heard. 0 to 1.
     void setListenerGain(float gain);
     /// The gain the sound library applies to everything, read back from it (1 when off).
     float listenerGain() const;

@@ -65,20 +65,19 @@ void Camera::onDisable() { engine().removeCamera(this); }
 
 void Camera::registerType(TypeRegistry& registry) {
     registry.add<Camera>("Camera")
-        .nested("settings", &Camera::settings,
-                [](StructBuilder<CameraSettings>& b) {
-                    b.field("fieldOfView", &CameraSettings::fieldOfView, Limit::atLeast(1).atMost(179).in("degrees"))
-                        .field("nearClip", &CameraSettings::nearClip, Limit::above(0).in("m"))
-                        .field("farClip", &CameraSettings::farClip, Limit::unitOnly("m"))
-                        .field("orthographic", &CameraSettings::orthographic)
-                        .field("orthographicSize", &CameraSettings::orthographicSize, Limit::above(0).in("m"))
-                        .field("depth", &CameraSettings::depth)
-                        .field("targetTexture", &CameraSettings::targetTexture)
-                        .field("background", &CameraSettings::background);
-                })
-        .validate([](Camera& c, Validation& v) {
-            if (!(c.settings.farClip > c.settings.nearClip))
-                v.error("settings.farClip", "must be greater than nearClip");
+        .fieldsOf(&Camera::settings,
+                  [](StructBuilder<CameraSettings>& b) {
+                      b.field("fieldOfView", &CameraSettings::fieldOfView, Limit::atLeast(1).atMost(179).in("degrees"))
+                          .field("nearClip", &CameraSettings::nearClip, Limit::above(0).in("m"))
+                          .field("farClip", &CameraSettings::farClip, Limit::unitOnly("m"))
+                          .field("orthographic", &CameraSettings::orthographic)
+                          .field("orthographicSize", &CameraSettings::orthographicSize, Limit::above(0).in("m"))
+                          .field("depth", &CameraSettings::depth)
+                          .field("targetTexture", &CameraSettings::targetTexture)
+                          .field("background", &CameraSettings::background);
+                  })
+        .validate("farClip greater than nearClip", [](Camera& c, Validation& v) {
+            if (!(c.settings.farClip > c.settings.nearClip)) v.error("farClip", "must be greater than nearClip");
         });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,8 +40,16 @@ Engine::~Engine() {
 
 void Engine::setTimeScale(float scale) { m_time.timeScale = scale < 0.0f ? 0.0f : scale; }
 
-void Engine::setFixedDeltaTime(float dt) {
-    if (dt > 0.0f) m_time.fixedDeltaTime = dt;
+bool Engine::setFixedDeltaTime(float dt) {
+    // A step of no length would never pay off a frame's scaled time; one that is not a number
+    // never compares.
+    if (!(dt > 0.0f) || !std::isfinite(dt)) {
+        logError("Engine: a fixed step of {} s is refused (it must be greater than 0); the step stays {} s", dt,
+                 m_time.fixedDeltaTime);
+        return false;
+    }
+    m_time.fixedDeltaTime = dt;
+    return true;
 }
 
 // --- component life cycle ---------------------------------------------------------------------

@@ -88,7 +88,9 @@ public:
     const Time& time() const { return m_time; }
     void setTimeScale(float scale);
     float timeScale() const { return m_time.timeScale; }
-    void setFixedDeltaTime(float dt);
+    /// Sets the physics step. A step that is not greater than 0 is refused with a logged sentence
+    /// (false), and the step stays as it was.
+    bool setFixedDeltaTime(float dt);
 
     /// Runs one frame of `dt` real seconds.
     void step(float dt);

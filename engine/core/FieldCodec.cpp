@@ -117,6 +117,14 @@ void readBinding(Binding& out, const nlohmann::json& v, LoadContext& ctx) {
     });
 }
 
+void checkEach(const nlohmann::json& v, const float* values, int n, const Limit& limit, LoadContext& ctx) {
+    // A value that did not read as a list of n numbers has failed already.
+    if (!v.is_array() || static_cast<int>(v.size()) != n) return;
+    for (int i = 0; i < n; ++i)
+        if (!limit.allows(static_cast<double>(values[i])))
+            return ctx.fail("every value " + limit.sentence(static_cast<double>(values[i])));
+}
+
 void readStruct(void* block, const std::vector<FieldDesc>& fields, const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_object()) return ctx.fail(std::string("expected a settings block {...}, got ") + typeName(v));
     for (auto it = v.begin(); it != v.end(); ++it) {

@@ -31,6 +31,7 @@ class Component;
 class Engine;
 class GameObject;
 struct OpDesc;
+class Validation;
 
 /// The name of a template in data/templates/ ("Neighbour"); checked when the scene loads.
 struct TemplateRef {
@@ -142,6 +143,13 @@ private:
     }
 };
 
+/// A check across the fields of a nested settings block, with the rule it holds in words
+/// ("MinimumX at most MaximumX") for `sneak --settings`.
+struct BlockCheck {
+    std::string rule;
+    std::function<void(const void* block, Validation& problems)> check;
+};
+
 /// One setting of a registered type or nested block.
 struct FieldDesc {
     std::string name;
@@ -149,17 +157,11 @@ struct FieldDesc {
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
     /// Range and unit of a number setting (unbounded, no unit for the rest).
     Limit limit;
-    /// A nested settings block: its fields, and the block inside its owner.
+    /// A nested settings block: its fields, the block inside its owner, and its checks across
+    /// the fields.
     std::shared_ptr<const std::vector<FieldDesc>> nestedFields;
     std::function<void*(void* owner)> nestedBlock;
-
-    /// The field `name` of this nested block, or null.
-    const FieldDesc* nestedField(std::string_view name) const {
-        if (!nestedFields) return nullptr;
-        for (const FieldDesc& f : *nestedFields)
-            if (f.name == name) return &f;
-        return nullptr;
-    }
+    std::vector<BlockCheck> nestedChecks;
 };
 
 template <class T, class Enable = void> struct FieldCodec;
@@ -191,6 +193,8 @@ bool isNull(const nlohmann::json& v);
 bool listSize(const nlohmann::json& v, size_t& size, LoadContext& ctx);
 /// Element `i` of a list (i below its listSize).
 const nlohmann::json& listElement(const nlohmann::json& v, size_t i);
+/// Fails the read when one of the `n` values read from the list `v` lies outside `limit`.
+void checkEach(const nlohmann::json& v, const float* values, int n, const Limit& limit, LoadContext& ctx);
 } // namespace codec_detail
 
 template <> struct FieldCodec<bool> {
@@ -309,6 +313,13 @@ template <class Owner, class F> FieldDesc makeField(std::string name, F Owner::*
             if (limit.bounded() && codec_detail::isNumber(v) && !limit.allows(static_cast<double>(value)))
                 ctx.fail(limit.sentence(static_cast<double>(value)));
         };
+    } else if constexpr (std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3>) {
+        // A vector's limit holds for each of its values.
+        d.read = [member, limit](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+            F& value = static_cast<Owner*>(owner)->*member;
+            FieldCodec<F>::read(value, v, ctx);
+            if (limit.bounded()) codec_detail::checkEach(v, &value.x, F::length(), limit, ctx);
+        };
     } else {
         d.read = [member](void* owner, const nlohmann::json& v, LoadContext& ctx) {
             FieldCodec<F>::read(static_cast<Owner*>(owner)->*member, v, ctx);
@@ -326,10 +337,20 @@ public:
         m_fields.push_back(makeField<S>(std::move(name), member, std::move(limit)));
         return *this;
     }
+    /// A check across the block's fields, run once the scene has loaded; its problems name the
+    /// field inside the block. `rule` says what it holds, for `sneak --settings`.
+    StructBuilder& validate(std::string rule, std::function<void(const S&, Validation&)> check) {
+        m_checks.push_back({std::move(rule), [check = std::move(check)](const void* block, Validation& v) {
+                                check(*static_cast<const S*>(block), v);
+                            }});
+        return *this;
+    }
     std::vector<FieldDesc>& fields() { return m_fields; }
+    std::vector<BlockCheck>& checks() { return m_checks; }
 
 private:
     std::vector<FieldDesc> m_fields;
+    std::vector<BlockCheck> m_checks;
 };
 
 namespace codec_detail {
@@ -349,6 +370,7 @@ FieldDesc makeNestedField(std::string name, S Owner::*member, std::function<void
     };
     d.nestedFields = fields;
     d.nestedBlock = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
+    d.nestedChecks = std::move(builder.checks());
     return d;
 }
 

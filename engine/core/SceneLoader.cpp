@@ -334,13 +334,6 @@ private:
             }
             const FieldDesc* f = type.findField(key);
             if (!f) {
-                // Components whose settings sit in a block of their own ("settings": {...}) read
-                // the same keys written flat beside "type", like every other component.
-                const FieldDesc* block = type.findField("settings");
-                if (const FieldDesc* inner = block ? block->nestedField(key) : nullptr) {
-                    inner->read(block->nestedBlock(&c), it.value(), *this);
-                    continue;
-                }
                 fail("unknown setting of " + type.name);
                 continue;
             }
@@ -487,6 +480,9 @@ private:
                     continue;
                 }
                 target = it->second;
+                // Problems with its settings name the object overridden, not the instance.
+                m_place.objectPath = target->path();
+                m_place.objectId = id;
             }
             std::string typeName = o["component"].get<std::string>();
             m_place.component = typeName;

@@ -35,7 +35,7 @@ class Transform;
 
 /// Objects one scene load (or one template instance) may build, counted while templates expand,
 /// so that templates instancing each other many times are refused before they take the memory.
-/// The largest level builds a few hundred. [Limit: > 0]
+/// The largest level builds a few hundred.
 inline constexpr size_t kMaxObjectsPerLoad = 100000;
 class SceneLoader {
 public:

@@ -12,11 +12,12 @@ struct Time {
     float deltaTime = 0.0f;
     /// Real seconds since the previous frame, ignoring the time scale. [Units: s]
     float unscaledDeltaTime = 0.0f;
-    /// Length of one physics step in scaled time. [Limit: > 0] [Units: s]
+    /// Length of one physics step in scaled time, greater than 0 (Engine::setFixedDeltaTime
+    /// refuses the rest). [Units: s]
     float fixedDeltaTime = 0.02f;
     /// Longest catch-up of fixed steps in one frame. [Units: s]
     float maximumDeltaTime = 0.333f;
-    /// Game speed: 1 normal, 0 stopped. [Limit: >= 0]
+    /// Game speed: 1 normal, 0 stopped; Engine::setTimeScale holds it at 0 or more.
     float timeScale = 1.0f;
     /// Scaled seconds since the engine started. [Units: s]
     double time = 0.0;

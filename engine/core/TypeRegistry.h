@@ -37,6 +37,8 @@ struct TypeDesc {
     std::vector<FieldDesc> fields;
     std::vector<OpDesc> ops;
     std::vector<std::function<void(Component&, Validation&)>> validators;
+    /// What its checks across fields hold, in words, for `sneak --settings`.
+    std::vector<std::string> rules;
 
     const FieldDesc* findField(std::string_view field) const;
     const OpDesc* findOp(std::string_view op) const;
@@ -66,10 +68,40 @@ public:
         m_desc.fields.push_back(makeField<T>(std::move(name), member, std::move(limit)));
         return *this;
     }
-    /// A nested settings block (a plain struct with its own fields), such as a look object.
+    /// A nested settings block (a plain struct with its own fields), such as a look object. The
+    /// block's checks run with the component's, naming "name.field".
     template <class S, class Describe> TypeBuilder& nested(std::string name, S T::*member, Describe describe) {
-        m_desc.fields.push_back(
-            makeNestedField<T, S>(std::move(name), member, std::function<void(StructBuilder<S>&)>(describe)));
+        m_desc.fields.push_back(makeNestedField<T, S>(name, member, std::function<void(StructBuilder<S>&)>(describe)));
+        for (const BlockCheck& c : m_desc.fields.back().nestedChecks)
+            m_desc.validators.push_back([member, name, check = c.check](Component& owner, Validation& v) {
+                Validation inner;
+                check(&(static_cast<T&>(owner).*member), inner);
+                for (const Validation::Problem& p : inner.problems())
+                    v.error(p.field.empty() ? name : name + "." + p.field, p.message);
+            });
+        return *this;
+    }
+    /// The settings of a plain struct member (`Camera::settings`), read flat beside "type" like the
+    /// component's own: one spelling for the scene, the struct kept for the code.
+    template <class S, class Describe> TypeBuilder& fieldsOf(S T::*member, Describe describe) {
+        StructBuilder<S> block;
+        describe(block);
+        for (FieldDesc& f : block.fields()) {
+            f.read = [member, read = std::move(f.read)](void* owner, const nlohmann::json& v, LoadContext& ctx) {
+                read(&(static_cast<T*>(owner)->*member), v, ctx);
+            };
+            if (f.nestedBlock)
+                f.nestedBlock = [member, inner = std::move(f.nestedBlock)](void* owner) {
+                    return inner(&(static_cast<T*>(owner)->*member));
+                };
+            m_desc.fields.push_back(std::move(f));
+        }
+        for (BlockCheck& c : block.checks()) {
+            m_desc.rules.push_back(c.rule);
+            m_desc.validators.push_back([member, check = std::move(c.check)](Component& owner, Validation& v) {
+                check(&(static_cast<T&>(owner).*member), v);
+            });
+        }
         return *this;
     }
     /// A public operation callable from button bindings and by name.
@@ -82,6 +114,11 @@ public:
         m_desc.validators.push_back(
             [check = std::move(check)](Component& c, Validation& v) { check(static_cast<T&>(c), v); });
         return *this;
+    }
+    /// The same, with the rule it holds in words ("stepOffset at most height") for `sneak --settings`.
+    TypeBuilder& validate(std::string rule, std::function<void(T&, Validation&)> check) {
+        m_desc.rules.push_back(std::move(rule));
+        return validate(std::move(check));
     }
 
 private:
@@ -97,6 +134,8 @@ struct SectionDesc {
     std::function<std::shared_ptr<void>()> make;
     std::vector<FieldDesc> fields;
     std::vector<std::function<void(const void*, Validation&)>> validators;
+    /// What its checks across fields hold, in words, for `sneak --settings`.
+    std::vector<std::string> rules;
 
     const FieldDesc* findField(std::string_view field) const;
 };
@@ -113,6 +152,11 @@ public:
         m_desc.validators.push_back(
             [check = std::move(check)](const void* s, Validation& v) { check(*static_cast<const S*>(s), v); });
         return *this;
+    }
+    /// The same, with the rule it holds in words ("fogEnd greater than fogStart") for `sneak --settings`.
+    SectionBuilder& validate(std::string rule, std::function<void(const S&, Validation&)> check) {
+        m_desc.rules.push_back(std::move(rule));
+        return validate(std::move(check));
     }
 
 private:

@@ -65,9 +65,9 @@ struct InputAxisSettings {
     std::string positiveKey;
     std::string altNegativeKey;
     std::string altPositiveKey;
-    /// Keys: speed towards ±1 while held. Mouse: value per pixel of motion. [Limit: > 0] [Units: 1/s or 1/px]
+    /// Keys: speed towards ±1 while held. Mouse: value per pixel of motion. In 1/s or 1/px, above 0.
     float sensitivity = 3.0f;
-    /// Keys: speed back towards 0 when no key (or both directions) is held. [Limit: >= 0] [Units: 1/s]
+    /// Keys: speed back towards 0 when no key (or both directions) is held. In 1/s, at least 0.
     float gravity = 3.0f;
     /// Keys: pressing against the current direction drops the value to 0 first.
     bool snap = true;

@@ -25,7 +25,7 @@ void TouchButton::registerType(TypeRegistry& registry) {
     registry.add<TouchButton>("TouchButton")
         .field("manager", static_cast<VirtualInputKind TouchButton::*>(&TouchButton::manager))
         .field("button", &TouchButton::button)
-        .validate([](TouchButton& b, Validation& v) {
+        .validate("button not empty", [](TouchButton& b, Validation& v) {
             if (b.button.empty()) v.error("button", "must name the virtual button it holds");
         });
 }

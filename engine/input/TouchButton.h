@@ -12,9 +12,10 @@ class TypeRegistry;
 
 /// Presses the virtual button when a pointer goes down on it and releases it when the last such
 /// pointer comes up (or the control is hidden). Draws nothing: give its object an Image and a Text.
+/// The rule for its setting is given once, in its registration (`sneak --settings` lists it).
 class TouchButton : public TouchControl {
 public:
-    /// The virtual button held ("button"). [Limit: not empty]
+    /// The virtual button held ("button").
     std::string button = "Jump";
 
     bool isHeld() const { return m_holds > 0; }

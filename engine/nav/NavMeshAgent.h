@@ -21,6 +21,7 @@ struct AgentPath;
 /// destination is followed cheaply and re-planned a few times a second.
 ///
 /// The agent moves its transform; its colliders count as a mover for trigger volumes.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class NavMeshAgent : public Component {
 public:
     /// Its scene settings, with their limits and units.
@@ -36,19 +37,18 @@ public:
     /// Places the agent at the mesh point nearest `position` (no walking). False when off the mesh.
     bool warp(Vec3 position);
 
-    /// Top speed; a change takes effect at once. [Limit: >= 0] [Units: m/s]
+    /// Top speed; a change takes effect at once.
     float speed() const { return m_speed; }
     void setSpeed(float speed) { m_speed = speed; }
-    /// [Limit: > 0] [Units: m/s²]
+    /// How fast it gains speed.
     float acceleration() const { return m_acceleration; }
-    /// Turning speed towards the direction of motion. [Limit: >= 0] [Units: degrees/s]
+    /// Turning speed towards the direction of motion.
     float angularSpeed() const { return m_angularSpeed; }
-    /// The agent stops this close to the destination. [Limit: >= 0] [Units: m]
+    /// The agent stops this close to the destination.
     float stoppingDistance() const { return m_stoppingDistance; }
     void setStoppingDistance(float distance) { m_stoppingDistance = distance; }
-    /// [Limit: > 0] [Units: m]
+    /// Size of the cylinder the agent takes up on the mesh.
     float radius() const { return m_radius; }
-    /// [Limit: > 0] [Units: m]
     float height() const { return m_height; }
     /// Slow down before the end of the path (otherwise arrive at full speed).
     bool autoBraking() const { return m_autoBraking; }

@@ -24,13 +24,13 @@ struct NavBakeSettings {
     float agentClimb = 0.4f;
     /// Steepest walkable slope.
     float agentSlope = 45.0f;
-    /// Horizontal size of a voxel. [Limit: 0.01..10] [Units: m]
+    /// Horizontal size of a voxel.
     float cellSize = 0.15f;
-    /// Vertical size of a voxel. [Limit: 0.01..10] [Units: m]
+    /// Vertical size of a voxel.
     float cellHeight = 0.1f;
-    /// Smallest walkable island kept; squared into an area, so bounded. [Limit: 0..1000] [Units: cells per side]
+    /// Smallest walkable island kept; squared into an area, so bounded.
     int minRegionSize = 8;
-    /// Regions smaller than this merge into neighbours. [Limit: 0..1000] [Units: cells per side]
+    /// Regions smaller than this merge into neighbours.
     int mergeRegionSize = 20;
     /// Longest polygon edge along walls.
     float maxEdgeLength = 12.0f;

@@ -25,7 +25,7 @@ struct NavMeshSystemSettings {
     /// Where baked meshes are kept, by a hash of their input. Empty: no cache.
     /// Default: $XDG_CACHE_HOME/sneak/navmesh, else ~/.cache/sneak/navmesh.
     std::string cacheDirectory = defaultCacheDirectory();
-    /// Nodes of the path search. [Limit: 64..65535]
+    /// Nodes of the path search. 64 to 65535.
     int maxSearchNodes = 2048;
 
     static std::string defaultCacheDirectory();

@@ -20,16 +20,16 @@
 namespace sneak {
 
 struct HttpSettings {
-    /// Longest wait for the connection to be made. [Limit: > 0] [Units: ms]
+    /// Longest wait for the connection to be made. In ms, above 0.
     long connectTimeoutMs = 5000;
-    /// Longest time for the whole request, redirects included. [Limit: > 0] [Units: ms]
+    /// Longest time for the whole request, redirects included. In ms, above 0.
     long totalTimeoutMs = 15000;
-    /// Redirects followed before the request fails. [Limit: >= 0]
+    /// Redirects followed before the request fails. At least 0.
     int maxRedirects = 3;
-    /// Longest body accepted; a longer answer is cut off and the request fails. [Limit: > 0] [Units: bytes]
+    /// Longest body accepted; a longer answer is cut off and the request fails. In bytes, above 0.
     size_t maxBodyBytes = 64 * 1024;
     /// Longest header block of one answer; a longer one fails the request. Below libcurl's own
-    /// limit, so the message names the headers rather than memory. [Limit: > 0] [Units: bytes]
+    /// limit, so the message names the headers rather than memory. In bytes, above 0.
     size_t maxHeaderBytes = 32 * 1024;
 };
 

@@ -6,6 +6,7 @@
 namespace sneak {
 
 /// An oriented box around `center`, `size` long on each local axis, scaled by the transform.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class BoxCollider : public Collider {
 public:
     /// Its scene settings and their checks.
@@ -13,7 +14,7 @@ public:
 
     BoxCollider() : Collider(Kind::Box) {}
 
-    /// Edge lengths on the local axes. [Limit: each > 0] [Units: m, local]
+    /// Edge lengths on the local axes.
     Vec3 size() const { return m_size; }
     void setSize(Vec3 size);
 

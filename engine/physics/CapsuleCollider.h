@@ -20,7 +20,7 @@ public:
     /// Full length along the axis, caps included.
     float height() const { return m_height; }
     void setHeight(float height);
-    /// Local axis of the capsule: 0 x, 1 y, 2 z. [Limit: 0..2]
+    /// Local axis of the capsule: 0 x, 1 y, 2 z.
     int direction() const { return m_direction; }
 
     ShapeSize shapeSize() const override;

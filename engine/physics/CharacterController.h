@@ -55,13 +55,13 @@ public:
 
     float radius() const { return m_radius; }
     void setRadius(float radius);
-    /// Full height, caps included. [Limit: >= 2 · radius] [Units: m]
+    /// Full height, caps included; one below 2 · radius makes the capsule a ball.
     float height() const { return m_height; }
     void setHeight(float height);
-    /// Highest step climbed without jumping. [Limit: 0 .. height - 2 · radius] [Units: m]
+    /// Highest step climbed without jumping.
     float stepOffset() const { return m_stepOffset; }
     void setStepOffset(float offset) { m_stepOffset = offset; }
-    /// Steepest slope walked up. [Limit: 0..90] [Units: degrees]
+    /// Steepest slope walked up.
     float slopeLimit() const { return m_slopeLimit; }
     void setSlopeLimit(float degrees) { m_slopeLimit = degrees; }
     /// Gap kept between the capsule and what it touches.

@@ -13,11 +13,6 @@
 #include <cmath>
 
 namespace sneak {
-namespace {
-
-std::string show(Vec3 v) { return fmt::format("[{}, {}, {}]", v.x, v.y, v.z); }
-
-} // namespace
 
 void Collider::checkCenter(const Collider& c, Validation& v) {
     if (!isFinite(c.center())) v.error("center", "must be a finite [x, y, z]");
@@ -38,11 +33,8 @@ void registerPhysicsTypes(TypeRegistry& registry) {
 void BoxCollider::registerType(TypeRegistry& registry) {
     auto b = registry.add<BoxCollider>("BoxCollider");
     describeShared(b);
-    b.field("size", &BoxCollider::m_size).validate([](BoxCollider& c, Validation& v) {
+    b.field("size", &BoxCollider::m_size, Limit::above(0).in("m, local")).validate([](BoxCollider& c, Validation& v) {
         checkCenter(c, v);
-        const Vec3 s = c.m_size;
-        if (!(s.x > 0.0f && s.y > 0.0f && s.z > 0.0f) || !isFinite(s))
-            v.error("size", "must be greater than 0 on every axis (got " + show(s) + ")");
     });
 }
 
@@ -58,12 +50,9 @@ void CapsuleCollider::registerType(TypeRegistry& registry) {
     describeShared(b);
     b.field("radius", &CapsuleCollider::m_radius, Limit::above(0).in("m, local"))
         .field("height", &CapsuleCollider::m_height, Limit::atLeast(0).in("m, local"))
-        .field("direction", &CapsuleCollider::m_direction)
-        .validate([](CapsuleCollider& c, Validation& v) {
-            checkCenter(c, v);
-            if (c.m_direction < 0 || c.m_direction > 2)
-                v.error("direction", fmt::format("must be 0 (x), 1 (y) or 2 (z) (got {})", c.m_direction));
-        });
+        // 0 x, 1 y, 2 z.
+        .field("direction", &CapsuleCollider::m_direction, Limit::atLeast(0).atMost(2))
+        .validate([](CapsuleCollider& c, Validation& v) { checkCenter(c, v); });
 }
 
 void Rigidbody::registerType(TypeRegistry& registry) {
@@ -83,15 +72,13 @@ void CharacterController::registerType(TypeRegistry& registry) {
     b.field("radius", &CharacterController::m_radius, Limit::above(0).in("m"))
         .field("height", &CharacterController::m_height, Limit::above(0).in("m"))
         .field("stepOffset", &CharacterController::m_stepOffset, Limit::atLeast(0).in("m"))
-        .field("slopeLimit", &CharacterController::m_slopeLimit, Limit::unitOnly("degrees"))
+        .field("slopeLimit", &CharacterController::m_slopeLimit, Limit::atLeast(0).atMost(90).in("degrees"))
         .field("skinWidth", &CharacterController::m_skinWidth, Limit::above(0).in("m"))
-        .validate([](CharacterController& c, Validation& v) {
+        .validate("stepOffset at most height", [](CharacterController& c, Validation& v) {
             checkCenter(c, v);
             if (c.m_stepOffset > c.m_height)
                 v.error("stepOffset",
                         fmt::format("must not exceed the height {} (got {})", c.m_height, c.m_stepOffset));
-            if (!(c.m_slopeLimit >= 0.0f && c.m_slopeLimit <= 90.0f))
-                v.error("slopeLimit", fmt::format("must be 0 to 90 degrees (got {})", c.m_slopeLimit));
         });
 }
 

@@ -11,7 +11,7 @@ struct SDL_Window;
 namespace sneak {
 
 struct WindowSettings {
-    /// Size of the window when not fullscreen. [Limit: >= 64] [Units: px]
+    /// Size of the window when not fullscreen. In px, at least 64.
     int width = 1280;
     int height = 720;
     /// Start fullscreen (desktop resolution); F11 toggles.

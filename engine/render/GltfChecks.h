@@ -15,9 +15,9 @@ namespace sneak::gltf {
 
 /// Largest .glb the loader reads; the biggest model is ~1 MiB. [Units: bytes]
 inline constexpr size_t kMaxModelBytes = 32u << 20;
-/// Most nodes a model may have (the neighbour's figure has ~30). [Limit: nodes]
+/// Most nodes a model may have (the neighbour's figure has ~30). [Units: nodes]
 inline constexpr size_t kMaxNodes = 4096;
-/// Deepest node nesting. [Limit: levels]
+/// Deepest node nesting. [Units: levels]
 inline constexpr int kMaxNodeDepth = 64;
 /// Widest and tallest image a model or an icon may state in its header. [Units: pixels]
 inline constexpr int kMaxImageSide = 4096;

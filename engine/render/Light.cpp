@@ -21,7 +21,7 @@ void Light::onDisable() {
 }
 
 void Light::registerType(TypeRegistry& registry) {
-    registry.add<Light>("Light").nested("settings", &Light::settings, [](StructBuilder<LightSettings>& b) {
+    registry.add<Light>("Light").fieldsOf(&Light::settings, [](StructBuilder<LightSettings>& b) {
         b.field("kind", &LightSettings::kind)
             .field("color", &LightSettings::color)
             .field("intensity", &LightSettings::intensity, Limit::atLeast(0))

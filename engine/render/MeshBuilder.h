@@ -24,10 +24,12 @@ struct MeshData {
 /// Builds the unit meshes the renderer draws (see MeshKind for their sizes).
 class MeshBuilder {
 public:
-    /// Segments around the round shapes. [Limit: 3..128]
+    /// Segments around the round shapes.
     static constexpr int kRoundSegments = 16;
-    /// Rings from pole to pole of the sphere (and each half of the capsule). [Limit: 2..64]
+    static_assert(kRoundSegments >= 3 && kRoundSegments <= 128, "a round shape needs 3 to 128 segments");
+    /// Rings from pole to pole of the sphere (and each half of the capsule).
     static constexpr int kRings = 8;
+    static_assert(kRings >= 2 && kRings <= 64, "a sphere needs 2 to 64 rings");
 
     static MeshData build(MeshKind kind);
     static MeshData box();

@@ -78,34 +78,32 @@ void MeshRenderer::onDisable() {
 
 void MeshRenderer::registerType(TypeRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer")
-        .nested("settings", &MeshRenderer::settings,
-                [](StructBuilder<MeshRendererSettings>& b) {
-                    b.field("mesh", &MeshRendererSettings::mesh)
-                        .field("color", &MeshRendererSettings::color)
-                        .field("model", &MeshRendererSettings::model)
-                        .field("pattern", &MeshRendererSettings::pattern)
-                        .field("patternScale", &MeshRendererSettings::patternScale, Limit::above(0).in("m"))
-                        .field("patternContrast", &MeshRendererSettings::patternContrast, Limit::atLeast(0).atMost(1))
-                        .field("surface", &MeshRendererSettings::surface)
-                        .field("emission", &MeshRendererSettings::emission, Limit::atLeast(0))
-                        .field("highlightRange", &MeshRendererSettings::highlightRange, Limit::atLeast(0).in("m"))
-                        .field("castShadows", &MeshRendererSettings::castShadows)
-                        .field("offset", &MeshRendererSettings::offset, Limit::unitOnly("m"))
-                        .field("size", &MeshRendererSettings::size);
-                })
+        .fieldsOf(&MeshRenderer::settings,
+                  [](StructBuilder<MeshRendererSettings>& b) {
+                      b.field("mesh", &MeshRendererSettings::mesh)
+                          .field("color", &MeshRendererSettings::color)
+                          .field("model", &MeshRendererSettings::model)
+                          .field("pattern", &MeshRendererSettings::pattern)
+                          .field("patternScale", &MeshRendererSettings::patternScale, Limit::above(0).in("m"))
+                          .field("patternContrast", &MeshRendererSettings::patternContrast, Limit::atLeast(0).atMost(1))
+                          .field("surface", &MeshRendererSettings::surface)
+                          .field("emission", &MeshRendererSettings::emission, Limit::atLeast(0))
+                          .field("highlightRange", &MeshRendererSettings::highlightRange, Limit::atLeast(0).in("m"))
+                          .field("castShadows", &MeshRendererSettings::castShadows)
+                          .field("offset", &MeshRendererSettings::offset, Limit::unitOnly("m"))
+                          .field("size", &MeshRendererSettings::size, Limit::above(0).in("m"));
+                  })
         .validate([](MeshRenderer& r, Validation& v) {
             const MeshRendererSettings& s = r.settings;
-            if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
-                v.error("settings.size", "must be greater than 0 on every axis");
             std::string error;
             if (!s.model.empty() && !isModelName(s.model))
-                v.error("settings.model", "must be a model's file stem (letters, digits, '_' and '-')");
+                v.error("model", "must be a model's file stem (letters, digits, '_' and '-')");
             else if (!r.loadModel(error))
-                v.error("settings.model", error);
-            if (!isFinite(s.offset)) v.error("settings.offset", "must be a finite position");
+                v.error("model", error);
+            if (!isFinite(s.offset)) v.error("offset", "must be a finite position");
             // Surface images share the models' naming rule, so a name never leaves its folder.
             if (!s.surface.empty() && !isModelName(s.surface))
-                v.error("settings.surface", "must be a texture's file stem (letters, digits, '_' and '-')");
+                v.error("surface", "must be a texture's file stem (letters, digits, '_' and '-')");
         });
 }
 

@@ -54,13 +54,13 @@ struct MeshRendererSettings {
     float emission = 0.0f;
     /// A thing the player hunts: it glows softly, pulsing, while the camera is within this many
     /// metres (fading in over the last metre), and is never left out as too small to see there.
-    /// 0: never. [Limit: >= 0] [Units: m]
+    /// 0: never.
     float highlightRange = 0.0f;
     /// The shape throws a shadow from the directional light.
     bool castShadows = true;
     /// Centre of the shape in the object's local space.
     Vec3 offset{0.0f, 0.0f, 0.0f};
-    /// Scale of the unit mesh in the object's local space. [Limit: > 0 each] [Units: m]
+    /// Scale of the unit mesh in the object's local space.
     Vec3 size{1.0f, 1.0f, 1.0f};
 };
 

@@ -28,7 +28,7 @@ void ParticleEmitter::onDisable() {
 
 void ParticleEmitter::registerType(TypeRegistry& registry) {
     registry.add<ParticleEmitter>("ParticleEmitter")
-        .nested("settings", &ParticleEmitter::settings, [](StructBuilder<ParticleEmitterSettings>& b) {
+        .fieldsOf(&ParticleEmitter::settings, [](StructBuilder<ParticleEmitterSettings>& b) {
             b.field("count", &ParticleEmitterSettings::count, Limit::atLeast(1).atMost(512))
                 .field("lifetime", &ParticleEmitterSettings::lifetime, Limit::above(0).in("s"))
                 .field("rise", &ParticleEmitterSettings::rise, Limit::unitOnly("m/s"))

@@ -11,18 +11,20 @@ namespace sneak {
 
 class RenderWorld;
 
+/// The settings of a ParticleEmitter, written flat beside its "type" in scene data.
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 struct ParticleEmitterSettings {
-    /// Particles alive at once. [Limit: 1..512]
+    /// Particles alive at once.
     int count = 32;
-    /// Seconds each particle lives before it starts again at the base. [Limit: > 0] [Units: s]
+    /// Seconds each particle lives before it starts again at the base.
     float lifetime = 1.0f;
-    /// Speed the particles rise at. [Units: m/s]
+    /// Speed the particles rise at.
     float rise = 1.0f;
-    /// Radius of the disc round the object's position the particles start in. [Limit: >= 0] [Units: m]
+    /// Radius of the disc round the object's position the particles start in.
     float spread = 0.5f;
-    /// Sideways sway of a particle over its life. [Limit: >= 0] [Units: m]
+    /// Sideways sway of a particle over its life.
     float sway = 0.2f;
-    /// Width of a particle when it starts and when it ends. [Limit: > 0] [Units: m]
+    /// Width of a particle when it starts and when it ends.
     float startSize = 0.5f;
     float endSize = 0.2f;
     /// Colour and opacity at the start and at the end of a particle's life.

@@ -20,7 +20,7 @@ void registerRenderTypes(TypeRegistry& registry) {
         .field("fogEnd", &SceneLook::fogEnd, Limit::atLeast(0).in("m"))
         .field("fog", &SceneLook::fog)
         .field("shadowDistance", &SceneLook::shadowDistance, Limit::above(0).in("m"))
-        .validate([](const SceneLook& look, Validation& v) {
+        .validate("fogEnd greater than fogStart", [](const SceneLook& look, Validation& v) {
             const auto nonNegative = [](const Color& c) { return c.r >= 0 && c.g >= 0 && c.b >= 0 && c.a >= 0; };
             if (!nonNegative(look.ambientSky)) v.error("ambientSky", "colour components must be 0 or more");
             if (!nonNegative(look.ambientGround)) v.error("ambientGround", "colour components must be 0 or more");

@@ -18,6 +18,7 @@ class ParticleEmitter;
 
 /// The look of a scene, read from the "render" block of the scene's settings:
 ///   "settings": {"render": {"ambient": [r,g,b], "fogColor": [r,g,b], "fogStart": 10, ...}}
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 struct SceneLook {
     /// Light that reaches every surface from above. Components of 0 or more.
     Color ambientSky{0.42f, 0.45f, 0.52f, 1.0f};
@@ -25,13 +26,13 @@ struct SceneLook {
     Color ambientGround{0.22f, 0.2f, 0.18f, 1.0f};
     /// Colour distant surfaces fade into.
     Color fogColor{0.45f, 0.6f, 0.8f, 1.0f};
-    /// Distance where the fog begins. [Limit: >= 0] [Units: m]
+    /// Distance where the fog begins.
     float fogStart = 25.0f;
-    /// Distance where the fog hides everything. [Limit: > fogStart] [Units: m]
+    /// Distance where the fog hides everything.
     float fogEnd = 120.0f;
     /// No fog at all when false.
     bool fog = true;
-    /// How far from the view the sun's shadows reach. [Limit: > 0] [Units: m]
+    /// How far from the view the sun's shadows reach.
     float shadowDistance = 40.0f;
 };
 

@@ -10,27 +10,27 @@
 namespace sneak {
 
 struct RendererSettings {
-    /// Side of the sun's shadow map. [Limit: 256..8192] [Units: texels]
+    /// Side of the sun's shadow map. In texels, 256 to 8192.
     int shadowMapSize = 1024;
     /// Side of the square textures that texture cameras draw into at a textureScale of 1.
-    /// [Limit: 16..4096] [Units: px]
+    /// In px, 16 to 4096.
     int renderTextureSize = 512;
     /// Share of the screen's width and height the screen cameras draw at; the screen's picture
     /// is then scaled up to the screen, and the UI drawn over it stays sharp. 0 picks by the GL
     /// driver: 0.7 on a software renderer, where shading every pixel is most of a frame, else 1.
-    /// [Limit: 0 or 0.25..1] [Units: share of the screen's side]
+    /// A share of the screen's side: 0, or 0.25 to 1.
     float renderScale = 0.0f;
     /// Share of renderTextureSize the texture cameras' textures have. 0 picks by the GL driver:
     /// 0.5 on a software renderer, else 1 (the minimap shows 200 px of a 720-line screen: 256
     /// texels still cover them, and it is drawn in a quarter of the pixels).
-    /// [Limit: 0 or 0.25..1] [Units: share of the texture's side]
+    /// A share of the texture's side: 0, or 0.25 to 1.
     float textureScale = 0.0f;
     /// Most pixels the screen cameras' view may have; a larger screen draws it at a lower render
-    /// scale (the UI stays at the screen's size). 0: no cap. [Limit: >= 0] [Units: pixels]
+    /// scale (the UI stays at the screen's size). 0: no cap. In pixels, at least 0.
     int maxScenePixels = 0;
     /// Texture cameras (the minimap) draw every this many frames; in between their textures keep
     /// the last picture. 0 picks by the GL driver: 2 on a software renderer, where every pixel
-    /// shaded counts, else 1 (every frame). [Limit: 0..4] [Units: frames]
+    /// shaded counts, else 1 (every frame). In frames, 0 to 4.
     int textureCameraInterval = 0;
     /// Draw the DebugDraw lines over the screen cameras' views (--debug-draw).
     bool debugLines = false;

@@ -3,7 +3,7 @@
 // to the Animator on the object (or the nearest one above it), and lets the renderer draw the
 // model bent by that Animator's pose. Pure data: headless runs pose the skeleton too.
 //
-//   {"type": "MeshRenderer", "settings": {"model": "neighbour"}}, {"type": "SkinnedMesh"}
+//   {"type": "MeshRenderer", "model": "neighbour"}, {"type": "SkinnedMesh"}
 
 #include "engine/core/Component.h"
 #include "engine/render/GltfSkinReader.h"

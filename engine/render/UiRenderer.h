@@ -28,7 +28,7 @@ struct UiRendererSettings {
     std::string latinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string cjkFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     /// Text size of immediate-mode controls and debug windows (their rects are not scaled
-    /// either). [Limit: 6..160] [Units: px]
+    /// either). In px, 6 to 160.
     float guiFontSize = 15.0f;
     /// Folder of icon pictures: an Image's icon "key" reads "<folder>/key.png" ("" = none).
     std::string iconDirectory;

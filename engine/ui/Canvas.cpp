@@ -33,12 +33,13 @@ void Canvas::registerType(TypeRegistry& registry) {
         .field("sortOrder", &Canvas::sortOrder)
         .field("minPointsPerUnit", &Canvas::minPointsPerUnit, Limit::atLeast(0).in("pt per reference px"))
         .field("maxPointsPerUnit", &Canvas::maxPointsPerUnit, Limit::atLeast(0).in("pt per reference px"))
-        .validate([](Canvas& c, Validation& v) {
-            if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f)
-                v.error("referenceResolution", "must be greater than 0 in both directions");
-            if (c.maxPointsPerUnit < c.minPointsPerUnit)
-                v.error("maxPointsPerUnit", "must not be below minPointsPerUnit");
-        });
+        .validate("referenceResolution above 0 both ways; maxPointsPerUnit at least minPointsPerUnit",
+                  [](Canvas& c, Validation& v) {
+                      if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f)
+                          v.error("referenceResolution", "must be greater than 0 in both directions");
+                      if (c.maxPointsPerUnit < c.minPointsPerUnit)
+                          v.error("maxPointsPerUnit", "must not be below minPointsPerUnit");
+                  });
 }
 
 } // namespace sneak

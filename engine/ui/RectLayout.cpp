@@ -34,31 +34,28 @@ Rect RectLayout::place(const Rect& parent, bool upright) const {
 
 void RectLayout::registerType(TypeRegistry& registry) {
     registry.add<RectLayout>("RectLayout")
-        .field("anchorMin", &RectLayout::anchorMin)
-        .field("anchorMax", &RectLayout::anchorMax)
+        .field("anchorMin", &RectLayout::anchorMin, Limit::atLeast(0).atMost(1))
+        .field("anchorMax", &RectLayout::anchorMax, Limit::atLeast(0).atMost(1))
         .field("pivot", &RectLayout::pivot)
         .field("position", &RectLayout::position)
         .field("size", &RectLayout::size)
         .field("safeArea", &RectLayout::safeArea)
         .nested("portrait", &RectLayout::portrait,
                 [](StructBuilder<PortraitPlacement>& b) {
-                    b.field("anchorMin", &PortraitPlacement::anchorMin)
-                        .field("anchorMax", &PortraitPlacement::anchorMax)
+                    b.field("anchorMin", &PortraitPlacement::anchorMin, Limit::atLeast(0).atMost(1))
+                        .field("anchorMax", &PortraitPlacement::anchorMax, Limit::atLeast(0).atMost(1))
                         .field("pivot", &PortraitPlacement::pivot)
                         .field("position", &PortraitPlacement::position)
                         .field("size", &PortraitPlacement::size)
                         .field("hidden", &PortraitPlacement::hidden);
                 })
-        .validate([](RectLayout& r, Validation& v) {
-            auto inUnit = [](Vec2 a) { return a.x >= 0.0f && a.x <= 1.0f && a.y >= 0.0f && a.y <= 1.0f; };
-            auto check = [&](Vec2 lo, Vec2 hi, const char* loName, const char* hiName) {
-                if (!inUnit(lo)) v.error(loName, "must lie between 0 and 1");
-                if (!inUnit(hi)) v.error(hiName, "must lie between 0 and 1");
+        .validate("anchorMax not left of or above anchorMin (in portrait too)", [](RectLayout& r, Validation& v) {
+            auto check = [&](Vec2 lo, Vec2 hi, const char* hiName) {
                 if (hi.x < lo.x || hi.y < lo.y) v.error(hiName, "must not lie left of or above anchorMin");
             };
-            check(r.anchorMin, r.anchorMax, "anchorMin", "anchorMax");
+            check(r.anchorMin, r.anchorMax, "anchorMax");
             check(either(r.portrait.anchorMin, r.anchorMin), either(r.portrait.anchorMax, r.anchorMax),
-                  "portrait.anchorMin", "portrait.anchorMax");
+                  "portrait.anchorMax");
         });
 }
 

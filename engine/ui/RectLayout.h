@@ -33,11 +33,12 @@ struct PortraitPlacement {
 /// With `safeArea` the anchors refer to the part of the parent that lies in the screen's safe
 /// area (clear of notches, rounded corners and system bars): HUD controls and panels anchor so,
 /// backgrounds do not. In portrait the `portrait` block's fields stand in for the ones it sets.
+/// Limits of its settings are given once, in its registration (`sneak --settings` lists them).
 class RectLayout : public UIElement {
 public:
-    /// Parent-relative corner of the anchor box nearest the top left. [Limit: 0..1 each]
+    /// Parent-relative corner of the anchor box nearest the top left.
     Vec2 anchorMin{0.5f, 0.5f};
-    /// Parent-relative corner of the anchor box nearest the bottom right. [Limit: anchorMin..1]
+    /// Parent-relative corner of the anchor box nearest the bottom right.
     Vec2 anchorMax{0.5f, 0.5f};
     /// The point of the rectangle that `position` places: (0, 0) top left, (1, 1) bottom right.
     Vec2 pivot{0.5f, 0.5f};

@@ -76,7 +76,7 @@ void Slider::registerType(TypeRegistry& registry) {
         .field("value", &Slider::m_value)
         .field("color", &Slider::color)
         .field("onValueChanged", &Slider::onValueChanged)
-        .validate([](Slider& s, Validation& v) {
+        .validate("maxValue at least minValue", [](Slider& s, Validation& v) {
             if (s.m_max < s.m_min) v.error("maxValue", "must not be below minValue");
         });
 }

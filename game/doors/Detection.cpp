@@ -136,8 +136,8 @@ void Detection::registerType(TypeRegistry& registry) {
         .field("TextTemplate", &Detection::TextTemplate)
         .field("CrosshairTemplate", &Detection::CrosshairTemplate)
         .field("DebugRayColor", &Detection::DebugRayColor)
-        .field("DebugRayTransparency", &Detection::DebugRayTransparency)
-        .validate([](Detection& d, Validation& v) {
+        .field("DebugRayTransparency", &Detection::DebugRayTransparency, Limit::atLeast(0).atMost(1))
+        .validate("OpenKey a key name", [](Detection& d, Validation& v) {
             auto names = keyNames();
             if (std::find(names.begin(), names.end(), d.OpenKey) == names.end())
                 v.error("OpenKey", "\"" + d.OpenKey + "\" is not a key name");

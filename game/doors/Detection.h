@@ -35,7 +35,7 @@ public:
 
     /// Length of the ray.
     float Reach = 4.0f;
-    /// Name of the keyboard key that moves the door (engine key names). [Limit: a known key name]
+    /// Name of the keyboard key that moves the door (engine key names).
     std::string OpenKey = "e";
     /// The prompt shown while a door is in reach; empty for none.
     TemplateRef TextTemplate;
@@ -43,7 +43,7 @@ public:
     TemplateRef CrosshairTemplate;
     /// Colour of the debug ray; its alpha is replaced by DebugRayTransparency at scene start.
     Color DebugRayColor{0.0f, 0.0f, 0.0f, 0.0f};
-    /// Alpha of the debug ray. [Limit: 0..1]
+    /// Alpha of the debug ray.
     float DebugRayTransparency = 1.0f;
 
     void start() override;

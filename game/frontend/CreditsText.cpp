@@ -171,7 +171,7 @@ void CreditsText::registerType(TypeRegistry& registry) {
         .field("NextButton", &CreditsText::NextButton)
         .op("NextPage", &CreditsText::NextPage)
         .op("PreviousPage", &CreditsText::PreviousPage)
-        .validate([](CreditsText& c, Validation& v) {
+        .validate("File a relative path inside the data folder", [](CreditsText& c, Validation& v) {
             if (!c.gameObject().getComponent<Text>())
                 v.error("", "needs a Text on the same object to show the list in");
             if (!staysInDataFolder(c.File)) v.error("File", "must be a relative path inside the data folder");

@@ -23,11 +23,11 @@ class TypeRegistry;
 /// turn.
 class CreditsText : public Behaviour {
 public:
-    /// The list's file inside the data folder. [Limit: a relative path without ".."]
+    /// The list's file inside the data folder.
     std::string File = "CREDITS.txt";
-    /// Lines shown on one page. [Limit: at least 1]
+    /// Lines shown on one page.
     int LinesPerPage = 14;
-    /// Longest line before it wraps to the next. [Units: characters] [Limit: at least 16]
+    /// Longest line before it wraps to the next.
     int WrapColumns = 70;
     /// Lines on a page and the wrap while the screen is taller than wide (a phone held upright),
     /// where the box is narrow; 0 keeps LinesPerPage and WrapColumns. The pages are made again

@@ -379,7 +379,7 @@ void LevelSelect::registerType(TypeRegistry& registry) {
         .op("Quit", &LevelSelect::Quit)
         .op("GoBack", &LevelSelect::GoBack);
 
-    type.validate([](LevelSelect& m, Validation& v) {
+    type.validate("GameStorePage and MakerStorePage http or https addresses", [](LevelSelect& m, Validation& v) {
         const std::pair<const char*, bool> required[] = {
             {"JoystickControlButton", static_cast<bool>(m.JoystickControlButton)},
             {"SwipeControlButton", static_cast<bool>(m.SwipeControlButton)},

@@ -79,7 +79,7 @@ public:
     Ref<Button> Level9Button;
     /// Level 10: offered once "CompletedLevels" reads at least 9.
     Ref<Button> Level10Button;
-    /// This game's page in the app store. [Limit: an http or https address]
+    /// This game's page in the app store.
     std::string GameStorePage = "https://play.google.com/store/apps/details?id=com.sneakgames.sneak";
     /// Shown for a while when a locked level is clicked; optional.
     Ref<GameObject> LockedLevelMessage;
@@ -88,7 +88,7 @@ public:
     Ref<Slider> MouseSensitivitySlider;
     /// What only a mouse uses (the sensitivity slider's row); hidden on a phone or tablet.
     std::vector<Ref<GameObject>> MouseOnly;
-    /// The store's page of every game of the maker. [Limit: an http or https address]
+    /// The store's page of every game of the maker.
     std::string MakerStorePage = "https://play.google.com/store/apps/developer?id=Sneak+Games";
     /// The credits list, shown over the settings card; optional.
     Ref<GameObject> CreditsPanel;

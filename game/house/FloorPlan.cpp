@@ -69,7 +69,7 @@ void FloorPlan::registerType(TypeRegistry& registry) {
         .field("fenceHeight", &FloorPlan::fenceHeight, Limit::above(0).in("m"))
         .field("doorLeafHeight", &FloorPlan::doorLeafHeight, Limit::above(0).in("m"))
         .field("ceiling", &FloorPlan::ceiling)
-        .validate([](FloorPlan& p, Validation& v) { check(p, v); });
+        .validate("rows not empty, of the legend's characters", [](FloorPlan& p, Validation& v) { check(p, v); });
 }
 
 } // namespace sneak

@@ -65,7 +65,7 @@ class Validation;
 // Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class FloorPlan : public Behaviour {
 public:
-    /// The plan, one string per row. [Limit: non-empty; characters from the legend]
+    /// The plan, one string per row, in the legend's characters.
     std::vector<std::string> rows;
     /// Width and depth of one cell.
     float cell = 1.0f;

@@ -98,15 +98,12 @@ void Garden::awake() {
 
 void Garden::registerType(TypeRegistry& registry) {
     registry.add<Garden>("Garden")
-        .field("size", &Garden::size)
+        .field("size", &Garden::size, Limit::above(0).in("m"))
         .field("ring", &Garden::ring, Limit::above(0).atMost(200).in("m"))
         .field("trees", &Garden::trees, Limit::atLeast(0).atMost(500))
         .field("bushes", &Garden::bushes, Limit::atLeast(0).atMost(500))
         .field("seed", &Garden::seed)
-        .field("groundColor", &Garden::groundColor)
-        .validate([](Garden& g, Validation& v) {
-            if (!(g.size.x > 0.0f && g.size.y > 0.0f)) v.error("size", "must be [x, z], both greater than 0");
-        });
+        .field("groundColor", &Garden::groundColor);
 }
 
 } // namespace sneak

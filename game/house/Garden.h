@@ -16,14 +16,14 @@ namespace sneak {
 class TypeRegistry;
 class Validation;
 
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class Garden : public Behaviour {
 public:
     /// The plot's footprint along x and z, centred on the object; nothing grows inside it.
-    /// [Limit: > 0 each] [Units: m]
     Vec2 size{20.0f, 20.0f};
-    /// Width of the ring around the footprint the plants are scattered over. [Limit: > 0] [Units: m]
+    /// Width of the ring around the footprint the plants are scattered over.
     float ring = 12.0f;
-    /// Number of trees and of bushes. [Limit: 0..500]
+    /// Number of trees and of bushes.
     int trees = 24;
     int bushes = 30;
     /// Picks the places, kinds, turns and sizes.

@@ -74,7 +74,7 @@ public:
 
     /// The level was won (read by the neighbour).
     bool m_HasWon = false;
-    /// The level number, parsed from the scene name at set-up. [Limit: 1..10]
+    /// The level number (1 to 10), parsed from the scene name at set-up.
     int m_Level = 1;
     /// The player was caught (read by the neighbour).
     bool m_IsCaught = false;
@@ -124,13 +124,13 @@ public:
 
     /// Chooses the step factor: 1 when set, else m_RunstepLenghten. Never changed at run time.
     bool m_IsWalking = false;
-    /// Step factor when m_IsWalking is clear. [Limit: 0..1]
+    /// Step factor when m_IsWalking is clear.
     float m_RunstepLenghten = 0.7f;
-    /// Upward speed at take-off. [Limit: >= 0] [Units: m/s]
+    /// Upward speed at take-off.
     float m_JumpSpeed = 6.0f;
-    /// Downward speed kept while grounded, so the character hugs slopes and steps. [Limit: >= 0] [Units: m/s]
+    /// Downward speed kept while grounded, so the character hugs slopes and steps.
     float m_StickToGroundForce = 10.0f;
-    /// Factor on the world's gravity while airborne. [Limit: >= 0]
+    /// Factor on the world's gravity while airborne.
     float m_GravityMultiplier = 2.0f;
     /// Look control, with its own settings.
     MouseLook m_MouseLook;

@@ -2,11 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/CrossPlatformInputManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchInputManager.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/PrefKeys.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 
@@ -28,13 +31,19 @@ float readAxis(const VirtualInput* input, VirtualInput::Id axis) {
 } // namespace
 
 void MouseLook::describe(StructBuilder<MouseLook>& b) {
-    b.field("XSensitivity", &MouseLook::XSensitivity)
-        .field("YSensitivity", &MouseLook::YSensitivity)
+    // Sensitivities: degrees per unit of look input, per frame.
+    b.field("XSensitivity", &MouseLook::XSensitivity, Limit::unitOnly("degrees"))
+        .field("YSensitivity", &MouseLook::YSensitivity, Limit::unitOnly("degrees"))
         .field("clampVerticalRotation", &MouseLook::clampVerticalRotation)
-        .field("MinimumX", &MouseLook::MinimumX)
-        .field("MaximumX", &MouseLook::MaximumX)
+        .field("MinimumX", &MouseLook::MinimumX, Limit::atLeast(-180).atMost(180).in("degrees"))
+        .field("MaximumX", &MouseLook::MaximumX, Limit::atLeast(-180).atMost(180).in("degrees"))
         .field("smooth", &MouseLook::smooth)
-        .field("smoothTime", &MouseLook::smoothTime);
+        // Interpolation factor per second of game time.
+        .field("smoothTime", &MouseLook::smoothTime, Limit::atLeast(0).in("1/s"))
+        .validate("MinimumX at most MaximumX", [](const MouseLook& look, Validation& v) {
+            if (look.MinimumX > look.MaximumX)
+                v.error("MinimumX", fmt::format("must not exceed MaximumX {} (got {})", look.MaximumX, look.MinimumX));
+        });
 }
 
 void MouseLook::connect(Engine& engine) {

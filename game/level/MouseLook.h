@@ -21,25 +21,26 @@ struct Time;
 /// It never touches the pointer or cursor. While the game holds the mouse (Input::mouseCaptured,
 /// a desktop level in play) the mouse's motion turns the view too, by kMouseDegreesPerPixel ×
 /// the stored mouse sensitivity per pixel, whatever the scheme.
+/// Limits and units of its settings are given once, in its describe() (`sneak --settings` lists them).
 class MouseLook {
 public:
     /// Turn per pixel of a captured mouse's motion at sensitivity 1: about 2400 px for a full
     /// turn, the feel of a desktop first-person game. [Units: degrees/px]
     static constexpr float kMouseDegreesPerPixel = 0.15f;
 
-    /// Yaw per unit of horizontal look input, per frame. [Units: degrees]
+    /// Yaw per unit of horizontal look input, per frame.
     float XSensitivity = 25.0f;
-    /// Pitch per unit of vertical look input, per frame. [Units: degrees]
+    /// Pitch per unit of vertical look input, per frame.
     float YSensitivity = 16.0f;
     /// Hold the pitch between MinimumX and MaximumX.
     bool clampVerticalRotation = true;
-    /// Lowest pitch. [Limit: -180..MaximumX] [Units: degrees]
+    /// Lowest pitch.
     float MinimumX = -90.0f;
-    /// Highest pitch. [Limit: MinimumX..180] [Units: degrees]
+    /// Highest pitch.
     float MaximumX = 90.0f;
     /// Ease the transforms towards their targets instead of setting them.
     bool smooth = false;
-    /// Easing rate: interpolation factor per second of game time. [Limit: >= 0] [Units: 1/s]
+    /// Easing rate: interpolation factor per second of game time.
     float smoothTime = 5.0f;
 
     /// Finds what the look reads: the stored control scheme, the two input managers, the clock.

@@ -21,14 +21,6 @@ namespace sneak {
 
 namespace {
 
-constexpr float kFootstepSpeed = 0.2f;
-constexpr float kWaypointReach = 1.2f;
-constexpr float kPatrolSpeed = 2.0f;
-constexpr float kPursuitSpeed = 4.0f;
-constexpr float kCaughtStoppingDistance = 3.0f;
-constexpr float kSightAngle = 160.0f;
-constexpr double kAlertSeconds = 13.0;
-constexpr double kPauseSeconds = 3.0;
 constexpr const char* kWalkSpeed = "WalkSpeed";
 
 /// Angle between d and f in degrees, 0 when either is (nearly) zero.
@@ -47,7 +39,6 @@ void NeighborAI::start() {
     if (GameObject* player = engine().findWithTag("Player")) {
         PlayerController.reset(player->getComponent<FirstPersonController>());
         PlayerObject.reset(player);
-        PlayerTransform = &player->transform();
         PlayerSound.reset(player->getComponentInChildren<Sound>());
     }
     NavAgent.reset(getComponent<NavMeshAgent>());
@@ -90,10 +81,12 @@ void NeighborAI::update() {
         !FootstepSource)
         return;
     const Vec3 self = transform().position();
-    const Vec3 player = PlayerTransform->position();
+    // The player's transform is looked up each frame through his handle, never kept.
+    const Transform& playerTransform = PlayerObject->transform();
+    const Vec3 player = playerTransform.position();
 
     // Footsteps: a playing step is never cut off, and one that ended after he stopped stays off.
-    if (currentSpeed() > kFootstepSpeed && !FootstepSource->isPlaying()) {
+    if (currentSpeed() > FootstepSpeed && !FootstepSource->isPlaying()) {
         FootstepSource->setClip(m_steps ? m_steps->nextStep(currentSpeed(), *FootstepSource, FootstepClip)
                                         : FootstepClip);
         FootstepSource->play();
@@ -101,7 +94,7 @@ void NeighborAI::update() {
 
     if (!Chasing && !Waypoints.empty()) {
         if (GameObject* target = Waypoints[static_cast<size_t>(WaypointIndex)].get()) {
-            if (glm::distance(target->transform().position(), self) < kWaypointReach && !Waiting) {
+            if (glm::distance(target->transform().position(), self) < WaypointReach && !Waiting) {
                 WaypointIndex = (WaypointIndex + 1) % static_cast<int>(Waypoints.size());
                 setWalkSpeed(0.0f);
                 startSequence(PauseAtWaypoint());
@@ -125,10 +118,10 @@ void NeighborAI::update() {
     if (length > 0.0f) engine().debugDraw().ray(origin, d * (SightRange / length), Color{1.0f, 0.0f, 0.0f, 1.0f});
     // Nothing on the ray: he keeps his destination and speed.
     if (!hit) return;
-    const bool seesPlayer = hit->transform == PlayerTransform;
+    const bool seesPlayer = hit->transform == &playerTransform;
 
     const bool wasAlerted = Alerted;
-    if (seesPlayer && angle < kSightAngle && !wasAlerted) {
+    if (seesPlayer && angle < SightAngle && !wasAlerted) {
         startSequence(StayAlerted());
         Chasing = true;
         Waiting = false;
@@ -136,7 +129,7 @@ void NeighborAI::update() {
         setWalkSpeed(currentSpeed());
         checkCatch(self, player);
     } else if (!wasAlerted) {
-        NavAgent->setSpeed(kPatrolSpeed);
+        NavAgent->setSpeed(PatrolSpeed);
         Chasing = false;
         PlayerSound->PlayMusicSound();
     }
@@ -147,7 +140,7 @@ void NeighborAI::update() {
         Chasing = true;
         Waiting = false;
         NavAgent->setDestination(player);
-        NavAgent->setSpeed(kPursuitSpeed);
+        NavAgent->setSpeed(PursuitSpeed);
         setWalkSpeed(currentSpeed());
         checkCatch(self, player);
     }
@@ -155,7 +148,7 @@ void NeighborAI::update() {
 
 void NeighborAI::checkCatch(Vec3 self, Vec3 player) {
     if (glm::distance(self, player) >= CatchDistance) return;
-    NavAgent->setStoppingDistance(kCaughtStoppingDistance);
+    NavAgent->setStoppingDistance(CaughtStoppingDistance);
     setWalkSpeed(0.0f);
     // GameOver marks the player caught at once, so a second check in the same frame stops here.
     if (!PlayerController->m_IsCaught && !PlayerController->m_HasWon) {
@@ -166,13 +159,13 @@ void NeighborAI::checkCatch(Vec3 self, Vec3 player) {
 
 Sequence NeighborAI::StayAlerted() {
     Alerted = true;
-    co_await wait(kAlertSeconds);
+    co_await wait(AlertSeconds);
     Alerted = false;
 }
 
 Sequence NeighborAI::PauseAtWaypoint() {
     Waiting = true;
-    co_await wait(kPauseSeconds);
+    co_await wait(PauseSeconds);
     Waiting = false;
 }
 
@@ -182,6 +175,14 @@ void NeighborAI::registerType(TypeRegistry& registry) {
         .field("SightRange", &NeighborAI::SightRange, Limit::atLeast(0).in("m"))
         .field("CatchDistance", &NeighborAI::CatchDistance, Limit::atLeast(0).in("m"))
         .field("Waypoints", &NeighborAI::Waypoints)
+        .field("FootstepSpeed", &NeighborAI::FootstepSpeed, Limit::atLeast(0).in("m/s"))
+        .field("WaypointReach", &NeighborAI::WaypointReach, Limit::atLeast(0).in("m"))
+        .field("PatrolSpeed", &NeighborAI::PatrolSpeed, Limit::atLeast(0).in("m/s"))
+        .field("PursuitSpeed", &NeighborAI::PursuitSpeed, Limit::atLeast(0).in("m/s"))
+        .field("CaughtStoppingDistance", &NeighborAI::CaughtStoppingDistance, Limit::atLeast(0).in("m"))
+        .field("SightAngle", &NeighborAI::SightAngle, Limit::atLeast(0).atMost(180).in("degrees"))
+        .field("AlertSeconds", &NeighborAI::AlertSeconds, Limit::atLeast(0).in("s"))
+        .field("PauseSeconds", &NeighborAI::PauseSeconds, Limit::atLeast(0).in("s"))
         .validate([](NeighborAI& n, Validation& v) {
             for (size_t i = 0; i < n.Waypoints.size(); ++i)
                 if (!n.Waypoints[i]) v.error("Waypoints[" + std::to_string(i) + "]", "must name a scene object");

@@ -26,17 +26,17 @@ class TypeRegistry;
 /// starts. Each frame, in this order: footsteps, patrol step, sight ray, decision, pursuit step.
 ///
 /// A sighting (the ray from one unit above his pivot, along the pivot-to-pivot line, meets the
-/// player's own transform within 160° of his facing) alerts him for 13 s: he heads for the player
-/// at speed 4 with the catch clip on the player's Sound; a player closer than `CatchDistance` is
-/// caught (`GameOver`, once). Whenever he is calm and the ray meets something else he walks at
-/// speed 2 with the music on.
+/// player's own transform within `SightAngle` of his facing) alerts him for `AlertSeconds`: he
+/// heads for the player at `PursuitSpeed` with the catch clip on the player's Sound; a player
+/// closer than `CatchDistance` is caught (`GameOver`, once). Whenever he is calm and the ray meets
+/// something else he walks at `PatrolSpeed` with the music on.
 /// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class NeighborAI : public Behaviour {
 public:
     static void registerType(TypeRegistry& registry);
 
-    /// Played on the footstep source while he moves faster than 0.2 m/s (a NeighbourSteps beside
-    /// him picks the tread of the floor instead, where it has one).
+    /// Played on the footstep source while he moves faster than `FootstepSpeed` (a NeighbourSteps
+    /// beside him picks the tread of the floor instead, where it has one).
     AssetRef<AudioClip> FootstepClip;
     /// Length of the sight ray.
     float SightRange = 10.0f;
@@ -44,8 +44,24 @@ public:
     float CatchDistance = 0.5f;
     /// The patrol, visited in list order and then from the start again. May be empty.
     std::vector<Ref<GameObject>> Waypoints;
+    /// Speed above which his footsteps play.
+    float FootstepSpeed = 0.2f;
+    /// Distance to a waypoint at which it counts as reached.
+    float WaypointReach = 1.2f;
+    /// His speed on patrol.
+    float PatrolSpeed = 2.0f;
+    /// His speed while alerted.
+    float PursuitSpeed = 4.0f;
+    /// His agent's stopping distance once he has caught the player.
+    float CaughtStoppingDistance = 3.0f;
+    /// Widest angle between his facing and the player at which a sighting counts.
+    float SightAngle = 160.0f;
+    /// Length of the alert after a sighting.
+    double AlertSeconds = 13.0;
+    /// Length of his pause at a reached waypoint.
+    double PauseSeconds = 3.0;
 
-    /// The 13 s alert after a sighting is running.
+    /// The alert after a sighting is running.
     bool alerted() const { return Alerted; }
     /// Index into Waypoints of the current patrol target.
     int waypointIndex() const { return WaypointIndex; }
@@ -59,9 +75,9 @@ protected:
     void update() override;
 
 private:
-    /// Sets Alerted now and clears it 13 s later.
+    /// Sets Alerted now and clears it AlertSeconds later.
     Sequence StayAlerted();
-    /// Sets Waiting now and clears it 3 s later. Nothing cancels it.
+    /// Sets Waiting now and clears it PauseSeconds later. Nothing cancels it.
     Sequence PauseAtWaypoint();
     /// Stops him and ends the level when the player is closer than CatchDistance.
     void checkCatch(Vec3 self, Vec3 player);
@@ -71,8 +87,6 @@ private:
 
     Ref<AudioSource> FootstepSource;
     Ref<FirstPersonController> PlayerController;
-    /// The player's transform; valid while PlayerObject lives.
-    Transform* PlayerTransform = nullptr;
     Ref<GameObject> PlayerObject;
     Ref<Sound> PlayerSound;
     Ref<NavMeshAgent> NavAgent;

@@ -71,13 +71,13 @@ void PlayerMovement::fixedUpdate() {
 void PlayerMovement::registerType(TypeRegistry& registry) {
     registry.add<PlayerMovement>("PlayerMovement")
         .field("ViewTransform", &PlayerMovement::ViewTransform)
-        .field("Gravity", &PlayerMovement::Gravity)
-        .field("TurnSmoothing", &PlayerMovement::TurnSmoothing)
-        .field("MoveSpeed", &PlayerMovement::MoveSpeed)
-        .field("GroundVelocityChange", &PlayerMovement::GroundVelocityChange)
-        .field("AirVelocityChange", &PlayerMovement::AirVelocityChange)
-        .field("JumpSpeed", &PlayerMovement::JumpSpeed)
-        .field("GroundCheckLength", &PlayerMovement::GroundCheckLength)
+        .field("Gravity", &PlayerMovement::Gravity, Limit::unitOnly("m/s²"))
+        .field("TurnSmoothing", &PlayerMovement::TurnSmoothing, Limit::atLeast(0).atMost(1))
+        .field("MoveSpeed", &PlayerMovement::MoveSpeed, Limit::unitOnly("m/s"))
+        .field("GroundVelocityChange", &PlayerMovement::GroundVelocityChange, Limit::unitOnly("m/s"))
+        .field("AirVelocityChange", &PlayerMovement::AirVelocityChange, Limit::unitOnly("m/s"))
+        .field("JumpSpeed", &PlayerMovement::JumpSpeed, Limit::unitOnly("m/s"))
+        .field("GroundCheckLength", &PlayerMovement::GroundCheckLength, Limit::unitOnly("m"))
         .validate([](PlayerMovement& p, Validation& v) {
             if (!p.ViewTransform) v.error("ViewTransform", "the walker needs a view to walk by");
             if (!p.gameObject().getComponent<Rigidbody>()) v.error("", "the walker's object needs a Rigidbody");
@@ -134,7 +134,7 @@ void FreeLook::registerType(TypeRegistry& registry) {
     registry.add<FreeLook>("MouseLook")
         .field("LookSensitivity", &FreeLook::LookSensitivity)
         .field("LookSmoothing", &FreeLook::LookSmoothing)
-        .field("LookLimits", &FreeLook::LookLimits)
+        .field("LookLimits", &FreeLook::LookLimits, Limit::unitOnly("degrees"))
         .field("Body", &FreeLook::Body);
 }
 

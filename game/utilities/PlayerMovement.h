@@ -15,23 +15,24 @@ class TypeRegistry;
 
 namespace rig {
 
+/// Limits and units of its settings are given once, in its registration (`sneak --settings` lists them).
 class PlayerMovement : public Behaviour {
 public:
     /// Its right and forward axes give the walking directions. [Required]
     Ref<GameObject> ViewTransform;
     /// Gravity applied to the body; also the down direction of the ground test and the upright
-    /// turn. [Units: m/s²]
+    /// turn.
     Vec3 Gravity{0.0f, -9.81f, 0.0f};
-    /// Interpolation factor per physics step towards the upright rotation. [Limit: 0..1]
+    /// Interpolation factor per physics step towards the upright rotation.
     float TurnSmoothing = 0.1f;
-    /// Walking speed at full axis deflection. [Units: m/s]
+    /// Walking speed at full axis deflection.
     float MoveSpeed = 8.0f;
-    /// Largest velocity change per physics step on the ground / in the air. [Units: m/s]
+    /// Largest velocity change per physics step on the ground / in the air.
     float GroundVelocityChange = 1.0f;
     float AirVelocityChange = 0.2f;
-    /// Upward speed a jump sets. [Units: m/s]
+    /// Upward speed a jump sets.
     float JumpSpeed = 5.0f;
-    /// Length of the ground ray. [Units: m]
+    /// Length of the ground ray.
     float GroundCheckLength = 1.1f;
     /// "Jump" went down since the last physics step.
     bool JumpRequested = false;
@@ -56,7 +57,7 @@ public:
     Vec2 LookSensitivity{2.0f, 2.0f};
     /// Smoothing per axis; also multiplies the input.
     Vec2 LookSmoothing{2.0f, 2.0f};
-    /// Full range of yaw (x) and pitch (y); 360 or more means no limit. [Units: degrees]
+    /// Full range of yaw (x) and pitch (y); 360 or more means no limit.
     Vec2 LookLimits{360.0f, 180.0f};
     /// Optional object that takes the yaw.
     Ref<GameObject> Body;

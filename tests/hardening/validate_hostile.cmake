@@ -8,7 +8,7 @@ file(COPY ${FIXTURES}/skin_count_wrapped.glb ${FIXTURES}/parent_cycle.glb ${FIXT
           ${FIXTURES}/figure.glb DESTINATION ${WORK}/copy/models)
 set(objects "")
 foreach(model IN ITEMS skin_count_wrapped parent_cycle joints65 figure)
-  string(APPEND objects "{\"id\": \"${model}\", \"name\": \"${model}\", \"components\": [{\"type\": \"MeshRenderer\", \"settings\": {\"model\": \"${model}\"}}, {\"type\": \"SkinnedMesh\"}]},")
+  string(APPEND objects "{\"id\": \"${model}\", \"name\": \"${model}\", \"components\": [{\"type\": \"MeshRenderer\", \"model\": \"${model}\"}, {\"type\": \"SkinnedMesh\"}]},")
 endforeach()
 string(REGEX REPLACE ",$" "" objects "${objects}")
 file(WRITE ${WORK}/copy/scenes/Hostile.json "{\"objects\": [${objects}]}")

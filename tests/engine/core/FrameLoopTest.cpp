@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,6 +153,17 @@ TEST_F(FrameLoopTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
     for (int i = 0; i < 60; ++i) engine.step(1.0f / 60.0f);
     EXPECT_EQ(std::count(record.begin(), record.end(), "r.fixedUpdate"), 0);
     EXPECT_EQ(std::count(record.begin(), record.end(), "r.update"), 60);
+}
+
+TEST_F(FrameLoopTest, AFixedStepOfNoLengthIsRefusedWithASentenceAndTheStepStays) {
+    for (float bad : {0.0f, -0.01f, std::numeric_limits<float>::quiet_NaN()}) {
+        LogCapture log;
+        EXPECT_FALSE(engine.setFixedDeltaTime(bad)) << bad;
+        EXPECT_EQ(log.countContaining("(it must be greater than 0); the step stays 0.02 s"), 1) << bad;
+        EXPECT_FLOAT_EQ(engine.time().fixedDeltaTime, 0.02f);
+    }
+    EXPECT_TRUE(engine.setFixedDeltaTime(0.01f));
+    EXPECT_FLOAT_EQ(engine.time().fixedDeltaTime, 0.01f);
 }
 
 TEST_F(FrameLoopTest, CatchUpIsLimitedPerFrame) {

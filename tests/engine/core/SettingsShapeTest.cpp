@@ -12,10 +12,17 @@ struct Look {
     std::string colour = "grey";
 };
 
-// A component whose settings sit in a block of their own, as the renderer's do.
+struct Span {
+    float low = 0.0f;
+    float high = 1.0f;
+};
+
+// A component whose settings sit in a struct of their own, as the renderer's do, and a nested
+// block with a check across its fields, as the player's look has.
 class Shape : public Behaviour {
 public:
     Look settings;
+    Span span;
     int count = 0;
 };
 
@@ -25,8 +32,15 @@ struct SettingsShapeTest : ::testing::Test {
         engine.registry()
             .add<Shape>("Shape")
             .field("count", &Shape::count, Limit::atLeast(0).atMost(9))
-            .nested("settings", &Shape::settings,
-                    [](StructBuilder<Look>& b) { b.field("size", &Look::size).field("colour", &Look::colour); });
+            .fieldsOf(&Shape::settings,
+                      [](StructBuilder<Look>& b) { b.field("size", &Look::size).field("colour", &Look::colour); })
+            .nested("span", &Shape::span, [](StructBuilder<Span>& b) {
+                b.field("low", &Span::low)
+                    .field("high", &Span::high)
+                    .validate("low at most high", [](const Span& s, Validation& v) {
+                        if (s.low > s.high) v.error("low", "must not exceed high");
+                    });
+            });
     }
     LoadResult load(const std::string& component) {
         return engine.loadSceneFromJson(R"({"objects": [{"id": "a", "name": "A", "components": [)" + component + "]}]}",
@@ -37,18 +51,36 @@ struct SettingsShapeTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(SettingsShapeTest, BlockSettingsReadTheSameWrittenFlatOrInTheirBlock) {
-    for (const char* component : {R"({"type": "Shape", "count": 2, "size": 3, "colour": "red"})",
-                                  R"({"type": "Shape", "count": 2, "settings": {"size": 3, "colour": "red"}})"}) {
-        LoadResult r = load(component);
-        ASSERT_TRUE(r.ok()) << component << ": " << r.message();
-        EXPECT_EQ(shape().count, 2);
-        EXPECT_FLOAT_EQ(shape().settings.size, 3.0f) << component;
-        EXPECT_EQ(shape().settings.colour, "red") << component;
+TEST_F(SettingsShapeTest, StructSettingsAreWrittenFlatBesideTheType) {
+    LoadResult r = load(R"({"type": "Shape", "count": 2, "size": 3, "colour": "red"})");
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(shape().count, 2);
+    EXPECT_FLOAT_EQ(shape().settings.size, 3.0f);
+    EXPECT_EQ(shape().settings.colour, "red");
+    // One spelling: the struct's name is not a block of its own in scene data.
+    struct Row {
+        const char* component;
+        const char* field;
+    } rows[] = {
+        {R"({"type": "Shape", "sise": 3})", "sise"},
+        {R"({"type": "Shape", "settings": {"size": 3}})", "settings"},
+    };
+    for (const Row& row : rows) {
+        r = load(row.component);
+        ASSERT_FALSE(r.ok()) << row.component;
+        EXPECT_EQ(r.message(), std::string("Fixture: object 'A' (id 'a'), component 'Shape', field '") + row.field +
+                                   "': unknown setting of Shape");
     }
-    LoadResult r = load(R"({"type": "Shape", "sise": 3})");
+}
+
+TEST_F(SettingsShapeTest, ABlocksCheckAcrossItsFieldsFailsTheLoadNamingTheFieldInTheBlock) {
+    LoadResult r = load(R"({"type": "Shape", "span": {"low": 2, "high": 1}})");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.message(), "Fixture: object 'A' (id 'a'), component 'Shape', field 'sise': unknown setting of Shape");
+    EXPECT_EQ(r.message(), "Fixture: object 'A' (id 'a'), component 'Shape', field 'span.low': must not exceed high");
+    EXPECT_TRUE(load(R"({"type": "Shape", "span": {"low": 1, "high": 1}})").ok());
+    const FieldDesc* span = engine.registry().find("Shape")->findField("span");
+    ASSERT_EQ(span->nestedChecks.size(), 1u);
+    EXPECT_EQ(span->nestedChecks[0].rule, "low at most high");
 }
 
 TEST_F(SettingsShapeTest, ANumberOutsideItsLimitFailsTheLoadWithTheLimitsSentence) {

@@ -12,14 +12,16 @@ TEST(PhysicsTypesTest, BadColliderSettingsFailTheLoadNamingTheField) {
     };
     const Case cases[] = {
         // A box without volume.
-        {R"({"type": "BoxCollider", "size": [1, 0, 1]})",
-         "object 'Thing' (id 'thing'), component 'BoxCollider', field 'size': must be greater than 0 on every axis"},
+        {R"({"type": "BoxCollider", "size": [1, 0, 1]})", "object 'Thing' (id 'thing'), component 'BoxCollider', field "
+                                                          "'size': every value must be greater than 0 (got 0)"},
         // A negative radius.
         {R"({"type": "SphereCollider", "radius": -0.5})",
          "component 'SphereCollider', field 'radius': must be greater than 0 (got -0.5)"},
-        {R"({"type": "CapsuleCollider", "direction": 3})", "field 'direction': must be 0 (x), 1 (y) or 2 (z)"},
+        {R"({"type": "CapsuleCollider", "direction": 3})",
+         "field 'direction': must be 0 or more and at most 2 (got 3)"},
         {R"({"type": "Rigidbody", "mass": 0})", "component 'Rigidbody', field 'mass': must be greater than 0"},
-        {R"({"type": "CharacterController", "slopeLimit": 120})", "field 'slopeLimit': must be 0 to 90 degrees"},
+        {R"({"type": "CharacterController", "slopeLimit": 120})",
+         "field 'slopeLimit': must be 0 or more and at most 90 (got 120)"},
         // A setting of the wrong kind is the loader's error, with the field named too.
         {R"({"type": "BoxCollider", "isTrigger": 1})", "field 'isTrigger'"},
     };

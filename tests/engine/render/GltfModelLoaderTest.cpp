@@ -224,7 +224,7 @@ TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecod
     testing::SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [
         {"id": "a", "name": "Sofa", "transform": {"position": [10, 0, 0]},
-         "components": [{"type": "MeshRenderer", "settings": {"model": "sofa", "size": [2, 1, 1]}}]}
+         "components": [{"type": "MeshRenderer", "model": "sofa", "size": [2, 1, 1]}]}
     ]})"));
     f.step();
     const MeshRenderer* r = f.find("Sofa")->getComponent<MeshRenderer>();
@@ -251,7 +251,7 @@ TEST(GltfModelLoaderTest, AMeshRendererBringsItsModelsBoundsHeadlessWithoutDecod
 TEST(GltfModelLoaderTest, TheFencesHedgeIsCheapWoundOutwardAndFringedByCutOutLeaves) {
     testing::SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [
-        {"id": "h", "name": "Hedge", "components": [{"type": "MeshRenderer", "settings": {"model": "hedge"}}]}
+        {"id": "h", "name": "Hedge", "components": [{"type": "MeshRenderer", "model": "hedge"}]}
     ]})"));
     f.step();
     const ModelData* model = f.find("Hedge")->getComponent<MeshRenderer>()->model();
@@ -294,16 +294,16 @@ TEST(GltfModelLoaderTest, TheFencesHedgeIsCheapWoundOutwardAndFringedByCutOutLea
 TEST(GltfModelLoaderTest, AModelNameThatCouldLeaveTheFolderFailsTheLoad) {
     testing::SceneFixture f;
     LoadResult r = f.engine().loadSceneFromJson(R"({"objects": [{"id": "a", "name": "X", "components": [
-        {"type": "MeshRenderer", "settings": {"model": "../scenes/1"}}]}]})",
+        {"type": "MeshRenderer", "model": "../scenes/1"}]}]})",
                                                 "Test", -1);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.message().find("settings.model"), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("field 'model'"), std::string::npos) << r.message();
 }
 
 TEST(GltfModelLoaderTest, AMissingModelFailsTheSceneLoadAndIsLoggedWhenMadeInCode) {
     testing::SceneFixture f;
     LoadResult r = f.engine().loadSceneFromJson(R"({"objects": [{"id": "a", "name": "X", "components": [
-        {"type": "MeshRenderer", "settings": {"model": "no_such_model"}}]}]})",
+        {"type": "MeshRenderer", "model": "no_such_model"}]}]})",
                                                 "Test", -1);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.message().find("no model 'no_such_model'"), std::string::npos) << r.message();

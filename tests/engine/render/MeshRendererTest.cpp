@@ -13,11 +13,11 @@ using testing::SceneFixture;
 TEST(MeshRendererTest, SettingsLoadFromSceneDataByWordOrNumber) {
     SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [
-        {"id": "a", "name": "A", "components": [{"type": "MeshRenderer", "settings": {
+        {"id": "a", "name": "A", "components": [{"type": "MeshRenderer",
             "mesh": "Capsule", "color": [0.1, 0.2, 0.3], "pattern": "planks", "patternScale": 0.25,
-            "patternContrast": 0.5, "emission": 0.2, "castShadows": false, "offset": [0, 1, 0], "size": [1, 2, 3]}}]},
-        {"id": "b", "name": "B", "components": [{"type": "MeshRenderer", "settings": {"mesh": 4, "pattern": 3}}]},
-        {"id": "c", "name": "C", "components": [{"type": "Light", "settings": {"kind": "directional", "intensity": 2}}]}
+            "patternContrast": 0.5, "emission": 0.2, "castShadows": false, "offset": [0, 1, 0], "size": [1, 2, 3]}]},
+        {"id": "b", "name": "B", "components": [{"type": "MeshRenderer", "mesh": 4, "pattern": 3}]},
+        {"id": "c", "name": "C", "components": [{"type": "Light", "kind": "directional", "intensity": 2}]}
     ]})"));
     const MeshRendererSettings& a = f.find("A")->getComponent<MeshRenderer>()->settings;
     EXPECT_EQ(a.mesh, MeshKind::Capsule);
@@ -40,13 +40,13 @@ TEST(MeshRendererTest, BadSettingsFailTheLoadNamingTheField) {
         const char* component;
         const char* expectedPart;
     } cases[] = {
-        {R"({"type": "MeshRenderer", "settings": {"mesh": "cube"}})",
+        {R"({"type": "MeshRenderer", "mesh": "cube"})",
          "unknown value 'cube' (expected one of box, plane, sphere, capsule, cylinder, wedge, hip)"},
-        {R"({"type": "MeshRenderer", "settings": {"pattern": 9}})", "value 9 is out of range"},
-        {R"({"type": "MeshRenderer", "settings": {"size": [1, 0, 1]}})", "settings.size"},
-        {R"({"type": "MeshRenderer", "settings": {"patternScale": 0}})", "settings.patternScale"},
-        {R"({"type": "Light", "settings": {"range": -1}})", "settings.range"},
-        {R"({"type": "Light", "settings": {"kind": "spot"}})", "unknown value 'spot'"},
+        {R"({"type": "MeshRenderer", "pattern": 9})", "value 9 is out of range"},
+        {R"({"type": "MeshRenderer", "size": [1, 0, 1]})", "field 'size'"},
+        {R"({"type": "MeshRenderer", "patternScale": 0})", "field 'patternScale'"},
+        {R"({"type": "Light", "range": -1})", "field 'range'"},
+        {R"({"type": "Light", "kind": "spot"})", "unknown value 'spot'"},
     };
     for (const Case& c : cases) {
         SceneFixture f;

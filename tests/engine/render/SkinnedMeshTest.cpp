@@ -15,7 +15,7 @@ using testing::SceneFixture;
 TEST(SkinnedMeshTest, TheNeighbourFigurePlaysHisStatesByPaceHuntAndCatch) {
     SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [{"id": "n", "name": "Neighbour", "components": [
-        {"type": "MeshRenderer", "settings": {"model": "neighbour"}}, {"type": "SkinnedMesh"},
+        {"type": "MeshRenderer", "model": "neighbour"}, {"type": "SkinnedMesh"},
         {"type": "Animator", "controller": "Neighbour"}]}]})"));
     f.step();
     GameObject* n = f.find("Neighbour");
@@ -48,7 +48,7 @@ TEST(SkinnedMeshTest, TheNeighbourFigurePlaysHisStatesByPaceHuntAndCatch) {
 TEST(SkinnedMeshTest, AModelWithoutASkinIsLoggedAndDrawnRigid) {
     SceneFixture f;
     ASSERT_TRUE(f.loadJson(R"({"objects": [{"id": "c", "name": "Crate", "components": [
-        {"type": "MeshRenderer", "settings": {"model": "crate"}}, {"type": "SkinnedMesh"},
+        {"type": "MeshRenderer", "model": "crate"}, {"type": "SkinnedMesh"},
         {"type": "Animator", "controller": "Neighbour"}]}]})"));
     f.step();
     EXPECT_TRUE(f.log().contains("SkinnedMesh on 'Crate': model 'crate': has no skin"));

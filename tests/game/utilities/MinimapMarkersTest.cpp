@@ -26,7 +26,7 @@ struct MinimapMarkersTest : ::testing::Test {
           {"id": "him", "name": "Him", "tag": "Neighbor", "transform": {"position": [6, 0, 3], "rotation": [0, 90, 0]}},
           {"id": "can", "name": "Gas_Can", "transform": {"position": [-3, 0, -6]}},
           {"id": "cam", "name": "MinimapCamera", "transform": {"rotation": [90, 0, 0]},
-           "components": [{"type": "Camera", "settings": {"orthographic": true, "orthographicSize": 12, "nearClip": 1, "farClip": 60, "targetTexture": "Minimap"}},
+           "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 12, "nearClip": 1, "farClip": 60, "targetTexture": "Minimap"},
                           {"type": "MinimapCamerafollow", "Target": "#player", "Height": 30}]},
           {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
            {"name": "Box", "components": [{"type": "RectLayout", "size": [212, 212]}], "children": [

@@ -12,9 +12,9 @@ patterns = ["checker", "planks", "tiles", "stripes"]
 
 def shape(name, pos, size, color, mesh="box", pattern="none", scale=1.0, rot=None, shadows=True):
     o = {"id": f"s{len(objects)}", "name": name, "transform": {"position": pos},
-         "components": [{"type": "MeshRenderer", "settings": {
+         "components": [{"type": "MeshRenderer", 
              "mesh": mesh, "size": size, "color": color, "pattern": pattern, "patternScale": scale,
-             "castShadows": shadows}}]}
+             "castShadows": shadows}]}
     if rot:
         o["transform"]["rotation"] = rot
     objects.append(o)
@@ -69,20 +69,20 @@ for r in range(rows):
         for i in range(rng.choice([2, 3])):
             objects.append({"id": f"l{len(objects)}", "name": "Room Light",
                             "transform": {"position": [x0 + rng.uniform(2, 8), 2.5, z0 + rng.uniform(2, 8)]},
-                            "components": [{"type": "Light", "settings": {
+                            "components": [{"type": "Light", 
                                 "kind": "point", "color": [1, round(rng.uniform(0.7, 0.95), 2), 0.7],
-                                "intensity": 1.2, "range": 6}}]})
+                                "intensity": 1.2, "range": 6}]})
 # Outer walls on +x and +z.
 shape("Wall", [cols * room_w, h / 2, rows * room_d / 2], [0.2, h, rows * room_d], color(), "box", "tiles", 0.5)
 shape("Wall", [cols * room_w / 2, h / 2, rows * room_d], [cols * room_w, h, 0.2], color(), "box", "tiles", 0.5)
 shape("Ground", [20, -0.01, 15], [120, 1, 120], [0.3, 0.45, 0.25], "plane", "none", 1, shadows=False)
 
 objects.insert(0, {"id": "sun", "name": "Sun", "transform": {"rotation": [55, 35, 0]},
-                   "components": [{"type": "Light", "settings": {"kind": "directional", "color": [1, 0.95, 0.85],
-                                                                   "intensity": 0.8}}]})
+                   "components": [{"type": "Light", "kind": "directional", "color": [1, 0.95, 0.85],
+                                                                   "intensity": 0.8}]})
 objects.insert(0, {"id": "camera", "name": "Main Camera", "tag": "MainCamera",
                    "transform": {"position": [12.5, 1.6, 3.0], "rotation": [8, 35, 0]},
-                   "components": [{"type": "Camera", "settings": {"fieldOfView": 60}}]})
+                   "components": [{"type": "Camera", "fieldOfView": 60}]})
 
 scene = {"settings": {"render": {"fogStart": 20, "fogEnd": 70, "shadowDistance": 35}}, "objects": objects}
 with open("scenes/RenderBench.json", "w") as f:
