@@ -41,13 +41,23 @@ struct EdgeUse {
 
 } // namespace
 
-CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creaseDegrees) {
+CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creaseDegrees, bool dropTwins) {
     // Weld: one position id per cell of `weld`; the first corner in a cell gives its position,
     // so welded corners are bit-identical (the simplifier tells seams by equal positions).
     std::unordered_map<std::array<int64_t, 3>, uint32_t, CellHash> cellIds;
     std::vector<Point> positions;
     std::vector<std::array<uint32_t, 3>> ids;
     std::vector<SoupTriangle> tris;
+    std::map<std::array<uint32_t, 3>, uint32_t> seenCorners;
+    std::vector<char> twin(soup.size(), 0);
+    Point lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const SoupTriangle& t : soup)
+        for (const Point& p : t.p)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+    const Point middle{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
     for (const SoupTriangle& t : soup) {
         std::array<uint32_t, 3> id{};
         for (int c = 0; c < 3; ++c) {
@@ -62,6 +72,24 @@ CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creas
         if (!(length(n) > 0)) continue;
         SoupTriangle w = t;
         for (int c = 0; c < 3; ++c) w.p[c] = positions[id[static_cast<size_t>(c)]];
+        if (dropTwins) {
+            // Some authors make a panel two-sided by laying a reversed copy on it. The pair fight
+            // for the same pixels and join into a patch of no volume that winds half its faces
+            // inside out. One copy is kept, as a two-sided sheet of its own, the one facing away
+            // from the model's middle (lit and shadowed as the outside of the piece it is on).
+            std::array<uint32_t, 3> corners = id;
+            std::sort(corners.begin(), corners.end());
+            auto [first, isNew] = seenCorners.emplace(corners, static_cast<uint32_t>(tris.size()));
+            if (!isNew) {
+                const uint32_t kept = first->second;
+                twin[kept] = 1;
+                if (dot(n, sub(w.p[0], middle)) > 0) {
+                    tris[kept] = w;
+                    ids[kept] = id;
+                }
+                continue;
+            }
+        }
         tris.push_back(w);
         ids.push_back(id);
     }
@@ -70,17 +98,22 @@ CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creas
     // Edges: a manifold edge joins exactly two faces; an open or many-faced edge opens its patch.
     std::vector<EdgeUse> uses;
     uses.reserve(count * 3);
-    for (size_t t = 0; t < count; ++t)
+    std::vector<char> opensPatch(count, 0);
+    for (size_t t = 0; t < count; ++t) {
+        if (twin[t]) {
+            opensPatch[t] = 3; // a sheet by itself
+            continue;
+        }
         for (int c = 0; c < 3; ++c) {
             const uint32_t a = ids[t][static_cast<size_t>(c)], b = ids[t][static_cast<size_t>((c + 1) % 3)];
             uses.push_back(
                 {static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b), static_cast<uint32_t>(t), a < b});
         }
+    }
     std::sort(uses.begin(), uses.end(), [](const EdgeUse& x, const EdgeUse& y) {
         return x.key != y.key ? x.key < y.key : x.triangle < y.triangle;
     });
     std::vector<std::vector<std::pair<uint32_t, bool>>> neighbours(count); // (face, winds the same way)
-    std::vector<char> opensPatch(count, 0);
     for (size_t i = 0; i < uses.size();) {
         size_t j = i;
         while (j < uses.size() && uses[j].key == uses[i].key) ++j;

@@ -33,7 +33,9 @@ struct CleanMesh {
 };
 
 /// Welds corners closer than `weld` (metres), winds, marks and gives normals (faces meeting at
-/// more than `creaseDegrees` keep separate normals). Triangles that weld to a line are dropped.
-CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creaseDegrees);
+/// more than `creaseDegrees` keep separate normals). Triangles that weld to a line are dropped,
+/// and with `dropTwins` every triangle on the same three corners as an earlier one (either way
+/// round: a reversed copy laid on a panel to make it two-sided).
+CleanMesh cleanUp(const std::vector<SoupTriangle>& soup, float weld, float creaseDegrees, bool dropTwins = false);
 
 } // namespace sneak::assets

@@ -39,15 +39,19 @@ def read_manifest():
             if not line or line.startswith("#"):
                 continue
             fields = [x.strip() for x in line.split("|")]
-            if len(fields) != 7:
-                sys.exit(f"{MANIFEST}:{number}: needs 7 fields, has {len(fields)}")
-            name, library, path, licence, author, error, turn = fields
+            if len(fields) not in (7, 8):
+                sys.exit(f"{MANIFEST}:{number}: needs 7 fields (and maybe options), has {len(fields)}")
+            name, library, path, licence, author, error, turn = fields[:7]
+            options = fields[7].split() if len(fields) == 8 else []
+            for option in options:
+                if not re.fullmatch(r"tone=#[0-9a-fA-F]{6}|drop-twins", option):
+                    sys.exit(f"{MANIFEST}:{number}: unknown option {option!r}")
             if not name.replace("_", "").isalnum():
                 sys.exit(f"{MANIFEST}:{number}: '{name}' is not a model name")
             if LIBRARY_LICENCE.get(library) != licence:
                 sys.exit(f"{MANIFEST}:{number}: {library} is under {LIBRARY_LICENCE.get(library)}, not {licence}")
             models.append(dict(name=name, library=library, path=path, licence=licence, author=author,
-                               error=float(error), turn=float(turn)))
+                               error=float(error), turn=float(turn), options=options))
     return models
 
 
@@ -110,6 +114,8 @@ def convert(models, importer, library_dir, out_dir, verify=False):
             glb = os.path.join(out_dir, m["name"] + ".glb")
             command = [importer, "--obj", obj, "--verify" if verify else "--out", glb,
                        "--size", *[f"{s:.4f}" for s in size], "--error", str(m["error"]), "--turn", str(m["turn"])]
+            for option in m["options"]:
+                command += ["--tone", option[len("tone=#"):]] if option.startswith("tone=") else ["--" + option]
             if not verify:
                 command += ["--texture", "256"]
             result = subprocess.run(command, stdout=subprocess.PIPE, text=True)

@@ -20,13 +20,17 @@
 // farthest point; see engine/render/GltfModelLoader.h).
 //
 // sneak_import_model --obj FILE --out FILE.glb --size W H D [--error PERCENT] [--texture PX]
-//                    [--turn DEGREES] [--crease DEGREES]
+//                    [--turn DEGREES] [--crease DEGREES] [--tone RRGGBB] [--drop-twins]
 // sneak_import_model --obj FILE --verify FILE.glb --size W H D [--error PERCENT] [--turn DEGREES]
 //   --size       the model's width (x), height (y) and depth (z) in metres (the catalog's)
 //   --error      the near level's error in percent of the longest side (default 0.5)
 //   --texture    longest side a texture keeps, in pixels (default 256)
 //   --turn       turn about +y before sizing, in degrees (the front then faces +z)
 //   --crease     faces meeting at more than this keep their own normals (default 45)
+//   --tone RRGGBB  every texture is scaled, channel by channel, so its mean is this colour (its
+//                grain kept): for a texture too dark to read under the game's light
+//   --drop-twins drops a triangle laid on the same corners as another (a panel made two-sided
+//                by a reversed copy, which would fight its twin for the pixels)
 //   --most       where the near level keeps more triangles than this (before back faces), a
 //                clustered one within the same bound takes its place (default 2000)
 //   --verify     reads a written model as the game does and measures each level against the
@@ -81,6 +85,8 @@ struct Options {
     float turn = 0;
     float crease = 45;
     size_t most = 2000;
+    int tone = -1; // 0xRRGGBB, or none
+    bool dropTwins = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -106,6 +112,12 @@ bool parse(int argc, char** argv, Options& o) {
             o.most = std::strtoul(v, nullptr, 10);
         else if (a == "--crease" && (v = next()))
             o.crease = std::strtof(v, nullptr);
+        else if (a == "--tone" && (v = next())) {
+            char* end = nullptr;
+            o.tone = static_cast<int>(std::strtol(v, &end, 16));
+            if (std::strlen(v) != 6 || *end) return false;
+        } else if (a == "--drop-twins")
+            o.dropTwins = true;
         else
             return false;
     }
@@ -121,7 +133,7 @@ void writeBytes(void* context, void* data, int size) {
 
 // The texture at `path`, shrunk so its longest side is at most `maxSide`, encoded; empty when
 // it cannot be read.
-std::vector<unsigned char> encodeTexture(const std::string& path, int maxSide, std::string& mime) {
+std::vector<unsigned char> encodeTexture(const std::string& path, int maxSide, int tone, std::string& mime) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 0);
     if (!pixels) return {};
@@ -134,6 +146,17 @@ std::vector<unsigned char> encodeTexture(const std::string& path, int maxSide, s
             src[static_cast<size_t>(i * keep + c)] = pixels[i * channels + from];
         }
     stbi_image_free(pixels);
+    if (tone >= 0) {
+        // Each channel scaled so its mean is the tone's: the picture's grain and light stay.
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (size_t i = static_cast<size_t>(c); i < src.size(); i += static_cast<size_t>(keep)) sum += src[i];
+            const double mean = std::max(1.0, sum / (static_cast<double>(w) * h));
+            const double gain = static_cast<double>((tone >> (16 - 8 * c)) & 0xff) / mean;
+            for (size_t i = static_cast<size_t>(c); i < src.size(); i += static_cast<size_t>(keep))
+                src[i] = static_cast<unsigned char>(std::min(255L, std::lround(src[i] * gain)));
+        }
+    }
     if (alpha) {
         // Fully opaque alpha is no alpha.
         bool opaque = true;
@@ -275,7 +298,7 @@ bool loadSource(const Options& o, bool withTextures, Source& src) {
         aiString texture;
         if (withTextures && mat->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
             m.texturePath = (folder / texture.C_Str()).string();
-            m.encoded = encodeTexture(m.texturePath, o.texture, m.mime);
+            m.encoded = encodeTexture(m.texturePath, o.texture, o.tone, m.mime);
             // A textured OBJ material's colour is usually left white or grey by the exporter;
             // the texture alone shows the surface.
             if (!m.encoded.empty()) m.color = {1, 1, 1, 1};
@@ -406,7 +429,7 @@ std::vector<unsigned> simplifyLevel(const CleanMesh& mesh, const std::vector<uns
 
 // The levels of detail, each within its bound of the source; empty when the near level cannot be.
 std::vector<Level> makeLevels(const Options& o, const Source& src) {
-    const CleanMesh mesh = cleanUp(src.triangles, src.longest * 2e-5f, o.crease);
+    const CleanMesh mesh = cleanUp(src.triangles, src.longest * 2e-5f, o.crease, o.dropTwins);
     std::vector<Level> levels;
     const float scale = meshopt_simplifyScale(mesh.vertices[0].p, mesh.vertices.size(), sizeof(CleanVertex));
     const std::vector<unsigned>& base = mesh.indices;
@@ -689,7 +712,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: sneak_import_model --obj FILE (--out FILE.glb | --verify FILE.glb) --size W H D\n"
-                             "       [--error PERCENT] [--texture PX] [--turn DEGREES] [--crease DEGREES]\n");
+                             "       [--error PERCENT] [--texture PX] [--turn DEGREES] [--crease DEGREES]\n"
+                             "       [--tone RRGGBB] [--drop-twins]\n");
         return 2;
     }
     Source src;

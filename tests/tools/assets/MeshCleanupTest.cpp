@@ -84,6 +84,32 @@ TEST(MeshCleanupTest, AnOpenSheetIsTwoSidedAndAWideCreaseSmoothsTheBend) {
     EXPECT_EQ(sharp.vertices.size(), 8u);
 }
 
+TEST(MeshCleanupTest, APanelMadeTwoSidedByAReversedCopyKeepsOneOutwardSheet) {
+    // A closed box with a door panel laid just in front of its front face (z = 1.01), the panel
+    // wound inwards first and then given its reversed copy, as some authors make panels two-sided.
+    std::vector<SoupTriangle> soup = looseCube();
+    const Point q[4] = {{0.2f, 0.2f, 1.01f}, {0.8f, 0.2f, 1.01f}, {0.8f, 0.8f, 1.01f}, {0.2f, 0.8f, 1.01f}};
+    const int inwards[2][3] = {{0, 2, 1}, {0, 3, 2}};
+    for (int copy = 0; copy < 2; ++copy)
+        for (const auto& t : inwards) {
+            SoupTriangle s;
+            for (int k = 0; k < 3; ++k) s.p[k] = q[t[copy ? 2 - k : k]];
+            soup.push_back(s);
+        }
+    // Kept as the author left it, the twins stay (the default for every other model).
+    EXPECT_EQ(cleanUp(soup, 1e-4f, 45.0f).indices.size(), 48u);
+    const CleanMesh m = cleanUp(soup, 1e-4f, 45.0f, true);
+    ASSERT_EQ(m.indices.size(), 42u);
+    for (size_t t = 36; t < 42; t += 3) {
+        const CleanVertex& v = m.vertices[m.indices[t]];
+        EXPECT_TRUE(v.twoSided);
+        EXPECT_GT(faceNormal(m, t)[2], 0.0f) << "the panel's sheet faces into the box";
+        EXPECT_GT(v.n[2], 0.99f);
+    }
+    // The box itself is still closed and one-sided.
+    for (size_t i = 0; i < 36; ++i) EXPECT_FALSE(m.vertices[m.indices[i]].twoSided);
+}
+
 TEST(SurfaceDistanceTest, CountsWhatEitherSurfaceLeavesOut) {
     const std::vector<SoupTriangle> cube = looseCube();
     TriangleSoup whole, lidless;
