@@ -64,10 +64,10 @@ def footprint(obj):
     (a flight of stairs' ramp) counts with the child's offset and tilt."""
     px, py, pz = obj.get("transform", {}).get("position", [0, 0, 0])
     yaw = math.radians(obj.get("transform", {}).get("rotation", [0, 0, 0])[1])
-    spec = template(obj["template"])
-    own = spec.get("components", []) + ([STANDING[obj["template"]]] if obj["template"] in STANDING else [])
+    made_from = template(obj["template"])
+    own = made_from.get("components", []) + ([STANDING[obj["template"]]] if obj["template"] in STANDING else [])
     parts = [([0, 0, 0], 0.0, c) for c in own]
-    for child in spec.get("children", []):
+    for child in made_from.get("children", []):
         at = child.get("transform", {}).get("position", [0, 0, 0])
         tilt = math.radians(child.get("transform", {}).get("rotation", [0, 0, 0])[0])
         parts += [(at, tilt, c) for c in child.get("components", [])]

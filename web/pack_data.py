@@ -99,10 +99,10 @@ def main():
             if not os.path.isfile(full):
                 sys.exit(f"pack_data: {full} is missing")
         (levels if is_level_file(rel, clips) else menu).append(("/data/" + rel, full))
-    for spec in args.file:
-        source, _, target = spec.partition("@")
+    for pairing in args.file:
+        source, _, target = pairing.partition("@")
         if not target.startswith("/"):
-            sys.exit(f"pack_data: --file {spec}: the target must be an absolute path")
+            sys.exit(f"pack_data: --file {pairing}: the target must be an absolute path")
         menu.append((target, source))
 
     levels_path = os.path.join(args.out, "sneak-levels.data")
