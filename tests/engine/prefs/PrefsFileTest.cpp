@@ -76,9 +76,7 @@ TEST_F(PrefsTest, OneBadEntryDropsThatKeyAloneAndTheFileIsKeptAsideFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir / "prefs.json");
-        fs::remove_all(dir / "prefs.json.corrupt");
-        write(file(), c.text);
+        startFrom(c.text);
         {
             LogCapture log;
             PrefsStore prefs(file());
@@ -115,9 +113,7 @@ TEST_F(PrefsTest, AFileOfAnUnknownVersionOrOverTheBudgetIsKeptAsideAndAFreshOneS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir / "prefs.json");
-        fs::remove_all(dir / "prefs.json.corrupt");
-        write(file(), c.text);
+        startFrom(c.text);
         {
             LogCapture log;
             PrefsStore prefs(file());

@@ -48,6 +48,12 @@ struct PrefsTest : ::testing::Test {
     static void write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
+    /// The preference file as `text`, with no file kept aside by an earlier case.
+    void startFrom(const std::string& text) const {
+        std::filesystem::remove_all(dir / "prefs.json");
+        std::filesystem::remove_all(dir / "prefs.json.corrupt");
+        write(file(), text);
+    }
     /// A preference file holding `values` (entries written as in the file), after `extra` keys.
     static std::string prefsFile(const std::string& values, const std::string& extra = "") {
         return R"({"sneak-preferences": 1, )" + extra + R"("values": {)" + values + "}}";
